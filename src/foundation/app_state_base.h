@@ -1,0 +1,43 @@
+#pragma once
+// The part of the application state that the lowest layers read and write:
+// folders, the log path, the worker count, the one-processor setting and the
+// background-thread bookkeeping. The shell's cApp_state derives from it and
+// installs itself at start-up; until then (and in headless programs and
+// tests) a default instance serves. g_app_mutex is the program-wide mutex.
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "foundation/text.h"
+
+class cApp_state_base {
+public:
+    cApp_state_base();
+    virtual ~cApp_state_base() = default;
+    cApp_state_base(const cApp_state_base&) = delete;
+    cApp_state_base& operator=(const cApp_state_base&) = delete;
+
+    // n = |n| (taken in 64 bits); 0 becomes 1 and anything above 4096 becomes
+    // 4096. Stores it and passes it to the brush library.
+    void set_worker_count(int n);
+    // start_background_thread, called on the application state.
+    void run_as_thread(std::function<void()> fn);
+
+    text256 base_folder;        // the program's folder, ending with "/"
+    text256 log_path;           // built by open_log_file
+    int32_t worker_count = 1;   // 1..4096
+    uint8_t one_processor = 0;  // the user's one-processor setting
+
+    // Guarded by the program-wide critical section (threads.h).
+    std::vector<std::thread> thread_list;
+    std::vector<std::thread::id> finished_thread_ids;
+};
+
+void install_app_state(cApp_state_base* state);  // nullptr restores the default
+cApp_state_base& app_state_base();
+
+// The program-wide mutex. Lock order: the critical section, then g_app_mutex,
+// then any per-object lock.
+extern std::mutex g_app_mutex;

@@ -1,0 +1,43 @@
+#pragma once
+// Files written by the program go to a temporary name beside their target
+// and are renamed into place once complete, so a crash or a failed write
+// never leaves half a file and the previous file survives every failure.
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+class cAtomic_file {
+public:
+    // Reserves a temporary name beside target ("<target>.~<pid>-<n>") and,
+    // when open_stream is set, opens it for binary writing. When open_stream
+    // is off the caller writes the temporary file itself (by temp_path()).
+    explicit cAtomic_file(const char* target, bool open_stream = true);
+    // Removes the temporary file when commit was not reached.
+    ~cAtomic_file();
+    cAtomic_file(const cAtomic_file&) = delete;
+    cAtomic_file& operator=(const cAtomic_file&) = delete;
+
+    bool ok() const { return ok_; }
+    const std::string& temp_path() const { return temp_; }
+    const std::string& target_path() const { return target_; }
+
+    // Appends bytes; false (and the file is abandoned) on a failed write.
+    bool write(const void* data, size_t n);
+    bool write_text(const char* s);
+    // Flushes, syncs and closes the temporary file and renames it over the
+    // target. False when anything failed; the target is then untouched.
+    bool commit();
+    // Drops the temporary file; the target is untouched.
+    void discard();
+
+private:
+    std::string target_;
+    std::string temp_;
+    FILE* stream_ = nullptr;
+    bool ok_ = false;
+    bool done_ = false;
+};
+
+// Test hook: after this many more bytes, writes through cAtomic_file fail
+// (a full disk part-way through). A negative count switches the hook off.
+void atomic_file_fail_after_bytes(long long n);

@@ -1,0 +1,18 @@
+#pragma once
+// 32-bit FNV-1a, the hash of texts, floats and time seeds. Other code derives
+// file-name numbers and change detection from it, so the constants matter.
+#include <cstddef>
+#include <cstdint>
+
+constexpr uint32_t k_fnv_offset_basis = 2166136261u; // 0x811c9dc5
+constexpr uint32_t k_fnv_prime = 16777619u;          // 0x01000193
+
+inline uint32_t fnv1a(const void* data, size_t n, uint32_t h = k_fnv_offset_basis)
+{
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) {
+        h ^= p[i];
+        h *= k_fnv_prime;
+    }
+    return h;
+}

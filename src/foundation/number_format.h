@@ -1,0 +1,24 @@
+#pragma once
+// Locale-independent number <-> text conversions with the exact forms of the
+// C formatted-output conversions "%d", "%u" and "%g" (six significant digits).
+// Used by the text helpers, the log and the values files, so numbers are
+// always written with a decimal point whatever locale the process is in.
+#include <cstddef>
+#include <cstdint>
+
+// Each writes the number and a terminating zero into buf (capacity cap > 0,
+// truncated to cap - 1 characters) and returns the number of characters written.
+size_t format_int(char* buf, size_t cap, long long n);       // "%d" / "%lld"
+size_t format_uint(char* buf, size_t cap, unsigned long long n); // "%u"
+size_t format_g(char* buf, size_t cap, double x);            // "%g"
+
+// Parses a decimal integer at the start of s as strtol would (leading blanks,
+// optional sign); the value is clamped to the long long range. Returns false
+// (value untouched) when no digit follows.
+bool parse_int_prefix(const char* s, long long& value);
+
+// Parses a floating-point number at the start of s as "%f" of scanf would
+// (leading blanks, optional sign, decimal or exponent form, inf, nan).
+// Returns false (value untouched) when no number follows.
+bool parse_float_prefix(const char* s, float& value);
+bool parse_double_prefix(const char* s, double& value);

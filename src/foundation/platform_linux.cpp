@@ -1,0 +1,167 @@
+// What the foundation needs of the operating system on Linux: the machine
+// identifier from sysfs, the processor count and affinity, and handing files
+// and web addresses to the desktop's default application.
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <sched.h>
+#include <spawn.h>
+#include <strings.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+#include "foundation/app_state_base.h"
+#include "foundation/files.h"
+#include "foundation/fnv_hash.h"
+#include "foundation/log.h"
+#include "foundation/text.h"
+#include "foundation/threads.h"
+
+extern char** environ;
+
+namespace {
+
+// Reads the first line of a small text file; false when it cannot be read.
+bool read_first_line(const std::string& path, std::string& out)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char buf[256];
+    bool got = std::fgets(buf, sizeof buf, f) != nullptr;
+    std::fclose(f);
+    if (!got) return false;
+    out = buf;
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();
+    return true;
+}
+
+// Parses "aa:bb:cc:dd:ee:ff" into six bytes.
+bool parse_mac(const std::string& text, unsigned char mac[6])
+{
+    unsigned v[6];
+    char tail;
+    if (std::sscanf(text.c_str(), "%2x:%2x:%2x:%2x:%2x:%2x%c", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &tail) != 6)
+        return false;
+    for (int i = 0; i < 6; ++i) mac[i] = static_cast<unsigned char>(v[i]);
+    return true;
+}
+
+constexpr int k_arphrd_loopback = 772;
+
+} // namespace
+
+void read_machine_identifier_from(char* out, const char* net_class_folder, const char* machine_id_file)
+{
+    out[0] = 0;
+    std::vector<std::string> names;
+    if (DIR* d = opendir(net_class_folder)) {
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] == '.') continue;
+            names.emplace_back(e->d_name);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    std::string folder = net_class_folder;
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    for (const std::string& name : names) {
+        std::string type;
+        if (name == "lo") continue;
+        if (read_first_line(folder + name + "/type", type) && std::atoi(type.c_str()) == k_arphrd_loopback) continue;
+        std::string address;
+        unsigned char mac[6];
+        if (!read_first_line(folder + name + "/address", address) || !parse_mac(address, mac)) continue;
+        if (std::all_of(mac, mac + 6, [](unsigned char b) { return b == 0; })) continue;
+        std::snprintf(out, 13, "%02X%02X%02X%02X%02X%02X", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
+        return;
+    }
+    // No readable adapter (containers, machines without a network card): a
+    // stable value derived from the installation's machine id. An empty id
+    // would be contained in every text, which the brush code treats as "own".
+    std::string machine_id;
+    if (!read_first_line(machine_id_file, machine_id) || machine_id.empty()) return;
+    uint32_t h1 = fnv1a(machine_id.data(), machine_id.size());
+    uint32_t h2 = fnv1a(machine_id.data(), machine_id.size(), h1 ^ 0x5bd1e995u);
+    uint64_t v = (static_cast<uint64_t>(h2) << 32 | h1) & 0xFFFFFFFFFFFFull;
+    std::snprintf(out, 13, "%012llX", static_cast<unsigned long long>(v));
+}
+
+void read_machine_identifier(char* out) { read_machine_identifier_from(out, "/sys/class/net", "/etc/machine-id"); }
+
+int processor_count()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        int n = CPU_COUNT(&set);
+        if (n > 0) return n;
+    }
+    unsigned hc = std::thread::hardware_concurrency();
+    return hc > 0 ? static_cast<int>(hc) : 1;
+}
+
+void set_process_affinity()
+{
+    // Only the one-processor mode changes anything: a mask of "the lowest n
+    // bits" would cut machines with more than 32 CPUs down to 32.
+    if (!app_state_base().one_processor) return;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (!CPU_ISSET(cpu, &allowed)) continue;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        // Threads started later inherit the mask; start-up calls this first.
+        sched_setaffinity(0, sizeof one, &one);
+        return;
+    }
+}
+
+namespace {
+
+bool is_web_address(const char* t)
+{
+    auto starts = [t](const char* p) { return strncasecmp(t, p, std::strlen(p)) == 0; };
+    return starts("http://") || starts("https://");
+}
+
+} // namespace
+
+bool shell_open(const char* text)
+{
+    if (!text || text[0] == 0) return false;
+    // Only what the program means to show: an existing file or folder, or a
+    // web address. A leading '-' would be read as an option by the opener.
+    if (text[0] == '-') {
+        log_error("shell open", "refused a text that begins with '-'");
+        return false;
+    }
+    struct stat st;
+    if (!is_web_address(text) && stat(text, &st) != 0) {
+        log_error("shell open", "no such file or folder");
+        return false;
+    }
+    char arg0[] = "xdg-open";
+    std::string target = text;
+    char* argv[] = {arg0, target.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        log_error("shell open", "xdg-open could not be started");
+        return false;
+    }
+    // Reap the opener without making the caller wait for it.
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}

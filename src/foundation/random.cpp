@@ -1,0 +1,93 @@
+#include "foundation/random.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <random>
+
+std::atomic<bool> use_mersenne_twister{false};
+
+namespace {
+
+struct cRandom_engine {
+    std::mutex mutex;
+    std::mt19937 engine;
+    cRandom_engine() : engine(std::random_device{}()) {}
+};
+
+// Built on first use, so static initialisers of other files can draw too.
+cRandom_engine& engine()
+{
+    static cRandom_engine e;
+    return e;
+}
+
+// Upper end of random_unit: the next double after 1.0, so 1.0 can be drawn.
+const double k_unit_top = std::nextafter(1.0, 2.0);
+
+double draw_unit_double()
+{
+    cRandom_engine& e = engine();
+    std::lock_guard<std::mutex> lock(e.mutex);
+    uint64_t d1 = e.engine();
+    uint64_t d2 = e.engine();
+    return (static_cast<double>(d1) + static_cast<double>(d2) * 4294967296.0) / 18446744073709551616.0;
+}
+
+} // namespace
+
+uint32_t random_engine_draw()
+{
+    cRandom_engine& e = engine();
+    std::lock_guard<std::mutex> lock(e.mutex);
+    return static_cast<uint32_t>(e.engine());
+}
+
+void random_seed_for_tests(uint32_t seed)
+{
+    cRandom_engine& e = engine();
+    std::lock_guard<std::mutex> lock(e.mutex);
+    e.engine.seed(seed);
+}
+
+int random_int(int a, int b)
+{
+    if (!use_mersenne_twister.load(std::memory_order_relaxed)) {
+        // The span is taken in 64 bits, so the full int range never gives mod 0.
+        long long span = static_cast<long long>(b) - a + 1;
+        if (span <= 0) return a;
+        return static_cast<int>(a + std::rand() % span);
+    }
+    uint32_t c = static_cast<uint32_t>(b) - static_cast<uint32_t>(a) + 1u;
+    if (c == 0) return static_cast<int>(static_cast<uint32_t>(a) + random_engine_draw());
+    if (a == b) return a;
+    uint32_t d;
+    do {
+        d = random_engine_draw();
+    } while (d / c >= 0xFFFFFFFFu / c && 0xFFFFFFFFu % c != c - 1);
+    return static_cast<int>(static_cast<uint32_t>(a) + d % c);
+}
+
+int random_int_any_order(int a, int b)
+{
+    if (a == b) return a;
+    return a < b ? random_int(a, b) : random_int(b, a);
+}
+
+float random_float(float a, float b)
+{
+    if (!use_mersenne_twister.load(std::memory_order_relaxed)) {
+        if (a == b) return a;
+        return static_cast<float>(std::rand()) / (32767.0f / (b - a)) + a;
+    }
+    double u = draw_unit_double();
+    double hi = std::nextafter(static_cast<double>(b), HUGE_VAL);
+    return static_cast<float>(u * (hi - a) + a);
+}
+
+float random_unit()
+{
+    if (!use_mersenne_twister.load(std::memory_order_relaxed))
+        return static_cast<float>(std::rand() / 32767.0);
+    return static_cast<float>(draw_unit_double() * k_unit_top);
+}
