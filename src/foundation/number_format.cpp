@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <locale.h>
+#include <stdlib.h>
 
 namespace {
 
@@ -82,34 +84,31 @@ bool parse_int_prefix(const char* s, long long& value)
 
 namespace {
 
-// Reads a number the way strtod/strtof do, but independent of the locale.
-template <typename T>
-bool parse_real_prefix(const char* s, T& value)
+// The "C" locale, so numbers always use a decimal point whatever the
+// process locale is; strtod_l / strtof_l then read exactly what atof and
+// scanf's "%f" read (decimal, exponent, hexadecimal, inf, nan).
+locale_t c_locale()
 {
-    s = skip_blanks(s);
-    bool negative = false;
-    if (*s == '+' || *s == '-') {
-        negative = *s == '-';
-        ++s;
-    }
-    if (*s == '+' || *s == '-') return false; // from_chars would take a second sign
-    T v = 0;
-    const char* end = s + std::strlen(s);
-    auto r = std::from_chars(s, end, v, std::chars_format::general);
-    if (r.ec == std::errc::invalid_argument) return false;
-    if (r.ec == std::errc::result_out_of_range) {
-        // Overflow gives an infinity and underflow zero, as strtod does.
-        const char* e = s;
-        while (e < r.ptr && *e != 'e' && *e != 'E') ++e;
-        bool tiny = e + 1 < r.ptr && e[1] == '-';
-        v = tiny ? T(0) : std::numeric_limits<T>::infinity();
-    }
-    value = negative ? -v : v;
-    return true;
+    static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return loc;
 }
 
 } // namespace
 
-bool parse_double_prefix(const char* s, double& value) { return parse_real_prefix(s, value); }
+bool parse_double_prefix(const char* s, double& value)
+{
+    char* end = nullptr;
+    double v = strtod_l(s, &end, c_locale());
+    if (end == s) return false;
+    value = v;
+    return true;
+}
 
-bool parse_float_prefix(const char* s, float& value) { return parse_real_prefix(s, value); }
+bool parse_float_prefix(const char* s, float& value)
+{
+    char* end = nullptr;
+    float v = strtof_l(s, &end, c_locale());
+    if (end == s) return false;
+    value = v;
+    return true;
+}

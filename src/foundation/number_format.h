@@ -18,7 +18,8 @@ size_t format_g(char* buf, size_t cap, double x);            // "%g"
 bool parse_int_prefix(const char* s, long long& value);
 
 // Parses a floating-point number at the start of s as "%f" of scanf would
-// (leading blanks, optional sign, decimal or exponent form, inf, nan).
+// (leading blanks, optional sign, decimal, exponent or hexadecimal form,
+// inf, nan), always with a decimal point.
 // Returns false (value untouched) when no number follows.
 bool parse_float_prefix(const char* s, float& value);
 bool parse_double_prefix(const char* s, double& value);

@@ -10,13 +10,9 @@
 namespace {
 
 // Copies at most 255 characters of src into dst and terminates it. Works
-// when the two overlap.
+// when the two overlap or are the same (then it only cuts at 255).
 void bounded_copy(char* dst, const char* src)
 {
-    if (dst == src) {
-        dst[k_text256_max] = 0;
-        return;
-    }
     size_t n = strnlen(src, k_text256_max);
     std::memmove(dst, src, n);
     dst[n] = 0;
@@ -196,7 +192,11 @@ char* text_join(char* dst, const char* first, const char* second)
 
 void text_add(char* t, const char* s)
 {
-    if (s >= t && s < t + k_text256_size) {
+    // Pointers into different arrays cannot be compared with < in C++; their
+    // addresses can.
+    auto ts = reinterpret_cast<std::uintptr_t>(t);
+    auto ss = reinterpret_cast<std::uintptr_t>(s);
+    if (ss >= ts && ss < ts + k_text256_size) {
         text256 copy;
         bounded_copy(copy, s);
         bounded_append(t, copy);
@@ -392,6 +392,9 @@ char* text_bump_number(char* dst, const char* src, int step, const char* suffix)
     if (end < len) {
         long long number = 0;
         parse_int_prefix(base + end, number);
+        // A digit run too long for an int would overflow the sum: it is held
+        // at the int maximum first, so the addition stays in range.
+        if (number > 2147483647LL) number = 2147483647LL;
         long long next = number + step;
         if (next > 2147483647LL) next = 2147483647LL;
         if (next < -2147483647LL - 1) next = -2147483647LL - 1;
@@ -464,7 +467,8 @@ float text_to_int_as_float(const char* t)
 {
     long long v = 0;
     if (!parse_int_prefix(t, v)) return 0.0f;
-    // atoi keeps the low 32 bits of what strtol read.
+    // atoi's result for a number outside the int range is undefined; it is
+    // held at the nearest int limit here.
     if (v > 2147483647LL) v = 2147483647LL;
     if (v < -2147483647LL - 1) v = -2147483647LL - 1;
     return static_cast<float>(static_cast<int>(v));
@@ -527,9 +531,10 @@ char* url_folder_path(char* dst, const char* src)
     folder[cut + 1] = 0;
     text256 root;
     url_root(root, src);
+    // Both are prefixes of src, so the shorter is a prefix of the longer: a
+    // folder that does not reach past the root leaves nothing.
     int root_len = text_length(root);
     int folder_len = text_length(folder);
-    if (folder_len >= root_len && std::strncmp(folder, root, static_cast<size_t>(root_len)) == 0)
-        return text_copy(dst, folder + root_len);
-    return text_copy(dst, folder);
+    if (folder_len <= root_len) return text_clear(dst);
+    return text_copy(dst, folder + root_len);
 }
