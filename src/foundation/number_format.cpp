@@ -95,20 +95,20 @@ locale_t c_locale()
 
 } // namespace
 
-bool parse_double_prefix(const char* s, double& value)
+namespace {
+
+template <typename T>
+bool parse_real(const char* s, T& value, T (*convert)(const char*, char**, locale_t))
 {
     char* end = nullptr;
-    double v = strtod_l(s, &end, c_locale());
+    T v = convert(s, &end, c_locale());
     if (end == s) return false;
     value = v;
     return true;
 }
 
-bool parse_float_prefix(const char* s, float& value)
-{
-    char* end = nullptr;
-    float v = strtof_l(s, &end, c_locale());
-    if (end == s) return false;
-    value = v;
-    return true;
-}
+} // namespace
+
+bool parse_double_prefix(const char* s, double& value) { return parse_real(s, value, strtod_l); }
+
+bool parse_float_prefix(const char* s, float& value) { return parse_real(s, value, strtof_l); }
