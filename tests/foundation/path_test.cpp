@@ -173,12 +173,15 @@ TEST(path_records, derived_channels_of_a_straight_path)
 TEST(path_records, a_turn_lowers_the_angle_channel)
 {
     cPath p;
-    for (int i = 0; i <= 10; ++i) p.append_position({static_cast<float>(i), 0, 0});
-    for (int i = 1; i <= 10; ++i) p.append_position({10, static_cast<float>(i), 0});
+    // Two legs of 40 unit steps meeting at a right angle at point 40; the
+    // smoothing reaches a few points in from the fixed ends, so the straight
+    // run is sampled in the middle of the first leg.
+    for (int i = 0; i <= 40; ++i) p.append_position({static_cast<float>(i), 0, 0});
+    for (int i = 1; i <= 40; ++i) p.append_position({40, static_cast<float>(i), 0});
     p.radius = 1.0f;
     p.update_channels();
-    float at_corner = p.points[10].channel(ch::angle);
-    float on_straight = p.points[4].channel(ch::angle);
+    float at_corner = p.points[40].channel(ch::angle);
+    float on_straight = p.points[20].channel(ch::angle);
     EXPECT_LT(at_corner, on_straight);
     EXPECT_LT(at_corner, 0.95f);
     EXPECT_GT(on_straight, 0.99f);
