@@ -23,7 +23,14 @@ cRandom_engine& engine()
 }
 
 // Upper end of random_unit: the next double after 1.0, so 1.0 can be drawn.
-const double k_unit_top = std::nextafter(1.0, 2.0);
+// A constant, so draws made by other files' static initialisers see it too.
+constexpr double k_unit_top = 1.0 + 0x1p-52;
+
+// rand() as the formulas of the rand() path expect it: 0..32767. The C
+// library's own range may be wider (2^31 - 1 here), which would carry the
+// float formulas far outside their range; its RAND_MAX + 1 is a power of two,
+// so the low 15 bits are uniform.
+int rand_15() { return std::rand() & 0x7FFF; }
 
 double draw_unit_double()
 {
@@ -53,7 +60,8 @@ void random_seed_for_tests(uint32_t seed)
 int random_int(int a, int b)
 {
     if (!use_mersenne_twister.load(std::memory_order_relaxed)) {
-        // The span is taken in 64 bits, so the full int range never gives mod 0.
+        // The span is taken in 64 bits, so the full int range never gives mod 0
+        // (b - a + 1 in 32 bits is 0 there) and a + the draw cannot overflow.
         long long span = static_cast<long long>(b) - a + 1;
         if (span <= 0) return a;
         return static_cast<int>(a + std::rand() % span);
@@ -78,7 +86,10 @@ float random_float(float a, float b)
 {
     if (!use_mersenne_twister.load(std::memory_order_relaxed)) {
         if (a == b) return a;
-        return static_cast<float>(std::rand()) / (32767.0f / (b - a)) + a;
+        float r = static_cast<float>(rand_15()) / (32767.0f / (b - a)) + a;
+        // The top draw can round one step past b; keep the ends inclusive.
+        float lo = a < b ? a : b, hi = a < b ? b : a;
+        return r < lo ? lo : (r > hi ? hi : r);
     }
     double u = draw_unit_double();
     double hi = std::nextafter(static_cast<double>(b), HUGE_VAL);
@@ -88,6 +99,6 @@ float random_float(float a, float b)
 float random_unit()
 {
     if (!use_mersenne_twister.load(std::memory_order_relaxed))
-        return static_cast<float>(std::rand() / 32767.0);
+        return static_cast<float>(rand_15() / 32767.0);
     return static_cast<float>(draw_unit_double() * k_unit_top);
 }

@@ -19,7 +19,8 @@ inline float sin_deg(float angle) { return static_cast<float>(std::sin(static_ca
 
 // x^n by repeated squaring; 1 for n <= 0.
 double pow_int(double x, int n);
-// n! as an exact integer product for n in 0..12 (larger n are not used).
+// n! as an exact integer product for n in 0..12; n below 0 gives 1 and n
+// above 12 (which does not fit) gives 12!.
 int factorial(int n);
 // exp(-(x - mean)^2 / (2 sigma^2)): 1 at the mean.
 float gaussian(float x, float mean, float sigma);

@@ -10,6 +10,14 @@ float fcos(float a) { return static_cast<float>(std::cos(static_cast<double>(a))
 float fsin(float a) { return static_cast<float>(std::sin(static_cast<double>(a))); }
 float facos(float c) { return static_cast<float>(acos_clamped(static_cast<double>(c))); }
 
+// Truncation towards zero, keeping the low 16 bits. A float outside the
+// 32-bit range has no defined conversion; it gives 0 (as a NaN does).
+int16_t truncate_to_int16(float v)
+{
+    if (!(v >= -2147483648.0f && v < 2147483648.0f)) return 0;
+    return static_cast<int16_t>(static_cast<int32_t>(v));
+}
+
 } // namespace
 
 void cVec3::rotate_euler(const cVec3& angles)
@@ -127,8 +135,7 @@ void cScreen_point::set_length(cScreen_point& out, float new_length) const
         out = *this;
         return;
     }
-    float len = length();
-    float k = new_length / len;
-    out.x = static_cast<int16_t>(static_cast<int>(static_cast<float>(x) * k));
-    out.y = static_cast<int16_t>(static_cast<int>(static_cast<float>(y) * k));
+    float k = new_length / length();
+    out.x = truncate_to_int16(static_cast<float>(x) * k);
+    out.y = truncate_to_int16(static_cast<float>(y) * k);
 }

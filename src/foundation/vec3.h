@@ -73,13 +73,29 @@ struct cVec3 {
     // Wrapping sum float_hash(z) + float_hash(y) + float_hash(x); 0 when skip.
     uint32_t hash(bool skip) const;
 
-    // Geometry tests and projection (geometry.cpp, screen_projection.cpp).
+    // Geometry tests (geometry.cpp; see geometry.h for the tolerances).
+    // Distance from this point to the segment a-b (Heron height, or the
+    // nearer end when the point lies beyond the segment's widened box).
     float distance_to_segment(const cVec3& a, const cVec3& b) const;
+    // True when this point is within 0.001 of the line a-b and between the
+    // ends (ends included).
     bool on_segment(const cVec3& a, const cVec3& b) const;
+    // This point becomes the foot of its perpendicular on the line a-b
+    // (a itself when a equals b).
     void project_onto_line(const cVec3& a, const cVec3& b);
+    // This point becomes its projection onto the plane through p0, p1, p2.
     void project_onto_plane(const cVec3& p0, const cVec3& p1, const cVec3& p2);
+    // out = this point projected onto the quad's plane (through c0, normal
+    // quad_normal); true when out lies in (c0, c1, c2) or (c0, c2, c3).
     bool projects_into_quad(const cVec3& c0, const cVec3& c1, const cVec3& c2, const cVec3& c3, cVec3& out) const;
+
+    // Screen projection (screen_projection.cpp, main thread): with the
+    // matrices and viewport of the last viewport set-up.
+    // out = window (x, y from the top, depth 0..1) of this world point.
     void project_to_screen(cVec3& out) const;
+    // out = the world point under window (x, y from the top) at depth z;
+    // an orthographic viewport first reflects the point through the centre
+    // of its rectangle.
     void unproject_from_screen(cVec3& out) const;
 };
 static_assert(sizeof(cVec3) == 12 && std::is_trivial_v<cVec3> && std::is_standard_layout_v<cVec3>,
@@ -169,13 +185,16 @@ struct cScreen_point {
         out.x = static_cast<int16_t>(x + other.x);
         out.y = static_cast<int16_t>(y + other.y);
     }
-    // sqrt(x*x + y*y), the squares summed as integers.
+    // sqrt(x*x + y*y), the squares summed as integers (64 bits: two squares
+    // of -32768 do not fit a signed 32-bit sum).
     float length() const
     {
-        int sq = static_cast<int>(x) * x + static_cast<int>(y) * y;
+        int64_t sq = int64_t{x} * x + int64_t{y} * y;
         return static_cast<float>(std::sqrt(static_cast<double>(sq)));
     }
-    // out = this scaled to the length, each part truncated towards zero; out = this for (0, 0).
+    // out = this scaled to the length, each part truncated towards zero and
+    // kept to its low 16 bits; a part beyond the 32-bit range (or not a
+    // number) becomes 0. out = this for (0, 0).
     void set_length(cScreen_point& out, float new_length) const;
     // Both edges included on both axes.
     bool inside_rect(int left, int top, int width, int height) const

@@ -1,10 +1,32 @@
 #include "support/gl_context.h"
 
 #include <cstdlib>
+#include <dlfcn.h>
+#include <unistd.h>
+#include <link.h>
 
 #include <GL/glew.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
+
+namespace {
+
+// The GL driver loads its back end (GLX vendor library, DRI driver, LLVM)
+// with dlopen and unloads it at exit, after which the leak checker can no
+// longer name the library that kept memory. Pinning every loaded library
+// keeps their names, so the driver's own allocations can be suppressed by
+// library while leaks in our code still fail.
+void pin_loaded_libraries()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+} // namespace
 
 struct cTest_gl_context::cImpl {
     Display* display = nullptr;
@@ -22,7 +44,12 @@ cTest_gl_context::cTest_gl_context(int width, int height) : impl_(new cImpl), wi
         error_ = "DISPLAY is not set (the gl tests run under ./test, which starts Xvfb)";
         return;
     }
-    impl_->display = XOpenDisplay(name);
+    // A server that is still starting, or busy with many test processes,
+    // can refuse a connection for a moment: try for up to two seconds.
+    for (int attempt = 0; attempt < 40 && !impl_->display; ++attempt) {
+        impl_->display = XOpenDisplay(name);
+        if (!impl_->display) usleep(50000);
+    }
     if (!impl_->display) {
         error_ = std::string("cannot open X display ") + name;
         return;
@@ -51,6 +78,7 @@ cTest_gl_context::cTest_gl_context(int width, int height) : impl_(new cImpl), wi
         error_ = "cannot make the GL context current";
         return;
     }
+    pin_loaded_libraries();
     glewExperimental = GL_TRUE;
     GLenum glew = glewInit();
     // GLEW reports "no GLX display" on some builds although GL calls work; only a
