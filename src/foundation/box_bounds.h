@@ -44,6 +44,10 @@ public:
     // Snaps p's coordinates to those of the listed points (each axis at most
     // twice); returns the number of listed points.
     int snap(cVec3& p, bool soft) const;
+    // A smoother list: for lists of more than two points P0 .. Pn-1, each Pi
+    // (i <= n - 3) followed by Pi + a (Pi+1 - Pi) + b |Pi+1 - Pi| unit(Pi+1 - Pi+2),
+    // then Pn-1 (2n - 3 points); shorter lists are copied.
+    cPoint_list insert_points(float a, float b) const;
 
     std::vector<cVec3> points;
 };

@@ -62,8 +62,9 @@ cCoord_frame cPath::frame_at_param(float p) const
 {
     // Compared as floats before any conversion: NaN reads as 0, and anything
     // at or past the last index (or at or before -1) gives the last frame.
+    // Between -1 and 0 the whole part is 0, which needs a point 1 to blend to.
     if (std::isnan(p)) p = 0.0f;
-    if (!(p < static_cast<float>(count() - 1)) || !(p > -1.0f)) return last_point().frame;
+    if (count() < 2 || !(p < static_cast<float>(count() - 1)) || !(p > -1.0f)) return last_point().frame;
     int a = static_cast<int>(p);
     const cCoord_frame& fa = points[static_cast<size_t>(a)].frame;
     const cCoord_frame& fb = points[static_cast<size_t>(a) + 1].frame;
@@ -142,7 +143,8 @@ cPath cPath::resample(float spacing, bool dense, float threshold, int divisions)
     // A step that is not a positive number would ask for endless samples.
     if (!(step > 0.0f) || !std::isfinite(step)) return *this;
     float samples = std::trunc(length() / step + 1.0f);
-    if (!std::isfinite(samples) || samples > static_cast<float>(std::numeric_limits<int>::max()))
+    // 2^31 itself does not fit an int either.
+    if (!(samples < static_cast<float>(std::numeric_limits<int>::max())))
         throw std::length_error("path resample: too many samples");
     const int n = static_cast<int>(samples);
 
@@ -176,7 +178,8 @@ cPath cPath::resample(float spacing, bool dense, float threshold, int divisions)
 cPath cPath::resample_count(int n) const
 {
     if (count() == n) return *this;
-    if (n <= 0) return cPath();
+    if (n == 0) return cPath();
+    // A negative count gives a negative spacing, which resample answers with a copy.
     return resample(length() / static_cast<float>(n), false, 0.75f, 2);
 }
 
@@ -191,5 +194,13 @@ cPath cPath::resample_to_count(int n) const
         else
             out.points.push_back(out.points.back());
     }
+    return out;
+}
+
+cMulti_path cMulti_path::resampled_to_count(int n) const
+{
+    cMulti_path out;
+    out.paths.reserve(paths.size());
+    for (const cPath& p : paths) out.paths.push_back(p.resample_count(n));
     return out;
 }
