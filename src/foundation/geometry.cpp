@@ -279,11 +279,23 @@ bool line_triangle_intersection(const cVec3& a, const cVec3& b, const cVec3& t0,
     return within_far_point_limit(out) && point_in_triangle_planes(out, t0, t1, t2, n);
 }
 
+namespace {
+
+// A quad is tested as its two triangles (c0, c1, c2) and (c0, c2, c3), in that order.
+using triangle_test = bool (*)(const cVec3&, const cVec3&, const cVec3&, const cVec3&, const cVec3&, cVec3&,
+                               cVec3*);
+bool quad_by_triangles(triangle_test test, const cVec3& a, const cVec3& b, const cVec3& c0, const cVec3& c1,
+                       const cVec3& c2, const cVec3& c3, cVec3& out, cVec3* normal_out)
+{
+    return test(a, b, c0, c1, c2, out, normal_out) || test(a, b, c0, c2, c3, out, normal_out);
+}
+
+} // namespace
+
 bool line_quad_intersection(const cVec3& a, const cVec3& b, const cVec3& c0, const cVec3& c1, const cVec3& c2,
                             const cVec3& c3, cVec3& out, cVec3* normal_out)
 {
-    return line_triangle_intersection(a, b, c0, c1, c2, out, normal_out) ||
-           line_triangle_intersection(a, b, c0, c2, c3, out, normal_out);
+    return quad_by_triangles(line_triangle_intersection, a, b, c0, c1, c2, c3, out, normal_out);
 }
 
 bool line_crosses_quad(const cVec3& a, const cVec3& b, const cVec3& c0, const cVec3& c1, const cVec3& c2,
@@ -316,8 +328,7 @@ bool segment_triangle_intersection(const cVec3& a, const cVec3& b, const cVec3& 
 bool segment_quad_intersection(const cVec3& a, const cVec3& b, const cVec3& c0, const cVec3& c1, const cVec3& c2,
                                const cVec3& c3, cVec3& out, cVec3* normal_out)
 {
-    return segment_triangle_intersection(a, b, c0, c1, c2, out, normal_out) ||
-           segment_triangle_intersection(a, b, c0, c2, c3, out, normal_out);
+    return quad_by_triangles(segment_triangle_intersection, a, b, c0, c1, c2, c3, out, normal_out);
 }
 
 bool segment_crosses_quad(const cVec3& a, const cVec3& b, const cVec3& c0, const cVec3& c1, const cVec3& c2,
