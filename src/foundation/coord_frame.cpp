@@ -440,3 +440,10 @@ cCoord_frame cCoord_frame::lerp(const cCoord_frame& other, float t) const
     f.x_end = x_end * u + other.x_end * t;
     return f;
 }
+
+bool cCoord_frame::is_identity() const
+{
+    const cCoord_frame identity;
+    return origin == identity.origin && z_end == identity.z_end && y_end == identity.y_end &&
+           x_end == identity.x_end;
+}

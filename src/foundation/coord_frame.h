@@ -34,6 +34,8 @@ struct cCoord_frame {
     void add_local_offset(cVec3& p, const cVec3& offset) const;
     cCoord_frame local_frame_to_world(const cCoord_frame& local, float factor) const;
     cVec3 euler_angles() const;
+    // True when all twelve floats equal those of the default frame.
+    bool is_identity() const;
 
     // Translation (all four points move).
     void translate(const cVec3& d);

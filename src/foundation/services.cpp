@@ -28,6 +28,8 @@ void cUI_services::post_message(const char* text, int, float, const char*) { log
 bool cUI_services::light_theme() { return false; }
 cColor_rgba cUI_services::box_outline_colour() { return {255, 255, 255, 255}; }
 cColor_rgba cUI_services::guide_colour() { return {255, 255, 255, 200}; }
+cColor_rgba cUI_services::path_colour() { return {255, 128, 0, 255}; }
+cColor_rgba cUI_services::wire_colour(bool selected) { return {0, 0, 0, static_cast<uint8_t>(selected ? 255 : 80)}; }
 
 void install_ui_services(cUI_services* services) { g_ui.store(services ? services : &g_default_ui); }
 cUI_services& ui_services() { return *g_ui.load(); }
@@ -46,6 +48,9 @@ void cView_services::viewport_rect(int16_t& left, int16_t& top, int16_t& width, 
     height = 1;
 }
 float cView_services::view_scale() { return 1.0f; }
+void cView_services::report_progress(const char*, long long, long long, int, int, int) {}
+void cView_services::report_progress_count(const char*, int) {}
+int cView_services::jpg_quality() { return 95; }
 
 void install_view_services(cView_services* services) { g_view.store(services ? services : &g_default_view); }
 cView_services& view_services() { return *g_view.load(); }

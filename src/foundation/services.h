@@ -26,6 +26,10 @@ public:
     virtual bool light_theme();
     virtual cColor_rgba box_outline_colour();
     virtual cColor_rgba guide_colour();
+    // The current colour scheme's colour for stroke paths, and its wireframe
+    // colour (black, alpha 255 when selected, else 80).
+    virtual cColor_rgba path_colour();
+    virtual cColor_rgba wire_colour(bool selected);
 };
 void install_ui_services(cUI_services* services);
 cUI_services& ui_services();
@@ -54,6 +58,15 @@ public:
     virtual void viewport_rect(int16_t& left, int16_t& top, int16_t& width, int16_t& height);
     // World size of one screen unit at the workplane centre.
     virtual float view_scale();
+    // The full-screen progress display: fraction done / total (with several
+    // steps, (step - 1) / steps + done / total / steps). Safe from any thread;
+    // the display throttles itself. The default shows nothing.
+    virtual void report_progress(const char* text, long long total, long long done, int style, int step,
+                                 int step_count);
+    // The same display with a bar that advances by itself on every draw.
+    virtual void report_progress_count(const char* text, int style);
+    // The render worker's JPG quality setting (1..100).
+    virtual int jpg_quality();
 };
 void install_view_services(cView_services* services);
 cView_services& view_services();

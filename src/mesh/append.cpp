@@ -1,0 +1,106 @@
+// Appending one mesh, or a list of meshes, to another. The receiving mesh
+// stays valid when memory runs out: each stage that fails leaves a defined
+// state, the user is told, and the result is false.
+#include <new>
+#include <stdexcept>
+
+#include "mesh/mesh.h"
+#include "mesh/mesh_memory.h"
+
+namespace {
+
+bool is_memory_failure(const std::exception& e)
+{
+    return dynamic_cast<const std::bad_alloc*>(&e) || dynamic_cast<const std::length_error*>(&e);
+}
+
+} // namespace
+
+bool cMesh::append(const cMesh& other, bool reserve)
+{
+    if (other.vertices.empty() && other.paths.empty()) return true;
+    const size_t v = vertices.size();
+    const size_t old_indices = quads.size();
+
+    // Stage 1: B's faces with offset indices; removed corners stay removed.
+    std::vector<uint32_t> offset_quads;
+    try {
+        check_mesh_allocation(other.quads.size() * sizeof(uint32_t));
+        offset_quads = other.quads;
+    } catch (const std::exception& e) {
+        if (!is_memory_failure(e)) throw;
+        post_merge_memory_error();
+        return false;
+    }
+    for (uint32_t& index : offset_quads)
+        if (index != k_removed_index) index += static_cast<uint32_t>(v);
+
+    // Stage 2: room for the exact result.
+    if (reserve) {
+        try {
+            reserve_vertices(v + other.vertices.size());
+            reserve_quads(old_indices + offset_quads.size());
+            vertex_mask.reserve(v + other.vertices.size());
+        } catch (const std::exception& e) {
+            if (!is_memory_failure(e)) throw;
+            shrink_to_fit(true);
+            post_merge_memory_error();
+            return false;
+        }
+    }
+
+    // Stage 3: the geometry and the selection.
+    bool inserted = true;
+    try {
+        check_mesh_vertices(v + other.vertices.size());
+        check_mesh_indices(old_indices + offset_quads.size());
+        vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
+        quads.insert(quads.end(), offset_quads.begin(), offset_quads.end());
+        if (vertex_mask.size() != v) vertex_mask.resize(v);
+        cBit_vector theirs = other.vertex_mask;
+        theirs.resize(other.vertices.size());
+        vertex_mask.append(theirs);
+    } catch (const std::exception& e) {
+        if (!is_memory_failure(e)) throw;
+        post_merge_memory_error();
+        // Cut back to exactly the old geometry.
+        vertices.resize(v);
+        quads.resize(old_indices);
+        try {
+            vertex_mask.resize(v);
+        } catch (const std::exception&) {
+        }
+        inserted = false;
+    }
+    if (reserve && inserted) shrink_to_fit(true);
+    sync_mask_sizes();
+    vbo_current = 0;
+    paths.append_all(other.paths);
+    return inserted;
+}
+
+bool cMesh::append_all(const std::vector<const cMesh*>& list, bool shrink_at_end)
+{
+    size_t extra_vertices = 0, extra_indices = 0;
+    for (const cMesh* m : list) {
+        if (!m) continue;
+        extra_vertices += m->vertices.size();
+        extra_indices += m->quads.size();
+    }
+    try {
+        reserve_vertices(vertices.size() + extra_vertices);
+        reserve_quads(quads.size() + extra_indices);
+        vertex_mask.reserve(vertices.size() + extra_vertices);
+    } catch (const std::exception& e) {
+        if (!is_memory_failure(e)) throw;
+        shrink_to_fit(true);
+        post_merge_memory_error();
+        return false;
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!list[i]) continue;
+        const bool last = i + 1 == list.size();
+        if (!append(*list[i], last && shrink_at_end)) return false;
+    }
+    return true;
+}

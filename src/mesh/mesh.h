@@ -1,0 +1,274 @@
+#pragma once
+// cMesh, the one geometry type of the system: a quad mesh with shared
+// vertices, a vertex and a face selection mask, an optional texture, the
+// names of its two GL buffers and the stroke paths it was built from.
+//
+// Faces are four u32 vertex indices in winding order; a triangle repeats one
+// corner: (a, b, c, a) from most builders, (a, b, c, c) from the ear clipper
+// and the quad triangulation, (a, b, b, c) from ladder filling. A face with
+// fewer than three distinct indices is degenerate; an index of -1 (all bits
+// set) marks a removed face that waits for compaction.
+//
+// Masks are brought to the vertex and face counts lazily (sync_mask_sizes)
+// by every operation that reads or writes them. Operations that change
+// vertex data or faces clear vbo_current so the next draw uploads again.
+// A mesh is not locked: one thread at a time; GL buffers are created, filled
+// and deleted on the main thread only.
+//
+// Per-vertex loops run in parallel above 512 vertices, per-face loops above
+// 256 faces, unless an operation states its own threshold.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <type_traits>
+#include <unordered_set>
+#include <vector>
+
+#include "foundation/box_bounds.h"
+#include "foundation/colour.h"
+#include "foundation/coord_frame.h"
+#include "foundation/path.h"
+#include "foundation/vec3.h"
+#include "mesh/bit_vector.h"
+
+class cTexture;  // owned by the texture store of the renderer
+struct cMesh_draw_options;
+class cQuad_triples;
+
+// Parallel-loop thresholds of the mesh kernel.
+constexpr size_t k_parallel_vertices = 512;  // per-vertex loops run in parallel above this
+constexpr size_t k_parallel_faces = 256;     // per-face loops run in parallel above this
+
+// One vertex; also the record of the GL vertex buffer (44 bytes).
+struct cMesh_vertex {
+    cVec3 position;
+    cVec3 normal;        // unit where computed, zero where none was
+    cColor_rgba colour;  // default 178, 178, 178, 255
+    float uv[2];
+    int32_t tag;         // scratch classification of algorithms; never saved
+    int32_t link;        // second scratch word; never saved
+
+    cMesh_vertex& init_pos(const cVec3& p);
+    cMesh_vertex& init_pos_normal(const cVec3& p, const cVec3& n);
+    cMesh_vertex& init_pos_normal_colour(const cVec3& p, const cVec3& n, const cColor_rgba& c);
+    cMesh_vertex& init_full(const cVec3& p, const cVec3& n, const cColor_rgba& c, float u, float v, int32_t t,
+                            int32_t l);
+    cMesh_vertex& assign(const cMesh_vertex& v);
+    cMesh_vertex& copy_with_tag(const cMesh_vertex& v, std::optional<int32_t> new_tag = std::nullopt);
+    // Position p; normalised mean normal; per-byte mean colour; uv 0; tag and
+    // link kept only when a and b agree.
+    cMesh_vertex& interpolate(const cMesh_vertex& a, const cMesh_vertex& b, const cVec3& p);
+    cMesh_vertex& init_midpoint(const cMesh_vertex& a, const cMesh_vertex& b);
+    // (sum over r, g, b, a of (byte ^ 2166136261)) * 16777619, wrapping; only the colour enters.
+    uint32_t hash() const;
+};
+static_assert(sizeof(cMesh_vertex) == 44, "the vertex is the 44-byte GL vertex record");
+static_assert(offsetof(cMesh_vertex, position) == 0 && offsetof(cMesh_vertex, normal) == 12 &&
+              offsetof(cMesh_vertex, colour) == 24 && offsetof(cMesh_vertex, uv) == 28 &&
+              offsetof(cMesh_vertex, tag) == 36 && offsetof(cMesh_vertex, link) == 40);
+static_assert(std::is_trivially_copyable_v<cMesh_vertex>);
+
+constexpr uint32_t k_removed_index = 0xFFFFFFFFu;  // -1 in a corner: a removed face
+
+// True when the four indices hold fewer than three distinct values.
+bool quad_indices_degenerate(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
+
+// A read view of one face: pointers to its four corner vertices, their
+// indices and the face number. An invalid reference (face -1) points every
+// corner at one shared all-zero vertex, so reading through it is harmless.
+// Valid only until the vertex array is reallocated.
+struct cQuad_ref {
+    cMesh_vertex* corners[4];
+    int32_t face;
+    uint32_t corner_indices[4];
+
+    static cQuad_ref invalid();
+    bool valid() const { return face >= 0; }
+    // With both: the midpoint of the diagonals' midpoints; else of corners 0 and 2.
+    cVec3 centre(bool both_diagonals) const;
+    uint32_t corner_index(int k) const { return corner_indices[k & 3]; }
+    int nearest_corner_to_centre() const;
+    // Mean of the four corner normals (not normalised).
+    cVec3 average_normal() const;
+};
+
+class cMesh {
+public:
+    cMesh() = default;
+    // Copies vertices, quads, texture, masks and paths; the copy holds no GL buffers.
+    cMesh(const cMesh& other);
+    cMesh& operator=(const cMesh& other);
+    cMesh(cMesh&& other) noexcept;
+    cMesh& operator=(cMesh&& other) noexcept;
+    ~cMesh();
+
+    size_t vertex_count() const { return vertices.size(); }
+    size_t face_count() const { return quads.size() / 4; }
+
+    // ---- record ------------------------------------------------------------
+    void init_copy_of(const cMesh& source, bool with_quads, bool with_paths);
+    void clear(bool release_gl, bool clear_paths, bool shrink);
+    void shrink_to_fit(bool masks);
+    void release_vbos();
+    void add_vertex(const cMesh_vertex& v);
+    void reserve_vertices_exact(size_t n);
+    bool is_empty() const;
+    void sync_mask_sizes();
+    void clear_masks(bool vertex, bool face);
+    void invert_masks(bool vertex, bool face);
+    bool has_degenerate_quads() const;
+    int remove_degenerate_quads();
+    void drop_removed_quads();
+    void compact();
+
+    // ---- faces ---------------------------------------------------------------
+    cQuad_ref quad_ref(int face);
+    std::array<cMesh_vertex*, 4> quad_corners(int face);
+    // Appends a face unless refused: a -1 corner; a triangle (i0 = i3) whose
+    // three corners an existing face holds; an index out of range; zero area
+    // on both triangles. With orient the winding follows the corner normals.
+    // A cQuad_triples index of this mesh answers the triangle rule without a
+    // scan of all faces (bulk builders pass one).
+    bool add_quad(int32_t i0, int32_t i1, int32_t i2, int32_t i3, bool orient, cQuad_triples* triples = nullptr);
+    bool quad_is_unusable(int32_t i0, int32_t i1, int32_t i2, int32_t i3) const;
+    bool add_quad_checked(int32_t i0, int32_t i1, int32_t i2, int32_t i3, bool orient);
+    bool add_quad_with_vertices(const cMesh_vertex& v0, const cMesh_vertex& v1, const cMesh_vertex& v2,
+                                const cMesh_vertex& v3, bool orient);
+    // Grows the index capacity to at least n; above the index limit a length error.
+    void reserve_quads(size_t n);
+    void reserve_vertices(size_t n);
+    int32_t find_or_add_vertex(const cMesh_vertex& v, bool always_add, const cBox_bounds* box = nullptr);
+    // Appends the vertex and pushes its index into the quad list; -1 and
+    // nothing changed when memory runs out.
+    int32_t add_vertex_index(const cMesh_vertex& v);
+    void triangulate_quads(const cBit_vector& faces);
+    bool quad_has_collapsed_corners(int face) const;
+    void triangulate_non_planar(const cBit_vector* faces);
+    void split_quad_corner(int face, int k, int m);
+    void split_quad_at_nearest_corner(int face);
+
+    // ---- normals and winding -------------------------------------------------
+    void compute_normals(bool keep_orientation);
+    void flip_faces();
+    void flip_quad(size_t first_index);
+    void set_all_normals(const cVec3& n);
+    void flip_normals(size_t first_vertex);
+
+    // ---- appending -----------------------------------------------------------
+    bool append(const cMesh& other, bool reserve);
+    bool append_all(const std::vector<const cMesh*>& list, bool shrink_at_end);
+
+    // ---- queries ---------------------------------------------------------------
+    cBox_bounds bounds(bool parallel_allowed) const;
+    // Change detection over colours and topology (brush file names derive from it).
+    uint32_t content_hash() const;
+    // FNV-1a over position, normal and uv bytes, weighted by index: changes
+    // when a vertex moves, unlike content_hash.
+    uint32_t geometry_hash() const;
+    cMesh_vertex* nearest_vertex_to_screen_point(int16_t x, int16_t y);
+    cVec3 mean_normal() const;
+    bool has_uniform_colour() const;
+    bool has_default_colour() const;
+    bool same_topology(const cMesh& other) const;
+    bool has_quad(int32_t a, int32_t b, int32_t c, int32_t d) const;
+    uint32_t edge_start_corner(int face, int edge) const;
+    uint32_t edge_end_corner(int face, int edge) const;
+    void collect_vertex_colours(std::vector<cColor_rgba>& list) const;
+
+    // ---- selection, extraction and deletion -------------------------------
+    void invert_face_mask();
+    void clear_face_mask();
+    void clear_vertex_mask();
+    void masks_from_weights(const std::vector<float>* vertex_weights, const std::vector<float>* face_weights);
+    std::vector<cQuad_ref> all_quad_refs();
+    void select_connected_faces();
+    void faces_behind_plane(const cVec3& point, const cVec3& normal, bool invert, std::vector<cQuad_ref>* refs,
+                            cBit_vector* marks);
+    void unmask_collapsed_faces();
+    // The masked faces as a new mesh; false (out empty) when memory runs out.
+    bool extract_masked_faces(cMesh& out) const;
+    bool split_off_masked_faces(cMesh& out);
+    bool delete_masked_faces();
+    bool append_masked_faces_to(cMesh& out, bool copy);
+    void face_mask_from_vertex_mask(cBit_vector& out);
+    void vertex_mask_from_face_mask(cBit_vector& out);
+    void delete_masked(bool vertex, bool face);
+    void delete_transparent_faces();
+    bool split_into_face_groups(const std::vector<std::vector<uint32_t>>& groups);
+
+    // ---- transforms ------------------------------------------------------------
+    void transform_by_frame(const cCoord_frame& frame, bool with_normals, float scale);
+    void rotate_in_frame(float ax, float ay, float az, const cCoord_frame& frame);
+    void rotate_positions_euler(float ax, float ay, float az);
+    void scale_world(float sx, float sy, float sz);
+    void scale_in_frame(float sx, float sy, float sz, const cCoord_frame& frame);
+    void scale_uniform_in_frame(float s, const cCoord_frame& frame);
+    void swap_yz();
+    void bend_along_path(const cPath& path, float scale, const cBox_bounds* box = nullptr);
+    cVec3 align_to_min_bounds(bool upright);
+    cBox_bounds bounds_in_frame(const cCoord_frame& frame, bool parallel_allowed) const;
+    float best_rotation_angle(float step, int axis, int samples) const;
+    void undo_alignment(const cVec3& angles);
+    cVec3 masked_centre(int* count);
+
+    // ---- whole-mesh edits --------------------------------------------------
+    void mirror(bool mirror_x, bool mirror_y, bool mirror_z, const cCoord_frame& frame);
+    void fill_colour(const cColor_rgba& colour, const std::vector<uint32_t>* list = nullptr);
+    void fill_colour_from(const cColor_rgba& colour, size_t first);
+    void translate(const cVec3& offset);
+    void translate_in_frame(float x, float y, float z, const cCoord_frame& frame);
+    void raise_by_brightness(float amount);
+
+    // ---- storage ---------------------------------------------------------------
+    void shrink_vertices();
+    // Replaces vertices, quads, masks and texture by copies of the other's
+    // (paths cleared); false and unchanged when memory runs out.
+    bool assign_geometry(const cMesh& other);
+
+    // ---- drawing (main thread, GL context current) -------------------------------
+    void draw(const cMesh_draw_options& options);
+    void draw_immediate(const cMesh_draw_options& options);
+    void upload_vbos();
+    void draw_masked_runs();
+    void draw_translucent(bool faces, bool wire, bool lighting);
+
+    std::vector<cMesh_vertex> vertices;
+    std::vector<uint32_t> quads;
+    cTexture* texture = nullptr;
+    uint32_t vbo_vertices = 0;
+    uint32_t vbo_indices = 0;
+    uint8_t vbo_created = 0;
+    uint8_t vbo_current = 0;
+    cBit_vector vertex_mask;
+    cBit_vector face_mask;
+    cMulti_path paths;
+};
+
+// An index of the corner triples of a mesh's faces, so that the triangle rule
+// of cMesh::add_quad (refuse a triangle whose three corners one face already
+// holds) is a hash lookup instead of a scan of every face. Build it over the
+// mesh, then pass it to every add_quad of a bulk build; add_quad keeps it up
+// to date.
+class cQuad_triples {
+public:
+    explicit cQuad_triples(const cMesh& mesh);
+    void add_face(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
+    // True when some indexed face holds the three distinct indices.
+    bool contains(uint32_t a, uint32_t b, uint32_t c) const;
+
+private:
+    struct cTriple {
+        uint32_t a, b, c;  // ascending
+        bool operator==(const cTriple&) const = default;
+    };
+    struct cTriple_hash {
+        size_t operator()(const cTriple& t) const;
+    };
+    std::unordered_set<cTriple, cTriple_hash> triples_;
+};
+
+// How many parallel chunks cMesh::bounds uses for a vertex count and worker
+// count: 1 (serial) unless parallel work is allowed, there are at least 512
+// vertices, at least 4 per worker and min(workers, vertices) > 1.
+int mesh_bounds_chunk_count(size_t vertex_count, int workers, bool parallel_allowed);

@@ -1,0 +1,56 @@
+#include "mesh/mesh_memory.h"
+
+#include <atomic>
+#include <new>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "foundation/services.h"
+#include "mesh/mesh.h"
+
+const char* const k_message_merge_memory =
+    "Geometry merge/replace error (memory), out of limits (too much polycount).";
+const char* const k_message_vertex_memory = "Error. Too many vertices, out of memory limits.";
+
+namespace {
+
+size_t physical_memory()
+{
+    long pages = sysconf(_SC_PHYS_PAGES);
+    long page = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || page <= 0) return static_cast<size_t>(-1);
+    return static_cast<size_t>(pages) * static_cast<size_t>(page);
+}
+
+std::atomic<size_t> g_budget{0};
+
+} // namespace
+
+size_t mesh_memory_budget()
+{
+    size_t b = g_budget.load(std::memory_order_relaxed);
+    return b ? b : physical_memory();
+}
+
+void set_mesh_memory_budget(size_t bytes) { g_budget.store(bytes); }
+
+void check_mesh_allocation(size_t bytes)
+{
+    if (bytes > mesh_memory_budget()) throw std::bad_alloc();
+}
+
+void check_mesh_vertices(size_t vertex_count)
+{
+    if (vertex_count > static_cast<size_t>(-1) / sizeof(cMesh_vertex)) throw std::length_error("mesh vertices");
+    check_mesh_allocation(vertex_count * sizeof(cMesh_vertex));
+}
+
+void check_mesh_indices(size_t index_count)
+{
+    if (index_count > k_max_quad_indices) throw std::length_error("mesh quad indices");
+    check_mesh_allocation(index_count * sizeof(uint32_t));
+}
+
+void post_merge_memory_error() { post_ui_message(k_message_merge_memory, k_message_error, 4.0f); }
+
+void post_vertex_memory_error() { post_ui_message(k_message_vertex_memory, k_message_error, 4.0f); }
