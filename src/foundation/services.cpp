@@ -48,8 +48,6 @@ void cView_services::viewport_rect(int16_t& left, int16_t& top, int16_t& width, 
     height = 1;
 }
 float cView_services::view_scale() { return 1.0f; }
-void cView_services::report_progress(const char*, long long, long long, int, int, int) {}
-void cView_services::report_progress_count(const char*, int) {}
 int cView_services::jpg_quality() { return 95; }
 
 void install_view_services(cView_services* services) { g_view.store(services ? services : &g_default_view); }

@@ -58,13 +58,6 @@ public:
     virtual void viewport_rect(int16_t& left, int16_t& top, int16_t& width, int16_t& height);
     // World size of one screen unit at the workplane centre.
     virtual float view_scale();
-    // The full-screen progress display: fraction done / total (with several
-    // steps, (step - 1) / steps + done / total / steps). Safe from any thread;
-    // the display throttles itself. The default shows nothing.
-    virtual void report_progress(const char* text, long long total, long long done, int style, int step,
-                                 int step_count);
-    // The same display with a bar that advances by itself on every draw.
-    virtual void report_progress_count(const char* text, int style);
     // The render worker's JPG quality setting (1..100).
     virtual int jpg_quality();
 };
