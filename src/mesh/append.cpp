@@ -19,6 +19,23 @@ bool is_memory_failure(const std::exception& e)
 bool cMesh::append(const cMesh& other, bool reserve)
 {
     if (other.vertices.empty() && other.paths.empty()) return true;
+    if (&other == this) {
+        // Inserting a vector's own range into it is undefined: append a copy.
+        cMesh copy;
+        try {
+            check_mesh_vertices(vertices.size());
+            check_mesh_indices(quads.size());
+            copy.vertices = vertices;
+            copy.quads = quads;
+            copy.vertex_mask = vertex_mask;
+            copy.paths = paths;
+        } catch (const std::exception& e) {
+            if (!is_memory_failure(e)) throw;
+            post_merge_memory_error();
+            return false;
+        }
+        return append(copy, reserve);
+    }
     const size_t v = vertices.size();
     const size_t old_indices = quads.size();
 
@@ -72,7 +89,7 @@ bool cMesh::append(const cMesh& other, bool reserve)
         }
         inserted = false;
     }
-    if (reserve && inserted) shrink_to_fit(true);
+    if (reserve) shrink_to_fit(true);
     sync_mask_sizes();
     vbo_current = 0;
     paths.append_all(other.paths);

@@ -25,9 +25,10 @@ void cBit_vector::invert_all()
 
 void cBit_vector::append(const cBit_vector& other)
 {
-    const size_t base = count_;
-    resize(count_ + other.count_);
-    for (size_t i = 0; i < other.count_; ++i)
+    // Counted before the resize, so appending a vector to itself doubles it.
+    const size_t base = count_, n = other.count_;
+    resize(base + n);
+    for (size_t i = 0; i < n; ++i)
         if (other.get(i)) set(base + i);
 }
 

@@ -296,6 +296,7 @@ int cMesh::remove_degenerate_quads()
 {
     std::vector<uint32_t> kept;
     try {
+        check_mesh_indices(quads.size());
         kept.reserve(quads.size());
     } catch (const std::exception&) {
         return 0;
@@ -340,7 +341,16 @@ std::vector<uint32_t> faces_without_removed(const std::vector<uint32_t>& quads)
 
 void cMesh::drop_removed_quads()
 {
-    quads = faces_without_removed(quads);
+    // In place: the kept faces move down, so no memory is needed.
+    size_t out = 0;
+    for (size_t i = 0; i + 3 < quads.size(); i += 4) {
+        if (quads[i] == k_removed_index || quads[i + 1] == k_removed_index || quads[i + 2] == k_removed_index ||
+            quads[i + 3] == k_removed_index)
+            continue;
+        for (size_t k = 0; k < 4; ++k) quads[out + k] = quads[i + k];
+        out += 4;
+    }
+    quads.resize(out);
     vbo_current = 0;
 }
 

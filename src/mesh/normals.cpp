@@ -8,13 +8,16 @@ void cMesh::compute_normals(bool keep_orientation)
 {
     const size_t n = vertices.size();
     if (n == 0) return;
+    const long long count = static_cast<long long>(n);
     std::vector<cVec3> old;
     if (keep_orientation) {
         old.resize(n);
-        for (size_t i = 0; i < n; ++i) old[i] = vertices[i].normal;
+#pragma omp parallel for schedule(static) if (n > k_parallel_vertices)
+        for (long long i = 0; i < count; ++i) old[static_cast<size_t>(i)] = vertices[static_cast<size_t>(i)].normal;
     }
     if (!quads.empty()) {
-        for (cMesh_vertex& v : vertices) v.normal.set_all(0.0f);
+#pragma omp parallel for schedule(static) if (n > k_parallel_vertices)
+        for (long long i = 0; i < count; ++i) vertices[static_cast<size_t>(i)].normal.set_all(0.0f);
         // One vote per corner slot of every complete face: a triangle, whose
         // fourth corner repeats the first, counts twice at that vertex. The
         // face normals are unit vectors, so faces are weighted by count.
@@ -27,27 +30,28 @@ void cMesh::compute_normals(bool keep_orientation)
             f.normalize();
             for (int k = 0; k < 4; ++k) vertices[q[k]].normal.add(f);
         }
-        const long long count = static_cast<long long>(n);
 #pragma omp parallel for schedule(static) if (n > k_parallel_vertices)
         for (long long i = 0; i < count; ++i) vertices[static_cast<size_t>(i)].normal.set_length(-1.0f);
     } else {
         // An outline or point ring: the turn from each position to the next.
-        for (size_t i = 0; i < n; ++i) {
-            cVec3 c = vec3_cross(vertices[i].position, vertices[(i + 1) % n].position);
+#pragma omp parallel for schedule(static) if (n > k_parallel_vertices)
+        for (long long i = 0; i < count; ++i) {
+            const size_t v = static_cast<size_t>(i);
+            cVec3 c = vec3_cross(vertices[v].position, vertices[(v + 1) % n].position);
             c.normalize();
-            vertices[i].normal = c;
+            vertices[v].normal = c;
         }
     }
     if (keep_orientation) {
-        long long kept = 0, turned = 0;
-        for (size_t i = 0; i < n; ++i) {
-            float d = old[i].dot(vertices[i].normal);
-            if (d < 0.0f || d != d)
-                ++turned;
-            else
-                ++kept;
+        // kept - turned, summed over the vertices.
+        long long balance = 0;
+#pragma omp parallel for schedule(static) reduction(+ : balance) if (n > k_parallel_vertices)
+        for (long long i = 0; i < count; ++i) {
+            const size_t v = static_cast<size_t>(i);
+            float d = old[v].dot(vertices[v].normal);
+            balance += (d < 0.0f || d != d) ? -1 : 1;
         }
-        if (kept - turned < 0) flip_normals(0);
+        if (balance < 0) flip_normals(0);
     }
     vbo_current = 0;
 }
@@ -69,7 +73,10 @@ void cMesh::flip_quad(size_t first_index)
 
 void cMesh::set_all_normals(const cVec3& normal)
 {
-    for (cMesh_vertex& v : vertices) v.normal = normal;
+    const size_t n = vertices.size();
+    const long long count = static_cast<long long>(n);
+#pragma omp parallel for schedule(static) if (n > k_parallel_vertices)
+    for (long long i = 0; i < count; ++i) vertices[static_cast<size_t>(i)].normal = normal;
     vbo_current = 0;
 }
 

@@ -131,6 +131,17 @@ namespace {
 
 bool face_holds(const uint32_t* q, uint32_t v) { return q[0] == v || q[1] == v || q[2] == v || q[3] == v; }
 
+// The capacity to reserve before adding `extra` entries to an array of
+// `size`: `size + extra` when that fits, otherwise doubling (so a run of
+// single adds reallocates only log n times), capped at `limit` so that the
+// doubling alone never exceeds a limit the array itself stays under.
+size_t grown_capacity(size_t size, size_t capacity, size_t extra, size_t limit)
+{
+    const size_t needed = size + extra;
+    if (needed <= capacity) return capacity;
+    return std::max(needed, std::min(size * 2, limit));
+}
+
 } // namespace
 
 bool cMesh::add_quad(int32_t i0, int32_t i1, int32_t i2, int32_t i3, bool orient, cQuad_triples* triples)
@@ -157,7 +168,7 @@ bool cMesh::add_quad(int32_t i0, int32_t i1, int32_t i2, int32_t i3, bool orient
     const cVec3& p3 = vertices[d].position;
     if (quad_is_degenerate(p0, p1, p2, p3)) return false;
 
-    if (quads.size() + 4 > quads.capacity()) reserve_quads(std::max<size_t>(quads.size() * 2, quads.size() + 4));
+    reserve_quads(grown_capacity(quads.size(), quads.capacity(), 4, k_max_quad_indices));
     bool reverse = false;
     if (orient) {
         cVec3 sum = vertices[b].normal + vertices[a].normal + vertices[c].normal;
@@ -199,7 +210,7 @@ bool cMesh::add_quad_checked(int32_t i0, int32_t i1, int32_t i2, int32_t i3, boo
 bool cMesh::add_quad_with_vertices(const cMesh_vertex& v0, const cMesh_vertex& v1, const cMesh_vertex& v2,
                                    const cMesh_vertex& v3, bool orient)
 {
-    reserve_vertices(vertices.size() + 4);
+    reserve_vertices(grown_capacity(vertices.size(), vertices.capacity(), 4, static_cast<size_t>(-1)));
     const int32_t first = static_cast<int32_t>(vertices.size());
     vertices.push_back(v0);
     vertices.push_back(v1);
@@ -227,8 +238,8 @@ int32_t cMesh::add_vertex_index(const cMesh_vertex& v)
 {
     // Both arrays grow first, so a failure changes nothing.
     try {
-        reserve_vertices(std::max<size_t>(vertices.size() + 1, vertices.size() * 2));
-        if (quads.size() + 1 > quads.capacity()) reserve_quads(std::max<size_t>(quads.size() + 4, quads.size() * 2));
+        reserve_vertices(grown_capacity(vertices.size(), vertices.capacity(), 1, static_cast<size_t>(-1)));
+        reserve_quads(grown_capacity(quads.size(), quads.capacity(), 1, k_max_quad_indices));
     } catch (const std::bad_alloc&) {
         return -1;
     } catch (const std::length_error&) {
@@ -246,9 +257,20 @@ void cMesh::triangulate_quads(const cBit_vector& faces)
 {
     const size_t count = face_count();
     const size_t limit = std::min(count, faces.size());
+    // Room for every new triangle first, so running out of memory throws
+    // before any face has changed.
+    size_t chosen = 0;
+    for (size_t f = 0; f < limit; ++f)
+        if (faces.get(f)) ++chosen;
+    reserve_quads(quads.size() + 4 * chosen);
     for (size_t f = 0; f < limit; ++f) {
         if (!faces.get(f)) continue;
         const uint32_t c0 = quads[4 * f], c2 = quads[4 * f + 2], c3 = quads[4 * f + 3];
+        // Already a triangle (c0, c1, c2, c0): its second half (c0, c2, c0, c0)
+        // is one that face q itself holds, which add_quad always refuses, and
+        // the overwrite below changes nothing. Skipping it spares add_quad's
+        // scan of every face.
+        if (c0 == c3) continue;
         add_quad(static_cast<int32_t>(c0), static_cast<int32_t>(c2), static_cast<int32_t>(c3),
                  static_cast<int32_t>(c3), false);
         quads[4 * f + 3] = c0;
@@ -258,9 +280,14 @@ void cMesh::triangulate_quads(const cBit_vector& faces)
 
 bool cMesh::quad_has_collapsed_corners(int face) const
 {
+    // A face past the list, or one with a removed or out-of-range corner, has
+    // no shape: it counts as collapsed instead of being read outside the arrays.
+    if (face < 0 || static_cast<size_t>(face) >= face_count()) return true;
     const size_t first = static_cast<size_t>(face) * 4;
     const uint32_t* q = &quads[first];
     if (quad_indices_degenerate(q[0], q[1], q[2], q[3])) return true;
+    const size_t n = vertices.size();
+    if (q[0] >= n || q[1] >= n || q[2] >= n || q[3] >= n) return true;
     for (int k = 0; k < 4; ++k)
         if (vec3_within_distance(vertices[q[k]].position, vertices[q[(k + 1) & 3]].position, 1.1754944e-38f))
             return true;
@@ -304,7 +331,7 @@ void cMesh::split_quad_corner(int face, int k, int m)
     added.position = centre.position * 0.8f + r.corners[k1]->position * 0.2f;
     const uint32_t before[4] = {r.corner_indices[0], r.corner_indices[1], r.corner_indices[2],
                                 r.corner_indices[3]};
-    reserve_quads(quads.size() + 4);
+    reserve_quads(grown_capacity(quads.size(), quads.capacity(), 4, k_max_quad_indices));
     add_vertex(added);
     const uint32_t w = static_cast<uint32_t>(vertices.size() - 1);
     quads[static_cast<size_t>(face) * 4 + static_cast<size_t>(k1)] = w;
