@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <optional>
 #include <type_traits>
-#include <unordered_set>
 #include <vector>
 
 #include "foundation/box_bounds.h"
@@ -258,14 +257,17 @@ public:
     bool contains(uint32_t a, uint32_t b, uint32_t c) const;
 
 private:
+    // Open addressing over sorted triples; the slot (-1, -1, -1) is empty
+    // (three equal indices are never a triple of distinct corners).
     struct cTriple {
         uint32_t a, b, c;  // ascending
         bool operator==(const cTriple&) const = default;
     };
-    struct cTriple_hash {
-        size_t operator()(const cTriple& t) const;
-    };
-    std::unordered_set<cTriple, cTriple_hash> triples_;
+    static size_t slot_of(const cTriple& t, size_t mask);
+    void insert(const cTriple& t);
+    void grow();
+    std::vector<cTriple> slots_;
+    size_t used_ = 0;
 };
 
 // How many parallel chunks cMesh::bounds uses for a vertex count and worker

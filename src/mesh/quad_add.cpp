@@ -90,17 +90,51 @@ std::array<cMesh_vertex*, 4> cMesh::quad_corners(int face)
 
 // ---- corner-triple index ----------------------------------------------------
 
-size_t cQuad_triples::cTriple_hash::operator()(const cTriple& t) const
+namespace {
+constexpr uint32_t k_empty_slot = 0xFFFFFFFFu;
+}
+
+size_t cQuad_triples::slot_of(const cTriple& t, size_t mask)
 {
     uint64_t h = (static_cast<uint64_t>(t.a) * 0x9E3779B97F4A7C15ull) ^ (static_cast<uint64_t>(t.b) << 21) ^
                  (static_cast<uint64_t>(t.c) * 0xC2B2AE3D27D4EB4Full);
     h ^= h >> 29;
-    return static_cast<size_t>(h * 0xBF58476D1CE4E5B9ull);
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 32;
+    return static_cast<size_t>(h) & mask;
+}
+
+void cQuad_triples::grow()
+{
+    std::vector<cTriple> old;
+    old.swap(slots_);
+    size_t size = old.empty() ? 64 : old.size() * 2;
+    slots_.assign(size, cTriple{k_empty_slot, k_empty_slot, k_empty_slot});
+    used_ = 0;
+    for (const cTriple& t : old)
+        if (t.a != k_empty_slot) insert(t);
+}
+
+void cQuad_triples::insert(const cTriple& t)
+{
+    // Kept at most half full, so probes stay short.
+    if ((used_ + 1) * 2 > slots_.size()) grow();
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = slot_of(t, mask);; i = (i + 1) & mask) {
+        if (slots_[i] == t) return;
+        if (slots_[i].a == k_empty_slot) {
+            slots_[i] = t;
+            ++used_;
+            return;
+        }
+    }
 }
 
 cQuad_triples::cQuad_triples(const cMesh& mesh)
 {
-    triples_.reserve(mesh.face_count() * 4);
+    size_t want = 64;
+    while (want < mesh.face_count() * 8) want *= 2;
+    slots_.assign(want, cTriple{k_empty_slot, k_empty_slot, k_empty_slot});
     for (size_t i = 0; i + 3 < mesh.quads.size(); i += 4)
         add_face(mesh.quads[i], mesh.quads[i + 1], mesh.quads[i + 2], mesh.quads[i + 3]);
 }
@@ -115,14 +149,20 @@ void cQuad_triples::add_face(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
     if (n < 3) return;
     for (int i = 0; i < n; ++i)
         for (int j = i + 1; j < n; ++j)
-            for (int k = j + 1; k < n; ++k) triples_.insert({v[i], v[j], v[k]});
+            for (int k = j + 1; k < n; ++k) insert({v[i], v[j], v[k]});
 }
 
 bool cQuad_triples::contains(uint32_t a, uint32_t b, uint32_t c) const
 {
     uint32_t v[3] = {a, b, c};
     std::sort(v, v + 3);
-    return triples_.count({v[0], v[1], v[2]}) != 0;
+    const cTriple t{v[0], v[1], v[2]};
+    if (slots_.empty()) return false;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = slot_of(t, mask);; i = (i + 1) & mask) {
+        if (slots_[i] == t) return true;
+        if (slots_[i].a == k_empty_slot) return false;
+    }
 }
 
 // ---- adding faces -----------------------------------------------------------
