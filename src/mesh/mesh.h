@@ -232,6 +232,19 @@ public:
     void draw_masked_runs();
     void draw_translucent(bool faces, bool wire, bool lighting);
 
+    // ---- smoothing by angle ----
+    // Splits the mesh into groups of faces reached from one another through
+    // neighbours (faces sharing a vertex index) whose face normals differ by
+    // at most `angle` degrees (clamped to 0..180), gives every group vertices
+    // of its own and rebuilds the normals (keeping their side): smooth inside
+    // a group, hard edges between groups; vertices no face uses and the
+    // paths go.
+    // With weld_first the vertices at identical positions are merged first.
+    // A mesh with fewer than four quad indices is left alone; so is the mesh
+    // at angle 0, whose per-face split needs the Unweld modifier. Out of
+    // memory keeps the geometry. O(F log F) plus the neighbour lists.
+    void smooth_normals_by_angle(float angle, bool weld_first);
+
     std::vector<cMesh_vertex> vertices;
     std::vector<uint32_t> quads;
     cTexture* texture = nullptr;

@@ -1,0 +1,117 @@
+// Smoothing normals by angle on a 512 x 512 grid of shared-corner quads
+// (262,144 faces) folded into ridges, so that 30 degrees splits it into
+// many strips while 100 degrees keeps it whole; and building the surface of
+// a filled 96^3 block through the vertex lattice, serially and with the
+// guarded form from parallel slabs. The counters (vertices, faces) must be
+// the same at 1 thread and all.
+#include <benchmark/benchmark.h>
+
+#include <omp.h>
+
+#include "mesh/mesh.h"
+#include "mesh/vertex_lattice.h"
+
+namespace {
+
+// Every fourth column of vertices is raised: the faces fold by about 90
+// degrees between neighbouring columns.
+cMesh ridged_grid(int n)
+{
+    cMesh m;
+    m.vertices.reserve(static_cast<size_t>((n + 1) * (n + 1)));
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+            cMesh_vertex v;
+            v.init_pos_normal({static_cast<float>(i), static_cast<float>(j), (i % 4 == 2) ? 1.0f : 0.0f}, {0, 0, 1});
+            m.vertices.push_back(v);
+        }
+    m.quads.reserve(static_cast<size_t>(n * n * 4));
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const uint32_t a = static_cast<uint32_t>(j * (n + 1) + i);
+            const uint32_t w = static_cast<uint32_t>(n + 1);
+            m.quads.insert(m.quads.end(), {a, a + 1, a + w + 1, a + w});
+        }
+    return m;
+}
+
+struct cThreads {
+    explicit cThreads(int threads) : saved(omp_get_max_threads())
+    {
+        omp_set_num_threads(threads > 0 ? threads : omp_get_num_procs());
+    }
+    ~cThreads() { omp_set_num_threads(saved); }
+    int saved;
+};
+
+// Args: angle, threads (0 = all).
+void bm_smooth_normals_by_angle(benchmark::State& state)
+{
+    const float angle = static_cast<float>(state.range(0));
+    cThreads threads(static_cast<int>(state.range(1)));
+    const cMesh source = ridged_grid(512);
+    size_t vertices = 0, faces = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        cMesh m = source;
+        state.ResumeTiming();
+        m.smooth_normals_by_angle(angle, false);
+        vertices = m.vertex_count();
+        faces = m.face_count();
+        benchmark::DoNotOptimize(m.vertices.data());
+    }
+    state.counters["vertices"] = static_cast<double>(vertices);
+    state.counters["faces"] = static_cast<double>(faces);
+}
+BENCHMARK(bm_smooth_normals_by_angle)
+    ->ArgsProduct({{30, 100}, {1, 0}})
+    ->ArgNames({"angle", "threads"})
+    ->Unit(benchmark::kMillisecond);
+
+// Args: guarded (parallel slabs) or plain (serial), threads (0 = all).
+void bm_lattice_block_surface(benchmark::State& state)
+{
+    const bool guarded = state.range(0) != 0;
+    cThreads threads(static_cast<int>(state.range(1)));
+    const int n = 96;
+    size_t vertices = 0, faces = 0;
+    for (auto _ : state) {
+        cVertex_lattice lattice;
+        lattice.init(n, n, n);
+        cMesh m;
+        auto cell = [&](int x, int y, int z) {
+            const int types[6] = {x == n - 1 ? 7 : -1, x == 0 ? 6 : -1, y == n - 1 ? 9 : -1,
+                                  y == 0 ? 8 : -1,     z == n - 1 ? 10 : -1, z == 0 ? 11 : -1};
+            for (int t : types) {
+                if (t < 0) continue;
+                if (guarded)
+                    lattice.add_cell_face_guarded(x, y, z, m, t, 1.0f);
+                else
+                    lattice.add_cell_face(x, y, z, m, t, 1.0f, 1.0f, 1.0f, nullptr);
+            }
+        };
+        if (guarded) {
+#pragma omp parallel for schedule(static)
+            for (int x = 0; x < n; ++x)
+                for (int y = 0; y < n; ++y)
+                    for (int z = 0; z < n; ++z) cell(x, y, z);
+        } else {
+            for (int x = 0; x < n; ++x)
+                for (int y = 0; y < n; ++y)
+                    for (int z = 0; z < n; ++z) cell(x, y, z);
+        }
+        vertices = m.vertex_count();
+        faces = m.face_count();
+        benchmark::DoNotOptimize(m.quads.data());
+    }
+    state.counters["vertices"] = static_cast<double>(vertices);
+    state.counters["faces"] = static_cast<double>(faces);
+}
+BENCHMARK(bm_lattice_block_surface)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->ArgNames({"guarded", "threads"})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
