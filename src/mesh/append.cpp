@@ -7,15 +7,6 @@
 #include "mesh/mesh.h"
 #include "mesh/mesh_memory.h"
 
-namespace {
-
-bool is_memory_failure(const std::exception& e)
-{
-    return dynamic_cast<const std::bad_alloc*>(&e) || dynamic_cast<const std::length_error*>(&e);
-}
-
-} // namespace
-
 bool cMesh::append(const cMesh& other, bool reserve)
 {
     if (other.vertices.empty() && other.paths.empty()) return true;

@@ -47,11 +47,6 @@ std::vector<uint32_t> set_bits_below(const cBit_vector& bits, size_t limit)
     return list;
 }
 
-bool is_memory_failure(const std::exception& e)
-{
-    return dynamic_cast<const std::bad_alloc*>(&e) || dynamic_cast<const std::length_error*>(&e);
-}
-
 } // namespace
 
 // ---- extraction core ------------------------------------------------------------

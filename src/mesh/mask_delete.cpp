@@ -11,11 +11,6 @@
 
 namespace {
 
-bool is_memory_failure(const std::exception& e)
-{
-    return dynamic_cast<const std::bad_alloc*>(&e) || dynamic_cast<const std::length_error*>(&e);
-}
-
 // Removes the masked vertices, keeping the others in order, and lowers every
 // face index by the number of removed vertices at or below it. A face that
 // used a removed vertex is marked removed (all four corners -1) where it is,

@@ -219,6 +219,24 @@ public:
     void translate_in_frame(float x, float y, float z, const cCoord_frame& frame);
     void raise_by_brightness(float amount);
 
+    // ---- welding ---------------------------------------------------------------
+    // Merges vertices at identical positions (-0 as +0; a position with a
+    // non-finite coordinate never merges) and rebuilds the faces: the first
+    // vertex to reach a position in face-corner order survives; a face left
+    // with fewer than three distinct corners is dropped (triangles stay), and
+    // so is a repeat of a kept face with the same winding; faces with a
+    // corner outside the vertex array are dropped; vertices no face reached
+    // disappear. A mesh without faces is left as it is (vertex rings). With
+    // rebuild_normals and a changed vertex count, compute_normals (keep
+    // orientation). Returns old - new vertex count; 0 and nothing changed
+    // when memory runs out ("Error. Too many vertices, out of memory
+    // limits." posted). Hash tables: linear in the corner count.
+    int weld_coincident(bool rebuild_normals);
+    // distance <= 1.1754944e-38: weld_coincident (rebuild_normals); otherwise
+    // cMesh_operations::weld_by_distance with an all-zero record and the
+    // exact weld after, which never rebuilds normals. Returns old - new.
+    int weld(float distance, bool rebuild_normals);
+
     // ---- storage ---------------------------------------------------------------
     void shrink_vertices();
     // Replaces vertices, quads, masks and texture by copies of the other's

@@ -54,3 +54,8 @@ void check_mesh_indices(size_t index_count)
 void post_merge_memory_error() { post_ui_message(k_message_merge_memory, k_message_error, 4.0f); }
 
 void post_vertex_memory_error() { post_ui_message(k_message_vertex_memory, k_message_error, 4.0f); }
+
+bool is_memory_failure(const std::exception& e)
+{
+    return dynamic_cast<const std::bad_alloc*>(&e) || dynamic_cast<const std::length_error*>(&e);
+}

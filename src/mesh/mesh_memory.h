@@ -5,6 +5,7 @@
 // abandoned with the previous mesh kept and one of the two messages below is
 // posted (error, 4 seconds).
 #include <cstddef>
+#include <exception>
 
 // The largest single mesh array, in bytes; the machine's physical memory by
 // default. Tests lower it to force the out-of-memory paths; 0 restores the default.
@@ -19,6 +20,9 @@ void check_mesh_indices(size_t index_count);
 
 // More quad indices than this is a length error (a quarter of 2^32 faces' worth).
 constexpr size_t k_max_quad_indices = 1073741823;
+
+// True for the two ways growth runs out of memory (std::bad_alloc, std::length_error).
+bool is_memory_failure(const std::exception& e);
 
 extern const char* const k_message_merge_memory;   // "Geometry merge/replace error (memory), ..."
 extern const char* const k_message_vertex_memory;  // "Error. Too many vertices, out of memory limits."

@@ -3,7 +3,6 @@
 // vertices of its own, so its normals are smooth inside and the borders
 // between groups are hard edges.
 #include <algorithm>
-#include <atomic>
 #include <exception>
 #include <new>
 #include <optional>
@@ -14,25 +13,8 @@
 #include "mesh/face_groups.h"
 #include "mesh/mesh.h"
 #include "mesh/mesh_memory.h"
-#include "mesh/smooth_normals.h"
 
 namespace {
-
-std::atomic<tSmoothing_weld> g_smoothing_weld{nullptr};
-
-// cMesh::weld_coincident (no normal rebuild) once the mesh type has it,
-// else the installed weld.
-template <class tMesh>
-void weld_coincident_first(tMesh& mesh)
-{
-    if constexpr (requires { mesh.weld_coincident(false); }) {
-        (void)mesh.weld_coincident(false);
-    } else if (tSmoothing_weld weld = g_smoothing_weld.load()) {
-        weld(mesh);
-    } else {
-        log_message("Smoothing by angle: no exact weld available, the faces are grouped unwelded");
-    }
-}
 
 // Appends one group of faces of the source to out with vertices of its own:
 // the vertices its faces use, copied whole in index order, then the faces in
@@ -98,14 +80,13 @@ void append_group_copy(const cMesh& source, std::vector<uint32_t>& faces, std::v
 
 } // namespace
 
-void set_smoothing_weld(tSmoothing_weld weld) { g_smoothing_weld.store(weld); }
 
 void cMesh::smooth_normals_by_angle(float angle, bool weld_first)
 {
     if (quads.size() < 4) return;
     if (!(angle > 0.0f)) angle = 0.0f;  // not-a-number too
     if (angle > 180.0f) angle = 180.0f;
-    if (weld_first) weld_coincident_first(*this);
+    if (weld_first) weld_coincident(false);
     if (angle == 0.0f) {
         // Every face its own group is the Unweld modifier's work.
         log_message("Smoothing by angle 0 needs the Unweld modifier, which is not available: mesh left as it is");

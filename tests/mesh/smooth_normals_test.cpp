@@ -11,7 +11,6 @@
 #include "foundation/geometry.h"
 #include "mesh/mesh.h"
 #include "mesh/mesh_memory.h"
-#include "mesh/smooth_normals.h"
 #include "support/recorders.h"
 
 namespace {
@@ -72,40 +71,11 @@ cMesh ridged_grid(int n)
     return m;
 }
 
-// The first vertex at each position survives; faces keep their corners
-// unless fewer than three stay distinct; unused vertices go.
-int reference_weld(cMesh& m)
-{
-    const size_t before = m.vertices.size();
-    std::vector<cMesh_vertex> kept;
-    std::vector<uint32_t> quads;
-    for (size_t i = 0; i + 3 < m.quads.size(); i += 4) {
-        uint32_t q[4];
-        for (int k = 0; k < 4; ++k) {
-            const cVec3& p = m.vertices[m.quads[i + k]].position;
-            size_t found = kept.size();
-            for (size_t s = 0; s < kept.size(); ++s)
-                if (vec3_distance_sq(kept[s].position, p) <= 0.0f) found = s;
-            if (found == kept.size()) kept.push_back(m.vertices[m.quads[i + k]]);
-            q[k] = static_cast<uint32_t>(found);
-        }
-        if (!quad_indices_degenerate(q[0], q[1], q[2], q[3])) quads.insert(quads.end(), q, q + 4);
-    }
-    m.vertices = kept;
-    m.quads = quads;
-    return static_cast<int>(before - kept.size());
-}
-
 bool same_geometry(const cMesh& a, const cMesh& b)
 {
     return a.quads == b.quads && a.vertices.size() == b.vertices.size() &&
            std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(cMesh_vertex)) == 0;
 }
-
-struct cWeld_installed {
-    cWeld_installed() { set_smoothing_weld(reference_weld); }
-    ~cWeld_installed() { set_smoothing_weld(nullptr); }
-};
 
 struct cBudget_guard {
     explicit cBudget_guard(size_t bytes) { set_mesh_memory_budget(bytes); }
@@ -196,7 +166,6 @@ TEST(smooth_normals, angles_above_180_act_as_180_one_group_per_connected_island)
 
 TEST(smooth_normals, weld_first_joins_coincident_corners_before_grouping)
 {
-    cWeld_installed weld;
     struct cCase {
         bool weld_first;
         float angle;
@@ -212,12 +181,6 @@ TEST(smooth_normals, weld_first_joins_coincident_corners_before_grouping)
 
 TEST(smooth_normals, a_mesh_with_fewer_than_four_indices_is_left_alone)
 {
-    static int calls;
-    calls = 0;
-    set_smoothing_weld([](cMesh& m) {
-        ++calls;
-        return reference_weld(m);
-    });
     cMesh ring;
     for (const cVec3& p : {cVec3{0, 0, 0}, cVec3{0, 0, 0}, cVec3{1, 0, 0}}) ring.vertices.push_back(vertex_at(p, {1, 0, 0}));
     cMesh with_three = ring;
@@ -227,8 +190,6 @@ TEST(smooth_normals, a_mesh_with_fewer_than_four_indices_is_left_alone)
         m->smooth_normals_by_angle(30.0f, true);
         EXPECT_TRUE(same_geometry(*m, before));
     }
-    EXPECT_EQ(calls, 0);
-    set_smoothing_weld(nullptr);
 }
 
 TEST(smooth_normals, angle_zero_and_below_leave_the_mesh_until_unweld_exists)

@@ -1,0 +1,210 @@
+// Welding and vertex-neighbourhood timings at a million vertices, each at
+// one thread (argument 1) and at all threads (argument 0). The result of
+// every run is compared with the first run of the same case, so a thread
+// count that changes the output fails the benchmark.
+#include <benchmark/benchmark.h>
+
+#include <omp.h>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "mesh/mesh.h"
+#include "mesh/mesh_operations.h"
+#include "mesh/vertex_grid.h"
+
+namespace {
+
+// A side x side grid of quads that share nothing: four vertices each, the
+// corners of neighbours at the same positions (what a stroke or a clone
+// produces before welding). With jitter every vertex is moved by up to that
+// much on each axis.
+cMesh unshared_grid(int side, float spacing, float jitter)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> off(-jitter, jitter);
+    cMesh m;
+    m.vertices.reserve(static_cast<size_t>(side) * side * 4);
+    m.quads.reserve(static_cast<size_t>(side) * side * 4);
+    const int dx[4] = {0, 1, 1, 0}, dy[4] = {0, 0, 1, 1};
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            for (int k = 0; k < 4; ++k) {
+                cMesh_vertex v;
+                cVec3 p{(x + dx[k]) * spacing, (y + dy[k]) * spacing, 0.0f};
+                if (jitter > 0) p = {p.x + off(rng), p.y + off(rng), off(rng)};
+                v.init_pos_normal(p, {0, 0, 1});
+                m.quads.push_back(static_cast<uint32_t>(m.vertices.size()));
+                m.vertices.push_back(v);
+            }
+    return m;
+}
+
+uint64_t fingerprint(const cMesh& m)
+{
+    uint64_t h = 1469598103934665603ull;
+    auto eat = [&h](const void* p, size_t n) {
+        const unsigned char* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    eat(m.vertices.data(), m.vertices.size() * sizeof(cMesh_vertex));
+    eat(m.quads.data(), m.quads.size() * sizeof(uint32_t));
+    return h;
+}
+
+// The first result of a case; later runs (other thread counts) must match it.
+bool same_as_first(const std::string& name, uint64_t value)
+{
+    static std::map<std::string, uint64_t> first;
+    auto [it, inserted] = first.emplace(name, value);
+    return inserted || it->second == value;
+}
+
+void use_threads(const benchmark::State& state)
+{
+    omp_set_num_threads(state.range(0) == 0 ? omp_get_num_procs() : static_cast<int>(state.range(0)));
+}
+
+void check(benchmark::State& state, const std::string& name, uint64_t value)
+{
+    if (!same_as_first(name, value)) state.SkipWithError("the result differs between thread counts");
+}
+
+void weld_coincident_grid(benchmark::State& state)
+{
+    use_threads(state);
+    const cMesh source = unshared_grid(512, 1.0f, 0.0f);
+    uint64_t result = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        cMesh m = source;
+        state.ResumeTiming();
+        const int gone = m.weld_coincident(false);
+        benchmark::DoNotOptimize(gone);
+        state.PauseTiming();
+        if (m.vertices.size() != 263169u || gone != 1048576 - 263169) state.SkipWithError("wrong vertex count");
+        result = fingerprint(m);
+        state.ResumeTiming();
+    }
+    check(state, "weld_coincident", result);
+}
+
+void reweld_coincident_grid(benchmark::State& state)
+{
+    use_threads(state);
+    cMesh welded = unshared_grid(512, 1.0f, 0.0f);
+    welded.weld_coincident(false);
+    uint64_t result = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        cMesh m = welded;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(m.weld_coincident(false));
+        state.PauseTiming();
+        if (m.vertices.size() != 263169u) state.SkipWithError("a re-weld changed the vertex count");
+        result = fingerprint(m);
+        state.ResumeTiming();
+    }
+    check(state, "reweld_coincident", result);
+}
+
+void weld_by_distance_grid(benchmark::State& state, float distance)
+{
+    use_threads(state);
+    // 1,048,576 vertices, 0.01 apart, each copy moved by up to 0.0004.
+    const cMesh source = unshared_grid(512, 0.01f, 0.0004f);
+    uint64_t result = 0;
+    size_t left = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        cMesh m = source;
+        state.ResumeTiming();
+        cMesh_operations().weld_by_distance(m, distance, true);
+        state.PauseTiming();
+        result = fingerprint(m);
+        left = m.vertices.size();
+        state.ResumeTiming();
+    }
+    state.counters["vertices_left"] = static_cast<double>(left);
+    check(state, "weld_by_distance " + std::to_string(distance), result);
+}
+
+void vertex_grid_queries(benchmark::State& state)
+{
+    use_threads(state);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    cMesh m;
+    m.vertices.resize(1u << 20);
+    for (cMesh_vertex& v : m.vertices) v.init_pos({unit(rng), unit(rng), unit(rng)});
+    const int queries = 100000;
+    std::vector<cVec3> points(queries);
+    for (cVec3& p : points) p = {unit(rng), unit(rng), unit(rng)};
+    uint64_t found = 0;
+    for (auto _ : state) {
+        cVertex_grid grid;
+        grid.cell_size = 0.01f;
+        grid.half_cell = 0.005f;
+        grid.box.min = {0, 0, 0};
+        grid.resize(100, 100, 100, true);
+        grid.fill_from_mesh(m);
+        const float r = 2.0f * grid.cell_size;
+        uint64_t total = 0;
+#pragma omp parallel reduction(+ : total)
+        {
+            std::vector<uint32_t> near;
+#pragma omp for schedule(static)
+            for (int q = 0; q < queries; ++q) {
+                grid.query_radius(m, points[static_cast<size_t>(q)], r, near);
+                for (uint32_t v : near) total += v;
+                total += near.size() << 32;
+            }
+        }
+        found = total;
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = static_cast<double>(found >> 32);
+    check(state, "vertex_grid", found);
+}
+
+void vertex_links(benchmark::State& state)
+{
+    use_threads(state);
+    cMesh m = unshared_grid(512, 1.0f, 0.0f);
+    m.weld_coincident(false);
+    const cMesh big = [&] {
+        // Four copies side by side: about a million vertices.
+        cMesh all;
+        for (int c = 0; c < 4; ++c) {
+            cMesh part = m;
+            for (cMesh_vertex& v : part.vertices) v.position.x += 600.0f * c;
+            all.append(part, true);
+        }
+        return all;
+    }();
+    uint64_t result = 0;
+    for (auto _ : state) {
+        cVertex_ref_lists lists;
+        build_vertex_links(lists, big);
+        state.PauseTiming();
+        uint64_t h = 1469598103934665603ull;
+        for (size_t v = 0; v < lists.size(); ++v)
+            for (uint32_t e : lists[v]) h = (h ^ e) * 1099511628211ull;
+        result = h;
+        state.ResumeTiming();
+    }
+    check(state, "vertex_links", result);
+}
+
+} // namespace
+
+BENCHMARK(weld_coincident_grid)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(reweld_coincident_grid)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(weld_by_distance_grid, d_0_001, 0.001f)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(weld_by_distance_grid, d_0_05, 0.05f)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(vertex_grid_queries)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(vertex_links)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,560 @@
+#include <gtest/gtest.h>
+
+#include <omp.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "mesh/mesh.h"
+#include "mesh/mesh_memory.h"
+#include "mesh/mesh_operations.h"
+#include "support/recorders.h"
+
+namespace {
+
+const float k_inf = std::numeric_limits<float>::infinity();
+const float k_nan = std::numeric_limits<float>::quiet_NaN();
+
+cMesh_vertex vertex_at(float x, float y, float z)
+{
+    cMesh_vertex v;
+    v.init_pos_normal({x, y, z}, {0, 0, 1});
+    return v;
+}
+
+cMesh mesh_of(const std::vector<cVec3>& positions, const std::vector<uint32_t>& quads)
+{
+    cMesh m;
+    for (size_t i = 0; i < positions.size(); ++i) {
+        cMesh_vertex v = vertex_at(positions[i].x, positions[i].y, positions[i].z);
+        v.tag = static_cast<int32_t>(i);  // tells the survivors apart
+        m.vertices.push_back(v);
+    }
+    m.quads = quads;
+    return m;
+}
+
+std::vector<int32_t> tags(const cMesh& m)
+{
+    std::vector<int32_t> t;
+    for (const cMesh_vertex& v : m.vertices) t.push_back(v.tag);
+    return t;
+}
+
+bool same_vertices(const std::vector<cMesh_vertex>& a, const std::vector<cMesh_vertex>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(cMesh_vertex)) == 0);
+}
+
+// ---- the pairwise forms, straight from the algorithm ----------------------
+
+bool reference_has_quad(const std::vector<uint32_t>& quads, const uint32_t c[4])
+{
+    for (size_t i = 0; i + 3 < quads.size(); i += 4) {
+        const uint32_t* p = &quads[i];
+        if (c[0] + c[1] + c[2] + c[3] != p[0] + p[1] + p[2] + p[3]) continue;
+        for (int r = 0; r < 4; ++r)
+            if (c[0] == p[r] && c[1] == p[(r + 1) & 3] && c[2] == p[(r + 2) & 3] && c[3] == p[(r + 3) & 3]) return true;
+    }
+    return false;
+}
+
+int distinct_count(const uint32_t c[4])
+{
+    int n = 0;
+    for (int k = 0; k < 4; ++k) {
+        bool seen = false;
+        for (int j = 0; j < k; ++j) seen = seen || c[j] == c[k];
+        if (!seen) ++n;
+    }
+    return n;
+}
+
+// Corners search the new list from its end for a squared distance not above
+// 0; faces under three distinct corners go; a face with no new corner goes
+// when the new list already holds it with the same winding. A mesh without
+// faces is left alone.
+int reference_weld_coincident(cMesh& m)
+{
+    if (m.face_count() == 0) return 0;
+    std::vector<cMesh_vertex> nv;
+    std::vector<uint32_t> nq;
+    for (size_t f = 0; f < m.face_count(); ++f) {
+        const uint32_t* q = &m.quads[f * 4];
+        uint32_t c[4];
+        bool added = false;
+        for (int k = 0; k < 4; ++k) {
+            const cVec3& p = m.vertices[q[k]].position;
+            int found = -1;
+            for (size_t j = nv.size(); j-- > 0;)
+                if (vec3_distance_sq(nv[j].position, p) <= 0.0f) {
+                    found = static_cast<int>(j);
+                    break;
+                }
+            if (found < 0) {
+                nv.push_back(m.vertices[q[k]]);
+                c[k] = static_cast<uint32_t>(nv.size() - 1);
+                added = true;
+            } else {
+                c[k] = static_cast<uint32_t>(found);
+            }
+        }
+        if (distinct_count(c) < 3) continue;
+        if (!added && reference_has_quad(nq, c)) continue;
+        nq.insert(nq.end(), c, c + 4);
+    }
+    const int gone = static_cast<int>(m.vertices.size()) - static_cast<int>(nv.size());
+    m.vertices = nv;
+    m.quads = nq;
+    return gone;
+}
+
+// Every vertex i in order snaps every not-done j != i within d onto p_i.
+void reference_snap(cMesh& m, float d)
+{
+    const size_t n = m.vertices.size();
+    std::vector<uint8_t> done(n, 0);
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j) {
+            if (j == i || done[j]) continue;
+            if (vec3_distance_sq(m.vertices[j].position, m.vertices[i].position) <= d * d) {
+                m.vertices[j].position = m.vertices[i].position;
+                done[j] = 1;
+            }
+        }
+}
+
+// Random small meshes: positions on a coarse lattice (many coincide; -0
+// beside +0; differences of at least one step, far from the underflow
+// range), a few infinite or NaN coordinates, triangles, degenerate faces and
+// repeats of earlier faces in the same, a rotated and the reversed order.
+cMesh random_mesh(std::mt19937& rng, int vertex_count, int face_count, int lattice_half_width)
+{
+    std::uniform_int_distribution<int> step(-lattice_half_width, lattice_half_width);
+    std::uniform_int_distribution<int> percent(0, 99);
+    cMesh m;
+    for (int i = 0; i < vertex_count; ++i) {
+        float c[3];
+        for (float& x : c) {
+            const int s = step(rng);
+            x = s == 0 && percent(rng) < 50 ? -0.0f : static_cast<float>(s) * 0.5f;
+            const int odd = percent(rng);
+            if (odd == 0) x = k_inf;
+            if (odd == 1) x = -k_inf;
+            if (odd == 2) x = k_nan;
+        }
+        cMesh_vertex v;
+        v.init_full({c[0], c[1], c[2]}, {static_cast<float>(percent(rng)), 0, 1},
+                    cColor_rgba{static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), 7, 255},
+                    static_cast<float>(i), 0.5f, i, -i);
+        m.vertices.push_back(v);
+    }
+    std::uniform_int_distribution<uint32_t> any(0, static_cast<uint32_t>(vertex_count - 1));
+    for (int f = 0; f < face_count; ++f) {
+        uint32_t q[4] = {any(rng), any(rng), any(rng), any(rng)};
+        const int kind = percent(rng);
+        const size_t faces = m.quads.size() / 4;
+        if (kind < 15) {
+            q[3] = q[0];  // triangle
+        } else if (kind < 20) {
+            q[2] = q[0];  // degenerate
+        } else if (kind < 45 && faces > 0) {
+            const uint32_t* p = &m.quads[std::uniform_int_distribution<size_t>(0, faces - 1)(rng) * 4];
+            const int r = percent(rng) % 4;
+            const bool reversed = percent(rng) < 20;
+            for (int k = 0; k < 4; ++k) q[k] = reversed ? p[3 - k] : p[(k + r) & 3];
+        }
+        m.quads.insert(m.quads.end(), q, q + 4);
+    }
+    return m;
+}
+
+class thread_count_guard {
+public:
+    thread_count_guard() : saved_(omp_get_max_threads()) {}
+    ~thread_count_guard() { omp_set_num_threads(saved_); }
+
+private:
+    int saved_;
+};
+
+} // namespace
+
+// ---- exact weld ---------------------------------------------------------------
+
+TEST(weld_coincident, merges_coincident_corners_and_drops_collapsed_or_repeated_faces)
+{
+    const cVec3 a{0, 0, 0}, b{1, 0, 0}, c{1, 1, 0}, d{0, 1, 0}, e{2, 0, 0}, f{2, 1, 0};
+    struct {
+        const char* name;
+        std::vector<cVec3> positions;
+        std::vector<uint32_t> quads;
+        int gone;
+        std::vector<uint32_t> welded;
+        std::vector<int32_t> survivors;  // tags of the kept vertices, in order
+    } table[] = {
+        {"two quads sharing an edge through duplicates", {a, b, c, d, b, e, f, c}, {0, 1, 2, 3, 4, 5, 6, 7}, 2,
+         {0, 1, 2, 3, 1, 4, 5, 2}, {0, 1, 2, 3, 5, 6}},
+        {"b and c at one position: a triangle that stays", {a, b, b, d}, {0, 1, 2, 3}, 1, {0, 1, 1, 2}, {0, 1, 3}},
+        {"a = c and b = d: dropped", {a, b, a, b}, {0, 1, 2, 3}, 2, {}, {0, 1}},
+        {"all four corners at one place", {a, a, a, a}, {0, 1, 2, 3}, 3, {}, {0}},
+        {"an identical quad over duplicates", {a, b, c, d, a, b, c, d}, {0, 1, 2, 3, 4, 5, 6, 7}, 4, {0, 1, 2, 3},
+         {0, 1, 2, 3}},
+        {"a rotated repeat", {a, b, c, d, a, b, c, d}, {0, 1, 2, 3, 5, 6, 7, 4}, 4, {0, 1, 2, 3}, {0, 1, 2, 3}},
+        {"the reversed face stays", {a, b, c, d, a, b, c, d}, {0, 1, 2, 3, 7, 6, 5, 4}, 4, {0, 1, 2, 3, 3, 2, 1, 0},
+         {0, 1, 2, 3}},
+        {"a repeated triangle goes", {a, b, c, a, b, c}, {0, 1, 2, 0, 3, 4, 5, 3}, 3, {0, 1, 2, 0}, {0, 1, 2}},
+        {"unused vertices disappear", {e, a, b, f, c, d}, {1, 2, 4, 5}, 2, {0, 1, 2, 3}, {1, 2, 4, 5}},
+        {"-0 meets +0", {{0, 0, 0}, b, c, {-0.0f, 0, -0.0f}, b, c}, {0, 1, 2, 3, 3, 4, 5, 0}, 3, {0, 1, 2, 0},
+         {0, 1, 2}},
+        {"a corner outside the vertex array drops its face", {a, b, c, d}, {0, 1, 2, 3, 0, 1, 9, 3}, 0,
+         {0, 1, 2, 3}, {0, 1, 2, 3}},
+        {"a removed face is dropped", {a, b, c, d}, {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0, 1, 2, 3},
+         0, {0, 1, 2, 3}, {0, 1, 2, 3}},
+    };
+    for (const auto& row : table) {
+        cMesh m = mesh_of(row.positions, row.quads);
+        m.vbo_current = 1;
+        EXPECT_EQ(m.weld_coincident(false), row.gone) << row.name;
+        EXPECT_EQ(m.quads, row.welded) << row.name;
+        EXPECT_EQ(tags(m), row.survivors) << row.name;
+        EXPECT_EQ(m.vbo_current, 0) << row.name;
+    }
+}
+
+TEST(weld_coincident, rebuilds_normals_only_when_asked_and_the_count_changed)
+{
+    // A fold: the shared corners get one normal from both faces.
+    const std::vector<cVec3> p = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                  {1, 0, 0}, {2, 0, 1}, {2, 1, 1}, {1, 1, 0}};
+    cMesh m = mesh_of(p, {0, 1, 2, 3, 4, 5, 6, 7});
+    cMesh shared = mesh_of({p[0], p[1], p[2], p[3], p[5], p[6]}, {0, 1, 2, 3, 1, 4, 5, 2});
+    shared.compute_normals(true);
+    EXPECT_EQ(m.weld_coincident(true), 2);
+    ASSERT_EQ(m.vertices.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(m.vertices[i].normal, shared.vertices[i].normal) << i;
+        EXPECT_NEAR(m.vertices[i].normal.length(), 1.0f, 1e-6f);
+    }
+    EXPECT_NE(m.vertices[1].normal, m.vertices[0].normal);  // averaged, not the first face's
+    EXPECT_NE(m.vertices[1].normal, m.vertices[4].normal);
+
+    cMesh plain = mesh_of(p, {0, 1, 2, 3, 4, 5, 6, 7});
+    plain.weld_coincident(false);
+    EXPECT_EQ(plain.vertices[1].normal, (cVec3{0, 0, 1}));  // untouched
+
+    cMesh unchanged_count = mesh_of({p[0], p[1], p[2], p[3]}, {0, 1, 2, 3});
+    for (cMesh_vertex& v : unchanged_count.vertices) v.normal = {0, 0, 7};
+    EXPECT_EQ(unchanged_count.weld_coincident(true), 0);
+    EXPECT_EQ(unchanged_count.vertices[0].normal, (cVec3{0, 0, 7}));
+}
+
+TEST(weld_coincident, a_mesh_without_faces_is_left_as_it_is)
+{
+    // A vertex ring (a section stamp) with coincident points.
+    cMesh ring = mesh_of({{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 0, 0}}, {});
+    const cMesh before = ring;
+    ring.vbo_current = 1;
+    EXPECT_EQ(ring.weld_coincident(true), 0);
+    EXPECT_TRUE(same_vertices(ring.vertices, before.vertices));
+    EXPECT_TRUE(ring.quads.empty());
+    EXPECT_EQ(ring.vbo_current, 1);
+    EXPECT_EQ(ring.weld(0.0f, true), 0);
+    EXPECT_TRUE(same_vertices(ring.vertices, before.vertices));
+}
+
+TEST(weld_coincident, running_out_of_memory_posts_the_message_and_changes_nothing)
+{
+    cRecording_ui_services ui;
+    cMesh m = mesh_of({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}},
+                      {0, 1, 2, 3, 4, 5, 6, 7});
+    const cMesh before = m;
+    m.vbo_current = 1;
+    set_mesh_memory_budget(64);
+    const int gone = m.weld_coincident(true);
+    set_mesh_memory_budget(0);
+    EXPECT_EQ(gone, 0);
+    EXPECT_TRUE(same_vertices(m.vertices, before.vertices));
+    EXPECT_EQ(m.quads, before.quads);
+    EXPECT_EQ(m.vbo_current, 1);
+    const std::vector<cRecorded_message> messages = ui.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Error. Too many vertices, out of memory limits.");
+    EXPECT_EQ(messages[0].type, k_message_error);
+    EXPECT_EQ(messages[0].seconds, 4.0f);
+
+    // The distance weld: its grid does not fit either.
+    set_mesh_memory_budget(64);
+    cMesh_operations().weld_by_distance(m, 0.5f, true);
+    set_mesh_memory_budget(0);
+    EXPECT_TRUE(same_vertices(m.vertices, before.vertices));
+    EXPECT_EQ(m.quads, before.quads);
+    EXPECT_EQ(ui.messages().size(), 2u);
+}
+
+TEST(weld_coincident, equals_the_pairwise_form_on_random_meshes)
+{
+    std::mt19937 rng(2024);
+    for (int round = 0; round < 400; ++round) {
+        const int vertices = 4 + round % 60;
+        cMesh m = random_mesh(rng, vertices, 1 + round % 40, round % 2 ? 2 : 4);
+        cMesh expected = m;
+        const int expected_gone = reference_weld_coincident(expected);
+        const int gone = m.weld_coincident(false);
+        ASSERT_EQ(gone, expected_gone) << "round " << round;
+        ASSERT_TRUE(same_vertices(m.vertices, expected.vertices)) << "round " << round;
+        ASSERT_EQ(m.quads, expected.quads) << "round " << round;
+    }
+}
+
+// ---- weld dispatch --------------------------------------------------------------
+
+TEST(weld, tiny_distances_take_the_exact_path_others_never_rebuild_normals)
+{
+    // The fold again, with one duplicate 0.0005 off.
+    const std::vector<cVec3> p = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0},      {0, 1, 0},
+                                  {1, 0, 0}, {2, 0, 1}, {2, 1, 1}, {1.0005f, 1, 0}};
+    struct {
+        float distance;
+        int gone;
+        bool normals_rebuilt;
+    } table[] = {
+        {0.0f, 1, true},
+        {1e-39f, 1, true},
+        {1.1754944e-38f, 1, true},
+        {0.001f, 2, false},
+    };
+    for (const auto& row : table) {
+        cMesh m = mesh_of(p, {0, 1, 2, 3, 4, 5, 6, 7});
+        for (cMesh_vertex& v : m.vertices) v.normal = {0, 0, 7};
+        EXPECT_EQ(m.weld(row.distance, true), row.gone) << row.distance;
+        EXPECT_EQ(m.vertices[0].normal != (cVec3{0, 0, 7}), row.normals_rebuilt) << row.distance;
+    }
+}
+
+// ---- distance weld ---------------------------------------------------------------
+
+TEST(weld_by_distance, snaps_onto_earlier_vertices_without_chaining)
+{
+    cMesh line = mesh_of({{0, 0, 0}, {0.8f, 0, 0}, {1.6f, 0, 0}}, {});
+    cMesh_operations operations;
+    operations.weld_by_distance(line, 1.0f, false);
+    EXPECT_EQ(line.vertices[0].position, (cVec3{0, 0, 0}));
+    EXPECT_EQ(line.vertices[1].position, (cVec3{0, 0, 0}));
+    EXPECT_EQ(line.vertices[2].position, (cVec3{1.6f, 0, 0}));
+
+    // With a face over them the exact weld leaves two positions on the line.
+    cMesh face = mesh_of({{0, 0, 0}, {0.8f, 0, 0}, {1.6f, 0, 0}, {0.8f, 5, 0}}, {0, 1, 2, 3});
+    operations.weld_by_distance(face, 1.0f, true);
+    EXPECT_EQ(face.vertices.size(), 3u);
+    EXPECT_EQ(face.quads, (std::vector<uint32_t>{0, 0, 1, 2}));
+    EXPECT_EQ(face.vertices[1].position, (cVec3{1.6f, 0, 0}));
+
+    // A snapped vertex still gathers at its own step, from where it now is.
+    cMesh gather = mesh_of({{1, 0, 0}, {0, 0, 0}, {1.9f, 0, 0}, {-0.9f, 0, 0}}, {});
+    operations.weld_by_distance(gather, 1.0f, false);
+    EXPECT_EQ(gather.vertices[1].position, (cVec3{1, 0, 0}));
+    EXPECT_EQ(gather.vertices[2].position, (cVec3{1, 0, 0}));
+    EXPECT_EQ(gather.vertices[3].position, (cVec3{-0.9f, 0, 0}));  // 1.9 from p_1's new place
+
+    // The distance itself counts as within.
+    cMesh edge = mesh_of({{0, 0, 0}, {0.5f, 0, 0}}, {});
+    operations.weld_by_distance(edge, 0.5f, false);
+    EXPECT_EQ(edge.vertices[1].position, (cVec3{0, 0, 0}));
+}
+
+TEST(weld_by_distance, a_non_finite_vertex_neither_snaps_nor_gathers)
+{
+    for (float odd : {k_nan, k_inf, -k_inf}) {
+        cMesh m = mesh_of({{odd, 0, 0}, {0, 0, 0}, {0, odd, 0.1f}, {0.1f, 0, 0}}, {});
+        const cMesh before = m;
+        cMesh_operations().weld_by_distance(m, 1.0f, false);
+        EXPECT_EQ(std::memcmp(&m.vertices[0], &before.vertices[0], sizeof(cMesh_vertex)), 0) << odd;
+        EXPECT_EQ(std::memcmp(&m.vertices[2], &before.vertices[2], sizeof(cMesh_vertex)), 0) << odd;
+        EXPECT_EQ(m.vertices[3].position, (cVec3{0, 0, 0})) << odd;  // onto vertex 1, not onto 0
+    }
+}
+
+TEST(weld_by_distance, equals_the_pairwise_form_on_random_meshes)
+{
+    std::mt19937 rng(77);
+    const float distances[] = {0.5f, 0.6f, 1.0f, 1.5f, 3.0f, 1e20f};  // 1e20: the square overflows
+    for (int round = 0; round < 300; ++round) {
+        const float d = distances[round % 6];
+        // Narrow lattices put everything in a few cells; wide ones spread it.
+        const int width = round % 3 == 0 ? 40 : (round % 3 == 1 ? 6 : 2);
+        cMesh m = random_mesh(rng, 4 + round % 90, round % 50, width);
+        cMesh expected = m;
+        reference_snap(expected, d);
+        cMesh snapped = m;
+        cMesh_operations().weld_by_distance(snapped, d, false);
+        ASSERT_TRUE(same_vertices(snapped.vertices, expected.vertices)) << "round " << round << " d " << d;
+        ASSERT_EQ(snapped.quads, m.quads);
+
+        reference_weld_coincident(expected);
+        cMesh welded = m;
+        cMesh_operations().weld_by_distance(welded, d, true);
+        ASSERT_TRUE(same_vertices(welded.vertices, expected.vertices)) << "round " << round << " d " << d;
+        ASSERT_EQ(welded.quads, expected.quads) << "round " << round;
+    }
+}
+
+TEST(weld_by_distance, equals_the_pairwise_form_on_clusters_far_apart)
+{
+    // Clusters spread over a wide box (a sparse grid of cells), with points
+    // on an eighth lattice inside each, so many pairs lie exactly at the
+    // distance, and clusters closer together than a cell.
+    std::mt19937 rng(31);
+    std::uniform_int_distribution<int> centre(-500, 500);
+    std::uniform_int_distribution<int> eighth(-12, 12);
+    for (float d : {0.25f, 0.7f, 1.0f, 2.5f}) {
+        std::vector<cVec3> centres;
+        for (int c = 0; c < 40; ++c) centres.push_back({float(centre(rng)), float(centre(rng)), float(centre(rng))});
+        centres.push_back({centres[0].x + 1.0f, centres[0].y, centres[0].z});
+        std::vector<cVec3> p;
+        for (int i = 0; i < 1500; ++i) {
+            const cVec3& c = centres[static_cast<size_t>(i) % centres.size()];
+            p.push_back({c.x + eighth(rng) * 0.125f, c.y + eighth(rng) * 0.125f, c.z + eighth(rng) * 0.125f});
+        }
+        cMesh m = mesh_of(p, {});
+        cMesh expected = m;
+        reference_snap(expected, d);
+        cMesh_operations().weld_by_distance(m, d, false);
+        ASSERT_TRUE(same_vertices(m.vertices, expected.vertices)) << d;
+    }
+}
+
+TEST(weld_by_distance, ends_with_normals_when_asked_and_snaps_nothing_once_cancelled)
+{
+    const std::vector<cVec3> p = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1.01f, 0, 0}, {2, 0, 1}, {2, 1, 1}, {1, 1, 0}};
+    cMesh_operations operations;
+    EXPECT_EQ(operations.cancel_by_key + operations.show_progress + operations.progress_style +
+                  operations.cancelled.load() + operations.weld_normals,
+              0);
+
+    cMesh m = mesh_of(p, {0, 1, 2, 3, 4, 5, 6, 7});
+    for (cMesh_vertex& v : m.vertices) v.normal = {0, 0, 7};
+    operations.weld_normals = 1;
+    operations.weld_by_distance(m, 0.05f, true);
+    EXPECT_EQ(m.vertices.size(), 6u);
+    EXPECT_NEAR(m.vertices[0].normal.length(), 1.0f, 1e-6f);
+
+    cMesh cancelled = mesh_of(p, {0, 1, 2, 3, 4, 5, 6, 7});
+    cMesh_operations stopped;
+    stopped.cancelled = 1;
+    stopped.weld_by_distance(cancelled, 0.05f, true);
+    // No snapping: only the exact duplicate at (1, 1, 0) merges.
+    EXPECT_EQ(cancelled.vertices.size(), 7u);
+}
+
+// ---- find_point -------------------------------------------------------------------
+
+TEST(find_point, nearest_entry_first_on_a_tie)
+{
+    cMesh m = mesh_of({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 1}, {0, 0, 0}}, {});
+    struct {
+        std::vector<uint32_t> list;
+        uint32_t query;
+        bool skip_self;
+        std::optional<uint32_t> found;
+    } table[] = {
+        {{1, 2}, 0, false, 1},        // a tie: the first entry
+        {{2, 1}, 0, false, 2},
+        {{1, 2, 3}, 0, false, 3},
+        {{0, 1, 2}, 0, false, 0},     // itself, at distance 0
+        {{0, 1, 2}, 0, true, 1},      // itself skipped
+        {{0, 4, 1}, 0, true, 4},      // a different vertex at the same place is not skipped
+        {{0}, 0, true, std::nullopt},
+        {{}, 0, false, std::nullopt},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(find_point(m.vertices, row.list, row.query, row.skip_self), row.found)
+            << row.list.size() << " entries, skip " << row.skip_self;
+}
+
+// ---- relax ---------------------------------------------------------------------------
+
+TEST(relax_vertices, average_and_nearest_modes)
+{
+    // One square face and a loose vertex.
+    const std::vector<cVec3> p = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {5, 5, 5}};
+    struct {
+        float strength;
+        int iterations;
+        std::vector<cVec3> result;
+    } table[] = {
+        {1.0f, 1, {{1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {5, 5, 5}}},
+        {0.5f, 1, {{0.5f, 0.5f, 0}, {1.5f, 0.5f, 0}, {1.5f, 1.5f, 0}, {0.5f, 1.5f, 0}, {5, 5, 5}}},
+        {0.5f, 2, {{0.75f, 0.75f, 0}, {1.25f, 0.75f, 0}, {1.25f, 1.25f, 0}, {0.75f, 1.25f, 0}, {5, 5, 5}}},
+        // -2: nearest other link, strength 0.5; ties go to the first link.
+        {-2.0f, 1, {{1, 0, 0}, {1, 0, 0}, {2, 1, 0}, {0, 1, 0}, {5, 5, 5}}},
+        {-0.25f, 1, {{0.5f, 0, 0}, {1.5f, 0, 0}, {2, 1.5f, 0}, {0, 1.5f, 0}, {5, 5, 5}}},
+        {1.0f, 0, {p[0], p[1], p[2], p[3], p[4]}},
+    };
+    for (const auto& row : table) {
+        cMesh m = mesh_of(p, {0, 1, 2, 3});
+        cMesh_operations().relax_vertices(m, row.strength, row.iterations);
+        for (size_t i = 0; i < p.size(); ++i)
+            EXPECT_EQ(m.vertices[i].position, row.result[i]) << "strength " << row.strength << " vertex " << i;
+    }
+}
+
+TEST(relax_vertices, moves_only_masked_vertices_or_the_corners_of_masked_faces)
+{
+    const std::vector<cVec3> p = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {4, 0, 0}, {4, 2, 0}};
+    cMesh by_vertex = mesh_of(p, {0, 1, 2, 3, 1, 4, 5, 2});
+    by_vertex.sync_mask_sizes();
+    by_vertex.vertex_mask.set(0);
+    cMesh_operations().relax_vertices(by_vertex, 1.0f, 1);
+    EXPECT_EQ(by_vertex.vertices[0].position, (cVec3{1, 1, 0}));
+    for (size_t i = 1; i < p.size(); ++i) EXPECT_EQ(by_vertex.vertices[i].position, p[i]) << i;
+
+    cMesh by_face = mesh_of(p, {0, 1, 2, 3, 1, 4, 5, 2});
+    by_face.sync_mask_sizes();
+    by_face.face_mask.set(1);
+    cMesh_operations().relax_vertices(by_face, 1.0f, 1);
+    EXPECT_EQ(by_face.vertices[0].position, p[0]);
+    EXPECT_EQ(by_face.vertices[3].position, p[3]);
+    EXPECT_EQ(by_face.vertices[4].position, (cVec3{3, 1, 0}));
+    EXPECT_EQ(by_face.vertices[1].position, (cVec3{2, 1, 0}));  // mean of six links
+    EXPECT_TRUE(by_face.vertex_mask.get(1) && by_face.vertex_mask.get(5) && !by_face.vertex_mask.get(0));
+}
+
+TEST(relax_vertices, same_result_at_any_thread_count_and_nothing_moves_once_cancelled)
+{
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> jitter(-0.3f, 0.3f);
+    const int side = 40;
+    std::vector<cVec3> p;
+    std::vector<uint32_t> q;
+    for (int y = 0; y <= side; ++y)
+        for (int x = 0; x <= side; ++x) p.push_back({x + jitter(rng), y + jitter(rng), jitter(rng)});
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const uint32_t a = static_cast<uint32_t>(y * (side + 1) + x);
+            q.insert(q.end(), {a, a + 1, a + side + 2, a + side + 1});
+        }
+    thread_count_guard guard;
+    for (float strength : {0.7f, -0.4f}) {
+        std::vector<cMesh_vertex> first;
+        for (int threads : {1, omp_get_num_procs()}) {
+            omp_set_num_threads(threads);
+            cMesh m = mesh_of(p, q);
+            cMesh_operations().relax_vertices(m, strength, 3);
+            if (first.empty())
+                first = m.vertices;
+            else
+                EXPECT_TRUE(same_vertices(m.vertices, first)) << strength;
+        }
+        EXPECT_NE(first[100].position, p[100]);
+    }
+    cMesh m = mesh_of(p, q);
+    cMesh_operations stopped;
+    stopped.cancelled = 1;
+    stopped.relax_vertices(m, 1.0f, 3);
+    for (size_t i = 0; i < p.size(); ++i) ASSERT_EQ(m.vertices[i].position, p[i]);
+}
