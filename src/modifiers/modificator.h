@@ -1,0 +1,184 @@
+#pragma once
+// cModificator: the base class of every modifier and of the category classes
+// between it and the concrete modifiers. A modifier is a parametric
+// operation on a quad mesh (and, for voxel objects, on a voxel grid). It
+// carries its identity (display name, kind id, category), three parameter
+// lists, a placement frame (the gizmo), an output mesh and byte flags that
+// steer the shared apply pipeline. Concrete kinds override a few of the 36
+// virtual operations; the pipeline, the work-mode passes and the hashing are
+// shared. Stacks apply clones, so stored modifiers are never touched by
+// evaluation; `target` is valid only during apply.
+//
+// Class tree: cSomething_with_progress_info -> cMesh_operations ->
+// cModificator -> one category class (cMDF_category_*) -> the kind (cMDF_*).
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "foundation/box_bounds.h"
+#include "foundation/colour.h"
+#include "foundation/coord_frame.h"
+#include "foundation/path.h"
+#include "foundation/text.h"
+#include "mesh/mesh.h"
+#include "mesh/mesh_operations.h"
+#include "modifiers/params.h"
+
+class cCell_grid;
+class cVertex_grid;
+class cVertex_ref_lists;
+class cVoxel_grid;
+
+// How the shared dispatch runs a modifier over a mesh.
+enum eModifier_work_mode : uint8_t {
+    work_mode_custom = 0,              // the kind overrides process or apply
+    work_mode_per_vertex = 1,
+    work_mode_connected_vertices = 2,  // each vertex with its quad-mates
+    work_mode_per_face = 3,
+    work_mode_cell_grid = 4,           // a uniform grid of cells filled from the faces
+    work_mode_near_vertices = 5,       // each vertex with the vertices within a radius
+};
+
+// The neighbours a pass hands to a vertex hook: indices into a vertex array
+// (the live mesh, or a snapshot of it for the connected pass, so that every
+// thread reads the neighbours as they were before the repetition).
+struct cVertex_neighbours {
+    const cMesh_vertex* vertices = nullptr;
+    std::span<const uint32_t> indices;
+
+    size_t size() const { return indices.size(); }
+    uint32_t index(size_t k) const { return indices[k]; }
+    const cMesh_vertex& operator[](size_t k) const { return vertices[indices[k]]; }
+};
+
+// Parameter values read from a file, before they are stored into a modifier.
+struct cParam_values {
+    std::vector<int> bools;
+    std::vector<float> floats;
+    std::vector<long long> ints;
+};
+
+class cModificator : public cMesh_operations {
+public:
+    cModificator();
+    cModificator(const cModificator& other);
+    cModificator& operator=(const cModificator&) = delete;
+
+    // ---- the 36 virtual operations, in slot order ---------------------------
+    virtual float* size_param();                                                      // 1
+    virtual void connected_vertices_pass(const cVertex_ref_lists& lists);             // 2
+    virtual int pass_count();                                                         // 3
+    virtual ~cModificator();                                                          // 4
+    virtual cModificator* clone() const = 0;                                          // 5
+    virtual void setup_param_conditions();                                            // 6
+    virtual void scale_size_params(float factor);                                     // 7
+    virtual void set_height(float height);                                            // 8
+    virtual void apply(cMesh& mesh);                                                  // 9
+    virtual void grid_pass(cMesh& mesh, cCell_grid& grid);                            // 10
+    virtual void near_vertices_pass(cMesh& mesh, cVertex_grid& grid);                 // 11
+    virtual void prepare(cMesh& mesh);                                                // 12
+    virtual void process(cMesh& mesh);                                                // 13
+    virtual void finish();                                                            // 14
+    virtual void process_vertex(cMesh_vertex& v);                                     // 15
+    virtual void deform_point(cVec3& p);                                              // 16
+    virtual void process_face(cQuad_ref& face, cMesh& mesh);                          // 17
+    virtual void deform_paths(cMulti_path& paths);                                    // 18
+    virtual void deform_path(cPath& path);                                            // 19
+    virtual bool draw_gizmo();                                                        // 20
+    virtual bool draw_gizmo_extra();                                                  // 21
+    virtual bool reserved_21();                                                       // 22
+    virtual void process_vertex_neighbours(cMesh_vertex& v, const cVertex_neighbours& neighbours,
+                                           float radius_or_weight);                   // 23
+    virtual void process_vertex_connected(cMesh_vertex& v, const cVertex_neighbours& links);  // 24
+    virtual int help_input_kind();                                                    // 25
+    virtual void help_preset_start();                                                 // 26
+    virtual void help_preset_end();                                                   // 27
+    virtual void make_help_input(cMesh& mesh);                                        // 28
+    virtual void decorate_help_mesh(cMesh& mesh);                                     // 29
+    virtual void make_help_mesh(cMesh& mesh);                                         // 30
+    virtual bool help_smooth_normals();                                               // 31
+    virtual char* category_description(char* buffer);                                 // 32
+    virtual char* description(char* buffer);                                          // 33
+    virtual void voxel_prepare(cVoxel_grid& grid);                                    // 34
+    virtual void apply_voxels(cVoxel_grid& grid);                                     // 35
+    virtual void process_voxel(const cVoxel_grid& source, cVoxel_grid& destination, uint8_t value,
+                               long long index);                                      // 36
+
+    // ---- construction helpers ------------------------------------------------
+    // The current name and id become the parent's, then the given ones are stored.
+    void set_name_and_id(const char* new_name, int32_t new_id);
+    void set_work_mode(eModifier_work_mode mode) { work_mode = mode; }
+    // The int parameter "Divs (resolution)" (4..256) at the index; radius by divisions.
+    void add_divs_param(eModifier_work_mode mode, uint32_t index, int32_t default_value);
+    // The float parameter "Relative radius" (0.01..0.5) at the index; relative radius.
+    void add_relative_radius_param(eModifier_work_mode mode, uint32_t index, float default_value);
+    // The radius of work modes 4 and 5 for a box: relative to its largest
+    // extent, or that extent by the divisions; 0 for a point-sized box.
+    float neighbour_radius(const cBox_bounds& box) const;
+    void reset_param_conditions();
+    // Ids 1021, 2204 and 9306 smooth their target's normals at 30 degrees after the pass.
+    bool needs_smooth_normals_after() const;
+
+    // ---- hashing and parameter bytes -----------------------------------------
+    uint32_t state_hash() const;
+    void write_param_bytes(std::vector<uint8_t>& bytes) const;
+    // Reads whole values from the front of the queue (bools, floats, ints in
+    // index order); stops before the first value whose bytes are not all
+    // there and drops those leftover bytes. Returns false when it stopped early.
+    bool read_param_bytes(std::vector<uint8_t>& queue);
+    // Stores values read from a file, each within its record's range
+    // (clamp_to_range); one log line per changed value.
+    void clamp_params_to_ranges(const cParam_values& read);
+
+    // ---- applicability -------------------------------------------------------
+    bool fits_vertex_limits(const cMesh* mesh) const;
+    bool offered_for_objects() const;
+    bool offered_for_brushes(bool form_as_one, bool form_as_zero) const;
+
+    // ---- voxels and quick actions --------------------------------------------
+    void deform_voxels_near_gizmo(cVoxel_grid& grid, float radius, float unused);
+    void apply_quick_action();
+
+protected:
+    // Sets `failed` and, the first time in an application, posts
+    // "Error. Too many vertices, out of memory limits." (error, 4 s).
+    void mark_failed();
+    // The progress step of the passes: report when item i of n is due.
+    void progress_step(size_t i, size_t n);
+
+public:
+    // ---- fields, in this order ---------------------------------------------------
+    uint8_t failed = 0;
+    text256 name;
+    text256 parent_name;
+    int32_t id = 0;
+    int32_t parent_id = 0;
+    cColor_rgba ui_colour{0, 0, 0, 0};
+    uint8_t enabled = 1;
+    uint8_t frozen = 0;
+    cParam_bool_list bool_params;
+    cParam_float_list float_params;
+    cParam_int_list int_params;
+    cCoord_frame gizmo;
+    cMesh output;
+    cMesh* target = nullptr;
+    uint8_t work_mode = work_mode_per_vertex;
+    uint8_t align_to_box = 0;
+    uint8_t weld_before = 0;
+    uint8_t normals_30 = 1;
+    uint8_t grid_keeps_vertices = 0;
+    uint8_t grid_full_triangles = 0;
+    uint8_t show_preview = 1;
+    uint8_t normals_after = 0;
+    uint8_t replace_target = 0;
+    uint8_t relative_radius = 1;
+    uint8_t place_gizmo_at_target = 1;
+    uint32_t radius_param_index = 0;
+    int32_t divs_param_index = 0;
+};
+
+bool mesh_has_masked_faces(const cMesh& mesh);
+bool mesh_has_masked_vertices(const cMesh& mesh);
+
+// The "Quick action was applied to the selected object: " message prefix.
+extern const char* const k_message_quick_action;

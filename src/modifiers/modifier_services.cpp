@@ -1,0 +1,17 @@
+#include "modifiers/modifier_services.h"
+
+#include <atomic>
+
+namespace {
+cModifier_services g_default;
+std::atomic<cModifier_services*> g_services{&g_default};
+} // namespace
+
+cMesh* cModifier_services::selected_object_mesh() { return nullptr; }
+void cModifier_services::push_selected_object_undo() {}
+uint8_t cModifier_services::tool_mode() { return 0; }
+bool cModifier_services::limit_modifiers() { return false; }
+bool cModifier_services::short_brush_list() { return false; }
+
+void install_modifier_services(cModifier_services* services) { g_services.store(services ? services : &g_default); }
+cModifier_services& modifier_services() { return *g_services.load(); }

@@ -1,0 +1,28 @@
+#pragma once
+// What the modifier system needs of the scene and the shell: the selected
+// object's base mesh and its undo step (quick actions), the tool mode, and
+// the "limit modifiers" and "short (best)" settings. Quiet defaults (no
+// selected object, tool mode 0, settings off); the shell installs the real
+// ones at start-up and tests install fakes.
+#include <cstdint>
+
+class cMesh;
+
+// The tool modes that change the modifier passes.
+constexpr uint8_t k_tool_mesh_select_vtxs = 6;
+constexpr uint8_t k_tool_mesh_select_quads = 7;
+
+class cModifier_services {
+public:
+    virtual ~cModifier_services() = default;
+    // The base mesh of the selected scene object, or null.
+    virtual cMesh* selected_object_mesh();
+    // Captures an undo step of kind 5 (mesh and modifier stack) for the
+    // selected object and pushes it onto the history.
+    virtual void push_selected_object_undo();
+    virtual uint8_t tool_mode();
+    virtual bool limit_modifiers();
+    virtual bool short_brush_list();
+};
+void install_modifier_services(cModifier_services* services);  // nullptr restores the default
+cModifier_services& modifier_services();
