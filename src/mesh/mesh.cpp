@@ -121,26 +121,7 @@ cMesh& cMesh::operator=(const cMesh& other)
     return *this;
 }
 
-cMesh::cMesh(cMesh&& other) noexcept
-    : vertices(std::move(other.vertices)),
-      quads(std::move(other.quads)),
-      texture(other.texture),
-      vbo_vertices(other.vbo_vertices),
-      vbo_indices(other.vbo_indices),
-      vbo_created(other.vbo_created),
-      vbo_current(other.vbo_current),
-      vertex_mask(std::move(other.vertex_mask)),
-      face_mask(std::move(other.face_mask)),
-      paths(std::move(other.paths))
-{
-    other.vertices.clear();
-    other.quads.clear();
-    other.texture = nullptr;
-    other.vbo_vertices = other.vbo_indices = 0;
-    other.vbo_created = other.vbo_current = 0;
-    other.vertex_mask.resize(0);
-    other.face_mask.resize(0);
-}
+cMesh::cMesh(cMesh&& other) noexcept { *this = std::move(other); }
 
 cMesh& cMesh::operator=(cMesh&& other) noexcept
 {
