@@ -1,0 +1,51 @@
+// The registry table of modifier kinds and the catalogue built from it.
+//
+// The table is a function-local static, so it exists before its first use
+// whatever the order in which static objects of other files are built, and
+// no row depends on a self-registering static that a static library could
+// drop. The catalogue is built from the table the first time anyone asks for
+// it, never by another static initialiser.
+#include "modifiers/catalogue.h"
+
+#include "modifiers/modifier_stack.h"
+#include "modifiers/transforms.h"
+
+namespace {
+
+template <typename Kind>
+cModificator* make_kind()
+{
+    return new Kind();
+}
+
+} // namespace
+
+const std::vector<cModifier_kind>& modifier_kinds()
+{
+    // Listed kinds in the order of the add-modifier panels, then the kinds
+    // their users create directly (slot 0).
+    static const std::vector<cModifier_kind> kinds = {
+        // Transform
+        {5001, make_kind<cMDF_move>, 8},
+        {5002, make_kind<cMDF_rotate>, 9},
+        {5003, make_kind<cMDF_scale_XYZ>, 10},
+        {5004, make_kind<cMDF_scale>, 11},
+        {5005, make_kind<cMDF_swap_axis>, 12},
+        {6001, make_kind<cMDF_pivot>, 13},
+        {5006, make_kind<cMDF_mirror>, 14},
+    };
+    return kinds;
+}
+
+cModificator* create_modifier(int32_t id)
+{
+    for (const cModifier_kind& kind : modifier_kinds())
+        if (kind.id == id) return kind.factory();
+    return nullptr;
+}
+
+Modificator_List& g_modifier_catalogue()
+{
+    static Modificator_List catalogue(true);
+    return catalogue;
+}
