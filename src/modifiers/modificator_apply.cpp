@@ -3,14 +3,19 @@
 //
 // Memory: every step of apply catches running out of memory; the target is
 // then restored from the backup when one was made, `failed` is set and one
-// message is posted. No exception leaves an OpenMP region: the parallel
-// passes catch inside the loop body, raise a flag and skip the remaining
-// items; after the region the flag becomes `failed`.
+// message is posted (by the kernel call that failed when it tells the user
+// itself, as the copy and the append do, otherwise by mark_failed). No
+// exception leaves an OpenMP region: the passes catch inside the loop body,
+// record what was thrown and skip the remaining items; after the region
+// running out of memory becomes `failed`, and any other exception is thrown
+// again once the mesh's vertex mask and the gizmo are back.
 #include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <new>
+#include <stdexcept>
 
 #include "foundation/log.h"
 #include "foundation/scalar.h"
@@ -90,25 +95,40 @@ void cModificator::apply(cMesh& mesh)
     cMesh backup;
     cMulti_path backup_paths;
     bool have_backup = false;
+    bool aligned = false;
+    cVec3 angles{0, 0, 0};
     try {
         if (cancel_by_key || id == 8002 || work_mode == work_mode_cell_grid || work_mode == work_mode_near_vertices) {
-            if (!backup.assign_geometry(mesh)) throw std::bad_alloc();
-            backup_paths = mesh.paths;
-            have_backup = true;
+            // assign_geometry tells the user itself when the copy does not
+            // fit, so only `failed` is set here: one message per failure.
+            if (backup.assign_geometry(mesh)) {
+                backup_paths = mesh.paths;
+                have_backup = true;
+            } else {
+                failed = 1;
+            }
         }
-        if (weld_before) mesh.weld_coincident(false);
-        cVec3 angles{0, 0, 0};
-        if (align_to_box) angles = mesh.align_to_min_bounds(false);
-        prepare(mesh);
-        process(mesh);
-        deform_paths(mesh.paths);
+        if (!failed) {
+            if (weld_before) mesh.weld_coincident(false);
+            if (align_to_box) {
+                angles = mesh.align_to_min_bounds(false);
+                aligned = true;
+            }
+            prepare(mesh);
+            process(mesh);
+            deform_paths(mesh.paths);
+        }
         if (!failed && !is_cancelled()) {
             if (replace_target) mesh.clear(true, true, true);
-            if (!mesh.append(output, false)) throw std::bad_alloc();
+            // A failing append keeps the mesh and posts its own message.
+            if (!mesh.append(output, false)) failed = 1;
+        }
+        if (!failed && !is_cancelled()) {
             output.clear(true, true, true);
             if (normals_after) mesh.compute_normals(false);
             finish();
-            if (align_to_box) mesh.undo_alignment(angles);
+            if (aligned) mesh.undo_alignment(angles);
+            aligned = false;
             if (needs_smooth_normals_after()) {
                 try {
                     mesh.smooth_normals_by_angle(30.0f, false);
@@ -126,16 +146,23 @@ void cModificator::apply(cMesh& mesh)
     output.clear(true, true, true);
     if (have_backup && (is_cancelled() || failed)) {
         try {
-            if (!mesh.assign_geometry(backup)) throw std::bad_alloc();
-            mesh.paths = std::move(backup_paths);
+            if (mesh.assign_geometry(backup)) {
+                mesh.paths = std::move(backup_paths);
+            } else {
+                // The copy posted its message and left the mesh as it was.
+                mesh.shrink_to_fit(true);
+                failed = 1;
+            }
         } catch (const std::exception& e) {
             if (!is_memory_failure(e)) throw;
             mesh.shrink_to_fit(true);
             mark_failed();
         }
-    } else if (failed) {
-        // No backup: what failed was all-or-nothing and left its input.
-        mesh.shrink_to_fit(true);
+    } else if (failed || is_cancelled()) {
+        // No backup: what failed was all-or-nothing and left its input; the
+        // mesh is at least turned back from the alignment of the pass.
+        if (aligned) mesh.undo_alignment(angles);
+        if (failed) mesh.shrink_to_fit(true);
     }
     mesh.vbo_current = 0;
 }
@@ -144,13 +171,47 @@ void cModificator::apply(cMesh& mesh)
 
 namespace {
 
+// What went wrong inside a pass whose items may run on OpenMP workers: no
+// exception may leave a parallel region, so the loop bodies record it here
+// and the remaining items are skipped. Running out of memory becomes
+// `failed`; any other exception is thrown again once the pass has put the
+// mesh's mask and the gizmo back.
+struct cPass_failure {
+    std::atomic<bool> out_of_memory{false};
+    std::atomic<bool> other{false};
+    std::exception_ptr error;
+
+    bool stopped() const
+    {
+        return out_of_memory.load(std::memory_order_relaxed) || other.load(std::memory_order_relaxed);
+    }
+    // Called from inside a catch block.
+    void record() noexcept
+    {
+        try {
+            throw;
+        } catch (const std::bad_alloc&) {
+            out_of_memory.store(true);
+        } catch (const std::length_error&) {
+            out_of_memory.store(true);
+        } catch (...) {
+            bool expected = false;
+            if (other.compare_exchange_strong(expected, true)) error = std::current_exception();
+        }
+    }
+    void rethrow_other() const
+    {
+        if (other.load()) std::rethrow_exception(error);
+    }
+};
+
 // Runs body(i) for i in 0..n-1 with the progress steps of the passes: serial
 // below 512 items (cancel checked every item, the count re-read every item
 // through `count`), parallel from 512 (a thread looks at the cancel only
-// after a step that reported). A body that runs out of memory raises the
-// flag; the remaining items are skipped.
+// after a step that reported). A body that throws ends the loop (the
+// remaining items are skipped) and leaves the reason in `failure`.
 template <typename Count, typename Body>
-void vertex_loop(cModificator& m, Count count, Body body, std::atomic<bool>& out_of_memory,
+void vertex_loop(cModificator& m, Count count, Body body, cPass_failure& failure,
                  void (cModificator::*step)(size_t, size_t))
 {
     const size_t n = count();
@@ -161,7 +222,7 @@ void vertex_loop(cModificator& m, Count count, Body body, std::atomic<bool>& out
             try {
                 body(i);
             } catch (...) {
-                out_of_memory.store(true);
+                failure.record();
                 return;
             }
         }
@@ -173,20 +234,20 @@ void vertex_loop(cModificator& m, Count count, Body body, std::atomic<bool>& out
         bool stopped = false;
 #pragma omp for schedule(static)
         for (long long ii = 0; ii < total; ++ii) {
-            if (stopped || out_of_memory.load(std::memory_order_relaxed)) continue;
+            if (stopped || failure.stopped()) continue;
             const size_t i = static_cast<size_t>(ii);
-            if (m.progress_step_due(static_cast<int32_t>(std::min<size_t>(i, INT32_MAX)),
-                                    static_cast<int32_t>(std::min<size_t>(n, INT32_MAX)))) {
-                m.report_progress(static_cast<float>(i), static_cast<float>(n));
-                if (m.is_cancelled()) {
-                    stopped = true;
-                    continue;
-                }
-            }
             try {
+                if (m.progress_step_due(static_cast<int32_t>(std::min<size_t>(i, INT32_MAX)),
+                                        static_cast<int32_t>(std::min<size_t>(n, INT32_MAX)))) {
+                    m.report_progress(static_cast<float>(i), static_cast<float>(n));
+                    if (m.is_cancelled()) {
+                        stopped = true;
+                        continue;
+                    }
+                }
                 body(i);
             } catch (...) {
-                out_of_memory.store(true, std::memory_order_relaxed);
+                failure.record();
             }
         }
     }
@@ -201,7 +262,7 @@ void cModificator::process(cMesh& mesh)
         work_mode == work_mode_per_face || (tool == k_tool_mesh_select_quads && work_mode != work_mode_custom);
     cBit_vector set_aside;
     bool mask_swapped = false;
-    std::atomic<bool> out_of_memory{false};
+    cPass_failure failure;
 
     if (face_phase) {
         mesh.sync_mask_sizes();
@@ -212,41 +273,49 @@ void cModificator::process(cMesh& mesh)
         mask_swapped = true;
         const bool has_faces = mask_any_set(mesh.face_mask);
         const size_t n = mesh.face_mask.size();
-        for (size_t i = 0; i < n; ++i) {
-            if (has_faces && (i >= mesh.face_mask.size() || !mesh.face_mask.get(i) || i >= mesh.face_count())) continue;
-            progress_step(i, n);
-            if (is_cancelled()) continue;
-            cQuad_ref face = mesh.quad_ref(static_cast<int>(i));
-            process_face(face, mesh);
+        try {
+            for (size_t i = 0; i < n; ++i) {
+                if (has_faces && (i >= mesh.face_mask.size() || !mesh.face_mask.get(i) || i >= mesh.face_count()))
+                    continue;
+                progress_step(i, n);
+                if (is_cancelled()) continue;
+                cQuad_ref face = mesh.quad_ref(static_cast<int>(i));
+                process_face(face, mesh);
+            }
+        } catch (...) {
+            failure.record();
         }
     }
 
-    if (work_mode == work_mode_per_vertex) {
+    if (work_mode == work_mode_per_vertex && !failure.stopped()) {
         bool masked_done = false;
         if (tool == k_tool_mesh_select_vtxs || tool == k_tool_mesh_select_quads) {
             int masked = 0;
             const cVec3 centre = mesh.masked_centre(&masked);
             if (masked > 0) {
-                const cVec3 saved = gizmo.origin;
+                // The whole frame is kept and put back, so the gizmo ends
+                // exactly where it was (moving the origin back would round).
+                const cCoord_frame saved = gizmo;
                 if (!is_nan(centre)) gizmo.move_origin_to(centre);
                 vertex_loop(
                     *this, [&] { return mesh.vertex_mask.size(); },
                     [&](size_t i) {
                         if (mesh.vertex_mask.get(i) && i < mesh.vertices.size()) process_vertex(mesh.vertices[i]);
                     },
-                    out_of_memory, &cModificator::progress_step);
-                gizmo.move_origin_to(saved);
+                    failure, &cModificator::progress_step);
+                gizmo = saved;
                 masked_done = true;
             }
         }
         if (!masked_done)
             vertex_loop(
                 *this, [&] { return mesh.vertices.size(); }, [&](size_t i) { process_vertex(mesh.vertices[i]); },
-                out_of_memory, &cModificator::progress_step);
+                failure, &cModificator::progress_step);
     }
 
     if (mask_swapped) mesh.vertex_mask = std::move(set_aside);
-    if (out_of_memory.load()) {
+    failure.rethrow_other();
+    if (failure.out_of_memory.load()) {
         mark_failed();
         return;
     }
@@ -266,6 +335,7 @@ void cModificator::process(cMesh& mesh)
         if (work_mode == work_mode_near_vertices) {
             cVertex_grid grid;
             grid.cell_size = cell;
+            grid.half_cell = 0.5f * cell;
             grid.box = box;
             if (!grid.resize(nx, ny, nz, false)) {
                 mark_failed();
@@ -301,6 +371,8 @@ void cModificator::process(cMesh& mesh)
             mark_failed();
             return;
         }
+        // The lists index this mesh's vertices, and the pass works on `target`.
+        target = &mesh;
         connected_vertices_pass(lists);
     }
 }
@@ -323,24 +395,23 @@ void cModificator::connected_vertices_pass(const cVertex_ref_lists& lists)
             masked = true;
         }
     }
-    std::atomic<bool> out_of_memory{false};
-    for (int repetition = 0; repetition < pass_count() && !out_of_memory.load(); ++repetition) {
+    cPass_failure failure;
+    for (int repetition = 0; repetition < pass_count() && !failure.stopped(); ++repetition) {
         // Neighbours are read from the vertices as they were before this
         // repetition, whatever other threads write meanwhile.
         std::vector<cMesh_vertex> before;
         try {
             check_mesh_vertices(mesh.vertices.size());
             before = mesh.vertices;
-        } catch (const std::exception& e) {
-            if (!is_memory_failure(e)) throw;
-            out_of_memory.store(true);
+        } catch (...) {
+            failure.record();
             break;
         }
         const long long n = static_cast<long long>(std::min(lists.size(), mesh.vertices.size()));
         const size_t count = static_cast<size_t>(n);
 #pragma omp parallel for schedule(static)
         for (long long ii = 0; ii < n; ++ii) {
-            if (out_of_memory.load(std::memory_order_relaxed)) continue;
+            if (failure.stopped()) continue;
             const size_t i = static_cast<size_t>(ii);
             if (masked && (i >= mesh.vertex_mask.size() || !mesh.vertex_mask.get(i))) continue;
             try {
@@ -348,12 +419,13 @@ void cModificator::connected_vertices_pass(const cVertex_ref_lists& lists)
                 process_vertex_connected(mesh.vertices[i], links);
                 progress_step(i, count);
             } catch (...) {
-                out_of_memory.store(true, std::memory_order_relaxed);
+                failure.record();
             }
         }
     }
-    if (swapped && set_aside.size() != 0) mesh.vertex_mask = std::move(set_aside);
-    if (out_of_memory.load()) mark_failed();
+    if (swapped) mesh.vertex_mask = std::move(set_aside);
+    failure.rethrow_other();
+    if (failure.out_of_memory.load()) mark_failed();
 }
 
 void cModificator::near_vertices_pass(cMesh& mesh, cVertex_grid& grid)

@@ -13,6 +13,7 @@
 // enters. clamp_to_range is for values read from files.
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "foundation/text.h"
@@ -29,7 +30,9 @@ struct cParam_record {
 
     cParam_record() = default;
     cParam_record(const cParam_record& o) { copy_from(o); }
-    cParam_record(cParam_record&& o) noexcept { copy_from(o); }
+    // Moves take the condition vectors over, so growing a list of records
+    // allocates nothing per record (and cannot fail halfway through).
+    cParam_record(cParam_record&& o) noexcept { move_from(o); }
     cParam_record& operator=(const cParam_record& o)
     {
         if (this != &o) copy_from(o);
@@ -37,7 +40,7 @@ struct cParam_record {
     }
     cParam_record& operator=(cParam_record&& o) noexcept
     {
-        if (this != &o) copy_from(o);
+        if (this != &o) move_from(o);
         return *this;
     }
 
@@ -46,13 +49,24 @@ struct cParam_record {
     bool is_bound() const { return value_ptr != &value; }
 
 private:
+    // The condition vectors first: when their copy runs out of memory the
+    // record is left as it was.
     void copy_from(const cParam_record& o)
+    {
+        conditions = o.conditions;
+        value = o.value;
+        min = o.min;
+        max = o.max;
+        text_copy(name, o.name);
+        value_ptr = o.value_ptr == &o.value ? &value : o.value_ptr;
+    }
+    void move_from(cParam_record& o) noexcept
     {
         value = o.value;
         min = o.min;
         max = o.max;
         text_copy(name, o.name);
-        conditions = o.conditions;
+        conditions = std::move(o.conditions);
         value_ptr = o.value_ptr == &o.value ? &value : o.value_ptr;
     }
 };
