@@ -258,9 +258,11 @@ public:
     // a group, hard edges between groups; vertices no face uses and the
     // paths go.
     // With weld_first the vertices at identical positions are merged first.
-    // A mesh with fewer than four quad indices is left alone; so is the mesh
-    // at angle 0, whose per-face split needs the Unweld modifier. Out of
-    // memory keeps the geometry. O(F log F) plus the neighbour lists.
+    // A mesh with fewer than four quad indices is left alone. At angle 0
+    // (and below, and for not-a-number) the face mask is cleared and every
+    // face gets four vertices of its own (the Unweld modifier), faces in
+    // their order, corners in theirs. Out of memory keeps the geometry.
+    // O(F log F) plus the neighbour lists.
     void smooth_normals_by_angle(float angle, bool weld_first);
 
     std::vector<cMesh_vertex> vertices;

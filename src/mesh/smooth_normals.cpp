@@ -7,12 +7,14 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "foundation/log.h"
 #include "mesh/face_groups.h"
 #include "mesh/mesh.h"
 #include "mesh/mesh_memory.h"
+#include "modifiers/mesh_ops_modifiers.h"
 
 namespace {
 
@@ -78,8 +80,37 @@ void append_group_copy(const cMesh& source, std::vector<uint32_t>& faces, std::v
     }
 }
 
-} // namespace
+// Angle 0: every face is its own group. The Unweld modifier, set up as its
+// catalogue entry, copies every face with four vertices of its own. The face
+// mask is cleared first, so a selection cannot limit the copy to the
+// selected faces. The geometry is moved (not copied) into a scratch mesh
+// that owns no GL buffers, so the modifier's replacing of its target touches
+// no GL state on whatever thread this runs; the result is moved back. When
+// the modifier runs out of memory (it posts the message) the scratch mesh
+// still holds the geometry as it was.
+void smooth_normals_per_face(cMesh& mesh)
+{
+    mesh.sync_mask_sizes();
+    mesh.face_mask.clear_all();
+    cMesh scratch;
+    scratch.vertices = std::move(mesh.vertices);
+    scratch.quads = std::move(mesh.quads);
+    scratch.vertex_mask = std::move(mesh.vertex_mask);
+    scratch.face_mask = std::move(mesh.face_mask);
+    cMDF_mesh_unweld unweld;
+    unweld.apply(scratch);
+    mesh.vertices = std::move(scratch.vertices);
+    mesh.quads = std::move(scratch.quads);
+    mesh.vertex_mask = std::move(scratch.vertex_mask);
+    mesh.face_mask = std::move(scratch.face_mask);
+    mesh.vbo_current = 0;
+    if (unweld.failed) return;
+    mesh.paths.clear();
+    mesh.sync_mask_sizes();
+    mesh.compute_normals(true);
+}
 
+} // namespace
 
 void cMesh::smooth_normals_by_angle(float angle, bool weld_first)
 {
@@ -88,8 +119,7 @@ void cMesh::smooth_normals_by_angle(float angle, bool weld_first)
     if (angle > 180.0f) angle = 180.0f;
     if (weld_first) weld_coincident(false);
     if (angle == 0.0f) {
-        // Every face its own group is the Unweld modifier's work.
-        log_message("Smoothing by angle 0 needs the Unweld modifier, which is not available: mesh left as it is");
+        smooth_normals_per_face(*this);
         return;
     }
 

@@ -7,7 +7,9 @@
 // it, never by another static initialiser.
 #include "modifiers/catalogue.h"
 
+#include "modifiers/mesh_ops_modifiers.h"
 #include "modifiers/modifier_stack.h"
+#include "modifiers/smoothing.h"
 #include "modifiers/transforms.h"
 
 namespace {
@@ -33,6 +35,16 @@ const std::vector<cModifier_kind>& modifier_kinds()
         {5005, make_kind<cMDF_swap_axis>, 12},
         {6001, make_kind<cMDF_pivot>, 13},
         {5006, make_kind<cMDF_mirror>, 14},
+        // Smoothing deformers; Optimize, Unweld, Hardsmooth and Weld
+        {2201, make_kind<cMDF_relax_old>, 32},
+        {2203, make_kind<cMDF_relax_new>, 33},
+        {2204, make_kind<cMDF_crease_new>, 34},
+        {2251, make_kind<cMDF_relax_topo>, 35},
+        {2202, make_kind<cMDF_crd_blur>, 36},
+        {9306, make_kind<cMDF_mesh_optimize>, 52},
+        {9303, make_kind<cMDF_mesh_unweld>, 63},
+        {9307, make_kind<cMDF_fake_smooth_groups>, 64},
+        {9302, make_kind<cMDF_weld>, 65},
     };
     return kinds;
 }

@@ -192,14 +192,83 @@ TEST(smooth_normals, a_mesh_with_fewer_than_four_indices_is_left_alone)
     }
 }
 
-TEST(smooth_normals, angle_zero_and_below_leave_the_mesh_until_unweld_exists)
+TEST(smooth_normals, angle_zero_and_below_give_every_face_four_vertices_of_its_own)
 {
+    // Below 0 and not-a-number are taken as 0. Face f keeps its corner order
+    // on vertices 4f .. 4f + 3; the normals are rebuilt per face, outward.
     for (float angle : {0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(angle);
         cMesh m = cube(true);
+        m.paths.paths.emplace_back();
         const cMesh before = m;
         m.smooth_normals_by_angle(angle, false);
-        EXPECT_TRUE(same_geometry(m, before)) << angle;
+        ASSERT_EQ(m.vertex_count(), 24u);
+        ASSERT_EQ(m.face_count(), 6u);
+        for (uint32_t i = 0; i < 24; ++i) EXPECT_EQ(m.quads[i], i);
+        for (size_t f = 0; f < 6; ++f) {
+            const cVec3 centre = (m.vertices[4 * f].position + m.vertices[4 * f + 2].position) * 0.5f;
+            for (size_t k = 0; k < 4; ++k) {
+                const cMesh_vertex& v = m.vertices[4 * f + k];
+                EXPECT_EQ(v.position, before.vertices[before.quads[4 * f + k]].position) << f << " " << k;
+                EXPECT_NEAR(v.normal.x, centre.x * 2.0f, 1e-6f) << f;
+                EXPECT_NEAR(v.normal.y, centre.y * 2.0f, 1e-6f) << f;
+                EXPECT_NEAR(v.normal.z, centre.z * 2.0f, 1e-6f) << f;
+            }
+        }
+        EXPECT_EQ(m.face_mask.size(), 6u);
+        EXPECT_EQ(m.vertex_mask.size(), 24u);
+        EXPECT_TRUE(m.paths.paths.empty());
     }
+}
+
+TEST(smooth_normals, angle_zero_with_two_of_ten_faces_selected_splits_every_face)
+{
+    // A strip of ten quads sharing its 22 vertices. The selection does not
+    // limit the split: the result equals the one without a selection.
+    cMesh strip;
+    for (int i = 0; i <= 10; ++i)
+        for (int j = 0; j < 2; ++j)
+            strip.vertices.push_back(vertex_at({static_cast<float>(i), static_cast<float>(j), 0.0f}, {0, 0, 1}));
+    for (uint32_t i = 0; i < 10; ++i) strip.quads.insert(strip.quads.end(), {2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1});
+    int texture_stand_in = 0;
+    strip.texture = reinterpret_cast<cTexture*>(&texture_stand_in);
+    cMesh selected = strip;
+    selected.sync_mask_sizes();
+    selected.face_mask.set(3);
+    selected.face_mask.set(7);
+
+    strip.smooth_normals_by_angle(0.0f, false);
+    selected.smooth_normals_by_angle(0.0f, false);
+    ASSERT_EQ(selected.vertex_count(), 40u);
+    ASSERT_EQ(selected.face_count(), 10u);
+    for (uint32_t i = 0; i < 40; ++i) EXPECT_EQ(selected.quads[i], i);
+    for (uint32_t f = 0; f < 10; ++f) {
+        EXPECT_EQ(selected.vertices[4 * f].position, (cVec3{static_cast<float>(f), 0, 0})) << f;
+        EXPECT_EQ(selected.vertices[4 * f + 2].position, (cVec3{static_cast<float>(f + 1), 1, 0})) << f;
+    }
+    EXPECT_TRUE(same_geometry(selected, strip));
+    ASSERT_EQ(selected.face_mask.size(), 10u);
+    EXPECT_FALSE(mask_any_set(selected.face_mask));
+    EXPECT_EQ(selected.texture, reinterpret_cast<cTexture*>(&texture_stand_in));
+    strip.texture = selected.texture = nullptr;
+}
+
+TEST(smooth_normals, angle_zero_out_of_memory_keeps_the_geometry_and_posts_once)
+{
+    cRecording_ui_services ui;
+    cMesh m = cube(true);
+    m.paths.paths.emplace_back();
+    const cMesh before = m;
+    {
+        cBudget_guard budget(16);
+        m.smooth_normals_by_angle(0.0f, false);
+    }
+    EXPECT_TRUE(same_geometry(m, before));
+    EXPECT_EQ(m.paths.paths.size(), 1u);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, "Error. Too many vertices, out of memory limits.");
+    m.smooth_normals_by_angle(0.0f, false);
+    EXPECT_EQ(m.vertex_count(), 24u);
 }
 
 TEST(smooth_normals, faces_with_unusable_corners_are_dropped_and_the_texture_stays)
