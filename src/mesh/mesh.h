@@ -265,6 +265,14 @@ public:
     // O(F log F) plus the neighbour lists.
     void smooth_normals_by_angle(float angle, bool weld_first);
 
+    // ---- outlines ----
+    // Empties the mesh (GL buffers, paths and storage too) and makes it the
+    // circle ring of radius 1 in the XY plane that the Circle primitive
+    // builds with `segments` (ceil(360 / (360 div n)) vertices: 7 give 8,
+    // above 360 count as 360, below 1 none) turned by 45 degrees, then
+    // reverses the order of the vertices; the faces keep their indices.
+    void set_circle_outline(int32_t segments);
+
     std::vector<cMesh_vertex> vertices;
     std::vector<uint32_t> quads;
     cTexture* texture = nullptr;

@@ -9,6 +9,8 @@
 
 #include "modifiers/mesh_ops_modifiers.h"
 #include "modifiers/modifier_stack.h"
+#include "modifiers/normals_modifiers.h"
+#include "modifiers/primitives.h"
 #include "modifiers/smoothing.h"
 #include "modifiers/transforms.h"
 
@@ -27,6 +29,10 @@ const std::vector<cModifier_kind>& modifier_kinds()
     // Listed kinds in the order of the add-modifier panels, then the kinds
     // their users create directly (slot 0).
     static const std::vector<cModifier_kind> kinds = {
+        // Create: the lattice and ring primitives (the circle is unlisted, below)
+        {1005, make_kind<cMDF_create_cylinder>, 2},
+        {1002, make_kind<cMDF_create_plane>, 4},
+        {1003, make_kind<cMDF_create_box>, 5},
         // Transform
         {5001, make_kind<cMDF_move>, 8},
         {5002, make_kind<cMDF_rotate>, 9},
@@ -35,16 +41,22 @@ const std::vector<cModifier_kind>& modifier_kinds()
         {5005, make_kind<cMDF_swap_axis>, 12},
         {6001, make_kind<cMDF_pivot>, 13},
         {5006, make_kind<cMDF_mirror>, 14},
-        // Smoothing deformers; Optimize, Unweld, Hardsmooth and Weld
+        // Smoothing deformers
         {2201, make_kind<cMDF_relax_old>, 32},
         {2203, make_kind<cMDF_relax_new>, 33},
         {2204, make_kind<cMDF_crease_new>, 34},
         {2251, make_kind<cMDF_relax_topo>, 35},
         {2202, make_kind<cMDF_crd_blur>, 36},
+        // Mesh: normals
+        {3001, make_kind<cMDF_normals_mdf>, 48},
+        {3002, make_kind<cMDF_nrm_from_crd>, 49},
+        // Mesh: Optimize, Unweld, Hardsmooth and Weld
         {9306, make_kind<cMDF_mesh_optimize>, 52},
         {9303, make_kind<cMDF_mesh_unweld>, 63},
         {9307, make_kind<cMDF_fake_smooth_groups>, 64},
         {9302, make_kind<cMDF_weld>, 65},
+        // Unlisted: the circle primitive (round outlines, polygon filling)
+        {1001, make_kind<cMDF_create_circle>, 0},
     };
     return kinds;
 }
