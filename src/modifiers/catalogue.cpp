@@ -7,6 +7,7 @@
 // it, never by another static initialiser.
 #include "modifiers/catalogue.h"
 
+#include "modifiers/deformers.h"
 #include "modifiers/mesh_ops_modifiers.h"
 #include "modifiers/modifier_stack.h"
 #include "modifiers/normals_modifiers.h"
@@ -41,12 +42,24 @@ const std::vector<cModifier_kind>& modifier_kinds()
         {5005, make_kind<cMDF_swap_axis>, 12},
         {6001, make_kind<cMDF_pivot>, 13},
         {5006, make_kind<cMDF_mirror>, 14},
-        // Smoothing deformers
+        // Parametric deformers (the smoothing deformers sit among them)
+        {2001, make_kind<cMDF_affect_region>, 30},
+        {2007, make_kind<cMDF_bend>, 31},
         {2201, make_kind<cMDF_relax_old>, 32},
         {2203, make_kind<cMDF_relax_new>, 33},
         {2204, make_kind<cMDF_crease_new>, 34},
         {2251, make_kind<cMDF_relax_topo>, 35},
         {2202, make_kind<cMDF_crd_blur>, 36},
+        {2002, make_kind<cMDF_gravity>, 37},
+        {2003, make_kind<cMDF_flatten>, 38},
+        {2006, make_kind<cMDF_inflat_abs>, 39},
+        {2304, make_kind<cMDF_inflate_details>, 40},
+        {2303, make_kind<cMDF_windMesh>, 41},
+        {2005, make_kind<cMDF_spherify>, 42},
+        {2010, make_kind<cMDF_spherify_2>, 43},
+        {2008, make_kind<cMDF_taper>, 44},
+        {2004, make_kind<cMDF_twist>, 45},
+        {2009, make_kind<cMDF_wave>, 46},
         // Mesh: normals
         {3001, make_kind<cMDF_normals_mdf>, 48},
         {3002, make_kind<cMDF_nrm_from_crd>, 49},
