@@ -13,6 +13,7 @@
 #include "modifiers/normals_modifiers.h"
 #include "modifiers/primitives.h"
 #include "modifiers/smoothing.h"
+#include "modifiers/symmetry.h"
 #include "modifiers/transforms.h"
 
 namespace {
@@ -63,8 +64,13 @@ const std::vector<cModifier_kind>& modifier_kinds()
         // Mesh: normals
         {3001, make_kind<cMDF_normals_mdf>, 48},
         {3002, make_kind<cMDF_nrm_from_crd>, 49},
-        // Mesh: Optimize, Unweld, Hardsmooth and Weld
+        // Mesh: Optimize
         {9306, make_kind<cMDF_mesh_optimize>, 52},
+        // Symmetry (Clone)
+        {8002, make_kind<cMDF_mesh_symmetry>, 59},
+        {8004, make_kind<cMDF_mesh_mirrorarray>, 60},
+        {8005, make_kind<cMDF_mesh_mirrorbend>, 61},
+        // Mesh: Unweld, Hardsmooth and Weld
         {9303, make_kind<cMDF_mesh_unweld>, 63},
         {9307, make_kind<cMDF_fake_smooth_groups>, 64},
         {9302, make_kind<cMDF_weld>, 65},
