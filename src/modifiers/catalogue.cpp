@@ -32,6 +32,7 @@ const std::vector<cModifier_kind>& modifier_kinds()
     // their users create directly (slot 0).
     static const std::vector<cModifier_kind> kinds = {
         // Create: the lattice and ring primitives (the circle is unlisted, below)
+        {1004, make_kind<cMDF_create_sphere>, 1},
         {1005, make_kind<cMDF_create_cylinder>, 2},
         {1002, make_kind<cMDF_create_plane>, 4},
         {1003, make_kind<cMDF_create_box>, 5},

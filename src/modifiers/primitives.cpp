@@ -1,4 +1,4 @@
-// The plane, box, circle and cylinder primitives, the ring stitching they
+// The plane, box, sphere, circle and cylinder primitives, the ring stitching they
 // share and the circle outline of a mesh.
 //
 // Memory: the builders let the kernel's out-of-memory errors propagate out
@@ -16,6 +16,7 @@
 #include "foundation/geometry.h"
 #include "mesh/mesh_memory.h"
 #include "mesh/vertex_lattice.h"
+#include "modifiers/deformers.h"
 #include "modifiers/normals_modifiers.h"
 
 namespace {
@@ -397,6 +398,70 @@ void cMDF_create_box::help_preset_end()
 }
 
 char* cMDF_create_box::description(char* buffer) { return text_copy(buffer, "box."); }
+
+// ---- Sphere -------------------------------------------------------------------------
+
+cMDF_create_sphere::cMDF_create_sphere() : cMDF_create_sphere(cCoord_frame(), 1.0f, 6) {}
+
+cMDF_create_sphere::cMDF_create_sphere(const cCoord_frame& frame, float radius, int32_t segments)
+    : cMDF_category_create(frame)
+{
+    set_name_and_id("Sphere", 1004);
+    float_params.add_float_param(0, "Radius", radius, 0.0f, k_largest_float);
+    int_params.add_int_param(0, "segments", segments, 2, 128);
+}
+
+float* cMDF_create_sphere::size_param() { return float_params[0].value_ptr; }
+
+cModificator* cMDF_create_sphere::clone() const { return copy_or_null(*this); }
+
+void cMDF_create_sphere::process(cMesh&)
+{
+    start_output(output);
+    const float radius = float_params[0].get();
+    const int32_t n = int_params[0].get();
+    if (n < 1) return;
+
+    // Each step runs its own full pipeline on the output mesh; a failed step
+    // has posted its message already and the sphere appends nothing.
+    cMDF_create_box box(gizmo, radius, radius, radius, n, n, n, 1.0f, false);
+    box.apply(output);
+    if (box.failed) {
+        failed = 1;
+        return;
+    }
+    cMDF_spherify spherify(gizmo, radius, 1.0f);
+    spherify.apply(output);
+    cMDF_nrm_from_crd normals(gizmo);
+    normals.apply(output);
+    if (spherify.failed || normals.failed) {
+        failed = 1;
+        return;
+    }
+
+    const cVec3 o = gizmo.origin;
+    for (cMesh_vertex& v : output.vertices) {
+        const cVec3 d = v.position - o;
+        const float u = d.x == 0.0f && d.y == 0.0f ? 0.0f : d.heading_deg() / 360.0f;
+        const float w = d.x == 0.0f && d.y == 0.0f && d.z == 0.0f ? 0.0f : d.angle_to_z_deg() / 180.0f;
+        v.uv[0] = std::isfinite(u) ? u : 0.0f;
+        v.uv[1] = std::isfinite(w) ? w : 0.0f;
+    }
+}
+
+void cMDF_create_sphere::help_preset_start()
+{
+    float_params[0].set(0.0f);
+    int_params[0].set(2);
+}
+
+void cMDF_create_sphere::help_preset_end()
+{
+    float_params[0].set(0.7f);
+    int_params[0].set(12);
+}
+
+char* cMDF_create_sphere::description(char* buffer) { return text_copy(buffer, "sphere."); }
 
 // ---- Circle -----------------------------------------------------------------------
 

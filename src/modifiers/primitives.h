@@ -1,6 +1,7 @@
 #pragma once
 // The primitive (Create category) modifiers built on the vertex lattice and
-// on rings of vertices: the plane, the box, the circle and the cylinder.
+// on rings of vertices: the plane, the box, the sphere, the circle and the
+// cylinder.
 //
 // A primitive adds a new mesh instead of changing the target's vertices:
 // `process` fills the modifier's `output` mesh from the current parameter
@@ -51,6 +52,25 @@ public:
                     int32_t z_segs, float factor, bool separate);
     cModificator* clone() const override;
     void scale_size_params(float factor) override;  // the three scales
+    void process(cMesh& mesh) override;
+    void help_preset_start() override;
+    void help_preset_end() override;
+    char* description(char* buffer) override;
+};
+
+// "Sphere" (1004): float 0 "Radius" (0..FLT_MAX); int 0 "segments"
+// (2..128). A welded box of side Radius with n segments per edge, spherified
+// onto the radius about the gizmo origin O, normals from O: 6n^2 quads and
+// 6n^2 + 2 vertices. Texture coordinates from the direction of p - O (u the
+// heading / 360, v the angle to Z / 180), so a sphere maps the same
+// wherever it stands; the poles and a zero radius, whose heading is
+// undefined, get 0.
+class cMDF_create_sphere : public cMDF_category_create {
+public:
+    cMDF_create_sphere();
+    cMDF_create_sphere(const cCoord_frame& frame, float radius, int32_t segments);
+    float* size_param() override;  // "Radius"
+    cModificator* clone() const override;
     void process(cMesh& mesh) override;
     void help_preset_start() override;
     void help_preset_end() override;

@@ -1,4 +1,4 @@
-// The plane, box, circle and cylinder primitives, their ring builders and
+// The plane, box, sphere, circle and cylinder primitives, their ring builders and
 // the circle outline, taken as the program takes them: from the catalogue
 // (or the registry for the unlisted circle) and through the constructors
 // that geometry builders call, applied through the shared pipeline.
@@ -146,6 +146,7 @@ TEST(primitive_modifiers, registry_entries_carry_their_names_parameters_and_text
          {{"x segs", 1, 1, 128}, {"y segs", 1, 1, 128}, {"z segs", 1, 1, 128}},
          {{"Separate mesh of sides", 1}},
          "box."},
+        {1004, "Sphere", {{"Radius", 1, 0, big}}, {{"segments", 6, 2, 128}}, {}, "sphere."},
         {1005,
          "Cylinder",
          {{"Radius", 1, 0, big}, {"Height", 1, 0, big}, {"Taper", 0, 0, 1}, {"Taper pow", 1, 0, 4}},
@@ -200,7 +201,7 @@ TEST(primitive_modifiers, registry_entries_carry_their_names_parameters_and_text
 
 TEST(primitive_modifiers, catalogue_slots_and_the_unlisted_circle)
 {
-    const std::pair<int32_t, int> expected[] = {{1005, 2}, {1002, 4}, {1003, 5}, {1001, 0}};
+    const std::pair<int32_t, int> expected[] = {{1004, 1}, {1005, 2}, {1002, 4}, {1003, 5}, {1001, 0}};
     for (const auto& [id, slot] : expected) {
         int found = 0;
         for (const cModifier_kind& k : modifier_kinds())
@@ -227,6 +228,7 @@ TEST(primitive_modifiers, constructors_take_the_frame_then_the_parameters_in_ord
         // The box stores its sizes times the factor.
         {std::make_unique<cMDF_create_box>(frame, 1.0f, 2.0f, 3.0f, 4, 5, 6, 2.5f, false), {2.5f, 5, 7.5f}, {4, 5, 6},
          {0}},
+        {std::make_unique<cMDF_create_sphere>(frame, 0.5f, 9), {0.5f}, {9}, {}},
         {std::make_unique<cMDF_create_circle>(frame, 0.5f, 7, 30.0f), {0.5f, 30}, {7}, {}},
         {std::make_unique<cMDF_create_cylinder>(frame, 2.0f, 3.0f, 6, 4, true, 0.25f, 2.0f), {2, 3, 0.25f, 2}, {6, 4},
          {1}},
@@ -251,6 +253,7 @@ TEST(primitive_modifiers, size_scaling_touches_only_the_listed_sizes_and_set_hei
     const Row rows[] = {
         {1002, {1, 1}, {2, 2}, false},
         {1003, {1, 1, 1}, {2, 2, 2}, false},
+        {1004, {1}, {2}, true},
         {1005, {1, 1, 0.5f, 3}, {2, 2, 0.5f, 3}, false},
         {1001, {1, 30}, {2, 30}, true},
     };
@@ -282,6 +285,7 @@ TEST(primitive_modifiers, help_presets_set_the_named_values)
     const Row rows[] = {
         {1002, {0, 1}, {1, 1}, {1, 1}, {5, 5}},
         {1003, {1, 1, 0}, {1, 1, 1}, {1, 1, 1}, {5, 5, 5}},
+        {1004, {0}, {0.7f}, {2}, {12}},
         {1005, {0.25f, 0.5f}, {0.5f, 0.5f}, {12, 4}, {12, 4}},
         {1001, {0.7f, 0}, {0.7f, 45}, {3}, {12}},
     };
@@ -299,7 +303,7 @@ TEST(primitive_modifiers, help_presets_set_the_named_values)
 
 TEST(primitive_modifiers, clones_keep_their_kind_frame_and_values)
 {
-    for (int32_t id : {1001, 1002, 1003, 1005}) {
+    for (int32_t id : {1001, 1002, 1003, 1004, 1005}) {
         cModifier_ptr m = from_registry(id);
         m->gizmo = tilted_frame();
         m->float_params[0].set(4.5f);
@@ -343,6 +347,10 @@ TEST(primitive_modifiers, primitive_cases_give_their_vertex_and_face_counts)
          148, 94, {}, {}},
         {"box flat in z", [&] { return std::make_unique<cMDF_create_box>(id, 1, 1, 0, 1, 1, 1, 1.0f, false); }, 8, 6, {},
          {}},
+        // 6 n^2 quads, 6 n^2 + 2 vertices.
+        {"sphere default", [&] { return std::make_unique<cMDF_create_sphere>(id, 1.0f, 6); }, 218, 216, {}, {}},
+        {"sphere 2", [&] { return std::make_unique<cMDF_create_sphere>(id, 1.0f, 2); }, 26, 24, {}, {}},
+        {"sphere 0 segments", [&] { return std::make_unique<cMDF_create_sphere>(id, 1.0f, 0); }, 0, 0, {}, {}},
         {"circle 3", [&] { return std::make_unique<cMDF_create_circle>(id, 1.0f, 3, 0.0f); }, 3, 1, {{0, 1, 1, 2}}, {}},
         {"circle 12", [&] { return std::make_unique<cMDF_create_circle>(id, 1.0f, 12, 0.0f); }, 12, 6,
          {{0, 1, 10, 11}}, std::vector<uint32_t>{5, 6, 5, 6}},
@@ -508,6 +516,7 @@ TEST(primitive_modifiers, primitives_follow_their_gizmo_frame)
     const Row rows[] = {
         {"plane", [](const cCoord_frame& f) { return std::make_unique<cMDF_create_plane>(f, 2.0f, 3.0f, 2, 3); }},
         {"box", [](const cCoord_frame& f) { return std::make_unique<cMDF_create_box>(f, 1, 2, 3, 2, 2, 2, 1.5f, false); }},
+        {"sphere", [](const cCoord_frame& f) { return std::make_unique<cMDF_create_sphere>(f, 1.5f, 4); }},
         {"circle", [](const cCoord_frame& f) { return std::make_unique<cMDF_create_circle>(f, 2.0f, 5, 30.0f); }},
         {"cylinder", [](const cCoord_frame& f) {
              return std::make_unique<cMDF_create_cylinder>(f, 1.5f, 3.0f, 8, 3, true, 0.3f, 2.0f);
@@ -531,6 +540,62 @@ TEST(primitive_modifiers, primitives_follow_their_gizmo_frame)
 }
 
 // ---- circle ----------------------------------------------------------------------------
+
+TEST(primitive_modifiers, sphere_points_lie_on_the_radius_with_normals_and_uvs_from_the_centre)
+{
+    const float radius = 1.5f;
+    cMDF_create_sphere at_origin(cCoord_frame(), radius, 6);
+    const cMesh reference = built(at_origin);
+    ASSERT_EQ(reference.vertex_count(), 218u);
+    for (const cCoord_frame& frame : {cCoord_frame(), turned_frame(), tilted_frame()}) {
+        cMDF_create_sphere sphere(frame, radius, 6);
+        const cMesh mesh = built(sphere);
+        ASSERT_EQ(mesh.vertex_count(), 218u);
+        EXPECT_EQ(sphere.failed, 0);
+        for (size_t i = 0; i < mesh.vertex_count(); ++i) {
+            const cMesh_vertex& v = mesh.vertices[i];
+            const cVec3 d = v.position - frame.origin;
+            EXPECT_NEAR(d.length(), radius, 1e-5f * radius) << i;
+            expect_near(v.normal, vec3_unit(d), 1e-5f, "normal " + std::to_string(i));
+            EXPECT_TRUE(std::isfinite(v.uv[0]) && std::isfinite(v.uv[1])) << i;
+            EXPECT_GE(v.uv[0], 0.0f);
+            EXPECT_LE(v.uv[0], 1.0f);
+            EXPECT_GE(v.uv[1], 0.0f);
+            EXPECT_LE(v.uv[1], 1.0f);
+        }
+    }
+    // Moved without turning, the sphere keeps its texture coordinates.
+    cCoord_frame moved;
+    moved.set_at_point({5.0f, -7.0f, 3.0f});
+    cMDF_create_sphere away(moved, radius, 6);
+    const cMesh shifted = built(away);
+    ASSERT_EQ(shifted.vertex_count(), reference.vertex_count());
+    for (size_t i = 0; i < shifted.vertex_count(); ++i) {
+        EXPECT_NEAR(shifted.vertices[i].uv[0], reference.vertices[i].uv[0], 1e-4f) << i;
+        EXPECT_NEAR(shifted.vertices[i].uv[1], reference.vertices[i].uv[1], 1e-4f) << i;
+    }
+    // The uvs follow the direction: v runs from 0 at +Z to 1 at -Z.
+    for (const cMesh_vertex& v : reference.vertices) {
+        EXPECT_NEAR(v.uv[1], std::acos(std::clamp(v.position.z / radius, -1.0f, 1.0f)) / 3.14159265f, 1e-4f);
+        if (v.position.x == 0.0f && v.position.y == 0.0f) {
+            EXPECT_EQ(v.uv[0], 0.0f);
+        }
+    }
+}
+
+TEST(primitive_modifiers, a_sphere_of_radius_zero_collapses_onto_its_centre)
+{
+    cCoord_frame frame;
+    frame.set_at_point({1.0f, 2.0f, 3.0f});
+    cMDF_create_sphere sphere(frame, 0.0f, 2);
+    const cMesh mesh = built(sphere);
+    EXPECT_EQ(sphere.failed, 0);
+    ASSERT_GT(mesh.vertex_count(), 0u);
+    for (const cMesh_vertex& v : mesh.vertices) {
+        expect_near(v.position, frame.origin, 0.0f, "position");
+        EXPECT_TRUE(std::isfinite(v.uv[0]) && std::isfinite(v.uv[1]));
+    }
+}
 
 TEST(primitive_modifiers, circle_vertices_sit_at_the_integer_angle_steps_plus_the_z_rotation)
 {
@@ -794,6 +859,7 @@ TEST(primitive_modifiers, running_out_of_memory_fails_and_leaves_the_target)
     kinds.push_back(std::make_unique<cMDF_create_plane>(id, 1.0f, 1.0f, 8, 8));
     kinds.push_back(std::make_unique<cMDF_create_box>(id, 1, 1, 1, 8, 8, 8, 1.0f, false));
     kinds.push_back(std::make_unique<cMDF_create_box>(id, 1, 1, 1, 8, 8, 8, 1.0f, true));
+    kinds.push_back(std::make_unique<cMDF_create_sphere>(id, 1.0f, 8));
     kinds.push_back(std::make_unique<cMDF_create_circle>(id, 1.0f, 64, 0.0f));
     kinds.push_back(std::make_unique<cMDF_create_cylinder>(id, 1, 1, 64, 4, false, 0, 1));
     size_t failures = 0;
