@@ -7,6 +7,8 @@
 // it, never by another static initialiser.
 #include "modifiers/catalogue.h"
 
+#include "modifiers/colour_modifiers.h"
+#include "modifiers/colour_neighbourhood.h"
 #include "modifiers/deformers.h"
 #include "modifiers/mesh_ops_modifiers.h"
 #include "modifiers/modifier_stack.h"
@@ -44,6 +46,22 @@ const std::vector<cModifier_kind>& modifier_kinds()
         {5005, make_kind<cMDF_swap_axis>, 12},
         {6001, make_kind<cMDF_pivot>, 13},
         {5006, make_kind<cMDF_mirror>, 14},
+        // Color: per-vertex, neighbourhood and occlusion colour modifiers
+        {7001, make_kind<cMDF_clr_brush>, 15},
+        {7002, make_kind<cMDF_clr_hsb>, 16},
+        {7005, make_kind<cMDF_clr_rgb>, 17},
+        {7003, make_kind<cMDF_clr_invert>, 18},
+        {7004, make_kind<cMDF_clr_alpha>, 19},
+        {7104, make_kind<cMDF_clr_contrast>, 20},
+        {7105, make_kind<cMDF_clr_contrast_HSB>, 21},
+        {7101, make_kind<cMDF_clr_blur>, 22},
+        {7107, make_kind<cMDF_clr_blur_surface>, 23},
+        {7108, make_kind<cMDF_clr_edges_lighten>, 24},
+        {7106, make_kind<cMDF_clr_ao_HX_1_6>, 25},
+        {7102, make_kind<cMDF_clr_ao>, 26},
+        {7109, make_kind<cMDF_ao_fast>, 27},
+        {7103, make_kind<cMDF_clr_noise>, 28},
+        {7504, make_kind<cMDF_clr_gradient_vertical_shadow>, 29},
         // Parametric deformers (the smoothing deformers sit among them)
         {2001, make_kind<cMDF_affect_region>, 30},
         {2007, make_kind<cMDF_bend>, 31},

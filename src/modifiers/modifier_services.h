@@ -1,10 +1,13 @@
 #pragma once
 // What the modifier system needs of the scene and the shell: the selected
-// object's base mesh and its undo step (quick actions), the tool mode, and
-// the "limit modifiers" and "short (best)" settings. Quiet defaults (no
-// selected object, tool mode 0, settings off); the shell installs the real
+// object's base mesh and its undo step (quick actions), the tool mode, the
+// "limit modifiers" and "short (best)" settings, and the colour panel's two
+// colours ("Fill"). Quiet defaults (no selected object, tool mode 0,
+// settings off, opaque white and opaque black); the shell installs the real
 // ones at start-up and tests install fakes.
 #include <cstdint>
+
+#include "foundation/colour.h"
 
 class cMesh;
 
@@ -23,6 +26,10 @@ public:
     virtual uint8_t tool_mode();
     virtual bool limit_modifiers();
     virtual bool short_brush_list();
+    // The colour panel's current drawing colour and its second colour (hue
+    // 0..1, saturation, value, alpha). Defaults: opaque white, opaque black.
+    virtual cColor_hsv drawing_colour();
+    virtual cColor_hsv second_colour();
 };
 void install_modifier_services(cModifier_services* services);  // nullptr restores the default
 cModifier_services& modifier_services();
