@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "mesh/vertex_grid.h"
 #include "modifiers/modifier_services.h"
+#include "modifiers/primitives.h"
 
 char* modifier_category_name(char* buffer, int32_t category)
 {
@@ -64,6 +66,24 @@ cMDF_category_color::cMDF_category_color()
     become_category(*this, 0x40ff32ffu, "Color", category_color);
     show_preview = 0;
 }
+void cMDF_category_color::make_help_input(cMesh& mesh)
+{
+    mesh.clear(true, true, false);
+    cMDF_create_box box(cCoord_frame(), 1.0f, 1.0f, 1.0f, 15, 15, 15, 1.0f, true);
+    box.apply(mesh);
+    if (box.failed || mesh.vertices.empty()) return;
+    // Blocks of a third of the box, so every one of the 27 shows its own colour.
+    cVertex_grid grid;
+    grid.box = mesh.bounds(true);
+    grid.cell_size = 1.0f / 3.0f;
+    grid.half_cell = 1.0f / 6.0f;
+    const cVec3 size = grid.box.max - grid.box.min;
+    auto count = [&](float extent) { return std::max(1, static_cast<int32_t>(extent / grid.cell_size)); };
+    if (!grid.resize(count(size.x), count(size.y), count(size.z), true)) return;
+    grid.fill_from_mesh(mesh);
+    grid.paint_cell_colours(mesh);
+}
+
 char* cMDF_category_color::category_description(char* buffer) { return text_copy(buffer, "Change vertices color:"); }
 
 cMDF_category_parametric_deformers::cMDF_category_parametric_deformers(const cCoord_frame& frame, float gizmo_size)

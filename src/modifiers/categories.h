@@ -49,6 +49,9 @@ public:
 class cMDF_category_color : public cModificator {
 public:
     cMDF_category_color();
+    // The shared help sample: a 1 x 1 x 1 box of 15 segments per axis with
+    // separate sides, coloured in 3 x 3 x 3 blocks by position.
+    void make_help_input(cMesh& mesh) override;
     char* category_description(char* buffer) override;
 };
 

@@ -493,3 +493,37 @@ TEST(colour_modifiers, the_pass_is_parallel_from_512_vertices_and_gives_the_same
     expect_thread_count_independent<cMDF_clr_contrast_HSB>();
     expect_thread_count_independent<cMDF_clr_gradient_vertical_shadow>();
 }
+
+// ---- the shared help sample ---------------------------------------------------------
+
+TEST(colour_modifiers, the_help_sample_is_a_box_in_27_position_coded_blocks)
+{
+    std::unique_ptr<cModificator> fill(g_modifier_catalogue().clone_by_id(7001));
+    ASSERT_NE(fill, nullptr);
+    cMesh sample;
+    sample.add_vertex(cMesh_vertex{});  // whatever the mesh held is replaced
+    fill->make_help_input(sample);
+    // Six sides of 15 x 15 quads, each pair of opposite sides with its own vertices.
+    EXPECT_EQ(sample.face_count(), 6u * 15u * 15u);
+    EXPECT_EQ(sample.vertex_count(), 6u * 16u * 16u);
+    std::vector<uint32_t> words;
+    for (const cMesh_vertex& v : sample.vertices) {
+        EXPECT_EQ(v.colour.a, 255);
+        // Each block's colour is its cell along x, y and z: 0, 85 or 170.
+        const int cx = static_cast<int>((v.position.x + 0.5f) * 3.0f), cy = static_cast<int>((v.position.y + 0.5f) * 3.0f),
+                  cz = static_cast<int>((v.position.z + 0.5f) * 3.0f);
+        const bool interior = std::abs((v.position.x + 0.5f) * 3.0f - std::round((v.position.x + 0.5f) * 3.0f)) > 1e-3f &&
+                              std::abs((v.position.y + 0.5f) * 3.0f - std::round((v.position.y + 0.5f) * 3.0f)) > 1e-3f &&
+                              std::abs((v.position.z + 0.5f) * 3.0f - std::round((v.position.z + 0.5f) * 3.0f)) > 1e-3f;
+        if (interior) {
+            EXPECT_EQ(v.colour.r, std::min(cx, 2) * 85);
+            EXPECT_EQ(v.colour.g, std::min(cy, 2) * 85);
+            EXPECT_EQ(v.colour.b, std::min(cz, 2) * 85);
+        }
+        words.push_back(v.colour.to_word());
+    }
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    // Every block reaches the surface except the centre one, which no vertex lies in.
+    EXPECT_EQ(words.size(), 26u);
+}
