@@ -34,6 +34,7 @@
 class cTexture;  // owned by the texture store of the renderer
 struct cMesh_draw_options;
 class cQuad_triples;
+class cEdge_vertex_map;
 
 // Parallel-loop thresholds of the mesh kernel.
 constexpr size_t k_parallel_vertices = 512;  // per-vertex loops run in parallel above this
@@ -59,6 +60,9 @@ struct cMesh_vertex {
     // link kept only when a and b agree.
     cMesh_vertex& interpolate(const cMesh_vertex& a, const cMesh_vertex& b, const cVec3& p);
     cMesh_vertex& init_midpoint(const cMesh_vertex& a, const cMesh_vertex& b);
+    // In place: position, normal and uv := self (1 - t) + other t (the normal
+    // is not renormalised); colour := cColor_rgba::lerp at t; tag and link kept.
+    cMesh_vertex& lerp_toward(const cMesh_vertex& other, float t);
     // (sum over r, g, b, a of (byte ^ 2166136261)) * 16777619, wrapping; only the colour enters.
     uint32_t hash() const;
 };
@@ -272,6 +276,79 @@ public:
     // above 360 count as 360, below 1 none) turned by 45 degrees, then
     // reverses the order of the vertices; the faces keep their indices.
     void set_circle_outline(int32_t segments);
+
+    // ---- cutting ----
+    // Quad cutting, splitting and refinement (quad_cutting.cpp), mesh cutting
+    // and the inside test (mesh_cutting.cpp), vertex tags and contact between
+    // meshes (vertex_tags.cpp). quad_cutting.h, mesh_cutting.h and
+    // vertex_tags.h say more about each.
+
+    // Marks every face whose corners lie on both sides of the plane
+    // (quad_crosses_plane, +-0.001). marks receives one bit per face; refs
+    // the references of the marked faces in face order. Parallel above 256 faces.
+    void quads_crossing_plane(const cVec3& point, const cVec3& normal, std::vector<cQuad_ref>* refs,
+                              cBit_vector* marks);
+    // Cuts one face along the plane (the normal is normalised): edge vertices
+    // shared through the map, new vertices only inside the box (reused within
+    // 0.001 with reuse_vertices), two or three new faces, the cut face
+    // replaced by the last face of the list. True when the face was replaced.
+    bool cut_quad_by_plane(int face, const cVec3& point, const cVec3& normal, cEdge_vertex_map& map,
+                           const cBox_bounds& box, bool reuse_vertices);
+    // Splits the face across its longer direction into two (edge midpoints by
+    // lerp_toward); false and unchanged for an invalid face or out of memory.
+    bool split_quad_in_two(int face);
+    // Splits every quad whose squared half-diagonals sum to at least size^2,
+    // pass after pass (quads made in a pass wait for the next); with a
+    // direction, quads facing away from it (dot below -0.25) are skipped.
+    void refine_large_quads(float size, const cVec3* direction, int passes);
+    // ((1 - |cos(c->d, a->b)|) + (1 - |cos(a->d, b->c)|)) / 2 over the four
+    // vertices: 0 for a parallelogram, up to 1.
+    float quad_shape_score(int32_t a, int32_t b, int32_t c, int32_t d) const;
+
+    // The box of each face's four corners, in face order (parallel from 257
+    // faces); a face with a corner outside the vertex array gets the box of
+    // the origin.
+    std::vector<cBox_bounds> face_boxes() const;
+    // quad_normal of the face, turned to the side of its corner normals' mean.
+    cVec3 oriented_face_normal(int face) const;
+    // Faces (among those set in `faces` when given) that are not degenerate
+    // and whose two triangles' normals differ (dot below 0.999).
+    cBit_vector nonplanar_faces(const cBit_vector* faces = nullptr) const;
+    // Faces of this mesh that cross a face of the other mesh or, with
+    // coplanar, overlap one lying in a common plane (either facing).
+    cBit_vector faces_touching_mesh(const cMesh& other, bool coplanar) const;
+    // Parity of the crossings of the vertical ray from the point; each
+    // crossing counted once. The box list is used when it holds one box per
+    // face. O(faces); cInside_test answers many points faster.
+    bool contains_point(const cVec3& point, const std::vector<cBox_bounds>* boxes = nullptr) const;
+    // Cuts every face the plane crosses (one shared edge-vertex map); new
+    // vertices only inside the box (the mesh bounds when none). Returns the
+    // number of faces cut; out of memory keeps the mesh as it was.
+    size_t cut_by_plane(const cVec3& point, const cVec3& normal, bool reuse_vertices,
+                        const cBox_bounds* box = nullptr);
+    // Cuts this mesh's faces along the other mesh's faces and tags the new
+    // vertices near them (tag, and link = the other's face with link). True
+    // when anything was cut; out of memory keeps the mesh as it was.
+    bool cut_by_mesh(const cMesh& other, int32_t tag, bool link, const cBox_bounds* box, float tolerance);
+
+    // Tags (the scratch words tag and link of every vertex).
+    void set_all_tags(int32_t value, bool also_link);
+    void set_tags_from(size_t first, int32_t value, bool also_link);
+    void set_quad_tag(int face, int32_t value);
+    void replace_tag(int32_t old_value, int32_t new_value);
+    bool has_tag(int32_t value) const;
+    bool quad_all_tagged(int face, int32_t value) const;
+    cBit_vector faces_with_tag(int32_t value) const;
+    void select_faces_with_tag(int32_t value, bool reset);
+    // Some vertex carries the value within the distance of the point (inclusive).
+    bool has_tagged_vertex_near(const cVec3& point, int32_t value, float distance) const;
+    // Vertices not tagged value that lie closer than distance (strict) to a
+    // face of the other mesh get the value and, with link, the first such
+    // face in face order.
+    void tag_vertices_on_faces(const cMesh& other, int32_t value, float distance, bool link);
+    // In index order, every vertex not tagged value with a tagged vertex
+    // within the distance (inclusive) is tagged; tags set earlier count.
+    void spread_tag(int32_t value, float distance);
 
     std::vector<cMesh_vertex> vertices;
     std::vector<uint32_t> quads;
