@@ -10,7 +10,6 @@
 #include <cmath>
 #include <new>
 #include <stdexcept>
-#include <unordered_map>
 #include <vector>
 
 #include "foundation/geometry.h"
@@ -58,107 +57,6 @@ void set_last_quad_normal(cMesh& mesh, const cVec3& normal)
 inline void push_quad(cMesh& mesh, uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 {
     mesh.quads.insert(mesh.quads.end(), {a, b, c, d});
-}
-
-// ---- the cylinder's height cuts ---------------------------------------------------
-//
-// These are cMesh::cut_by_plane (point, normal, no vertex reuse, the mesh
-// bounds as box) for the one kind of mesh the cylinder cuts: a plane across
-// its side quads, whose straight cuts are the first two cases of the quad
-// cut (edges 0 and 2, or 1 and 3). A face that only the corner cases would
-// split stays whole; the side quads of a cylinder never reach them, since
-// their horizontal edges lie parallel to every cut plane. The kernel's
-// general cut replaces this once it is available to this file.
-
-// quad_crosses_plane over signed distances: false when all four lie at or
-// above -0.001, or all at or below 0.001.
-bool quad_crosses(const float* d, const uint32_t* q)
-{
-    bool all_above = true, all_below = true;
-    for (int k = 0; k < 4; ++k) {
-        if (d[q[k]] < -0.001f) all_above = false;
-        if (d[q[k]] > 0.001f) all_below = false;
-    }
-    return !all_above && !all_below;
-}
-
-bool inside_box(const cBox_bounds& box, const cVec3& p)
-{
-    return p.x >= box.min.x && p.x <= box.max.x && p.y >= box.min.y && p.y <= box.max.y && p.z >= box.min.z &&
-           p.z <= box.max.z;
-}
-
-uint64_t edge_key(uint32_t a, uint32_t b)
-{
-    if (a > b) std::swap(a, b);
-    return (static_cast<uint64_t>(a) << 32) | b;
-}
-
-void cut_quad_straight_across(cMesh& mesh, int face, const cVec3& point, const cVec3& normal, const cBox_bounds& box,
-                              std::unordered_map<uint64_t, int32_t>& edge_vertices)
-{
-    const cQuad_ref r = mesh.quad_ref(face);
-    if (!r.valid()) return;
-    uint32_t c[4];
-    for (int k = 0; k < 4; ++k) c[k] = r.corner_indices[k];
-    int32_t m[4] = {-1, -1, -1, -1};
-    bool counts[4] = {false, false, false, false};
-    for (int k = 0; k < 4; ++k) {
-        // Positions are read by index: adding a vertex may move the array.
-        const cVec3 a = mesh.vertices[c[k]].position, b = mesh.vertices[c[(k + 1) & 3]].position;
-        const cVec3 d = vec3_unit(b - a);
-        const float along = normal.dot(d);
-        if (along == 0.0f) continue;
-        const cVec3 x = a + d * ((point - a).dot(normal) / along);
-        if (!((a - x).dot(b - x) < 0.0f)) continue;
-        const uint64_t key = edge_key(c[k], c[(k + 1) & 3]);
-        auto found = edge_vertices.find(key);
-        if (found == edge_vertices.end()) {
-            cMesh_vertex v;
-            v.interpolate(mesh.vertices[c[k]], mesh.vertices[c[(k + 1) & 3]], x);
-            found = edge_vertices.emplace(key, mesh.find_or_add_vertex(v, true, &box)).first;
-        }
-        m[k] = found->second;
-        counts[k] = inside_box(box, x);
-    }
-    const int32_t c0 = static_cast<int32_t>(c[0]), c1 = static_cast<int32_t>(c[1]), c2 = static_cast<int32_t>(c[2]),
-                  c3 = static_cast<int32_t>(c[3]);
-    bool added = false;
-    if (counts[0] && counts[2]) {
-        added |= mesh.add_quad_checked(c0, m[0], m[2], c3, true);
-        added |= mesh.add_quad_checked(m[0], c1, c2, m[2], true);
-    } else if (counts[1] && counts[3]) {
-        added |= mesh.add_quad_checked(c0, c1, m[1], m[3], true);
-        added |= mesh.add_quad_checked(m[3], m[1], c2, c3, true);
-    }
-    if (!added) return;
-    // The cut face goes: the last face moves into its slot.
-    const size_t last = mesh.quads.size() - 4, slot = static_cast<size_t>(face) * 4;
-    std::copy(mesh.quads.begin() + static_cast<std::ptrdiff_t>(last), mesh.quads.end(),
-              mesh.quads.begin() + static_cast<std::ptrdiff_t>(slot));
-    mesh.quads.resize(last);
-}
-
-void cut_across_sides(cMesh& mesh, const cVec3& point, cVec3 normal)
-{
-    normal.normalize();
-    // The faces the plane crosses are listed before any is cut; each
-    // vertex's signed distance is taken once for all the faces around it.
-    const size_t vertex_count = mesh.vertices.size();
-    std::vector<float> distance(vertex_count);
-    for (size_t i = 0; i < vertex_count; ++i) distance[i] = (mesh.vertices[i].position - point).dot(normal);
-    std::vector<int> crossing;
-    const size_t faces = mesh.face_count();
-    for (size_t f = 0; f < faces; ++f) {
-        const uint32_t* q = &mesh.quads[4 * f];
-        if (q[0] >= vertex_count || q[1] >= vertex_count || q[2] >= vertex_count || q[3] >= vertex_count) continue;
-        if (quad_crosses(distance.data(), q)) crossing.push_back(static_cast<int>(f));
-    }
-    const cBox_bounds box = mesh.bounds(true);
-    std::unordered_map<uint64_t, int32_t> edge_vertices;
-    for (int f : crossing)
-        if (static_cast<size_t>(f) < mesh.face_count()) cut_quad_straight_across(mesh, f, point, normal, box, edge_vertices);
-    mesh.vbo_current = 0;
 }
 
 // cMesh::compact changes nothing (beyond storage) when every vertex is a
@@ -583,7 +481,7 @@ void cMDF_create_cylinder::process(cMesh&)
     const float h = height / static_cast<float>(m);
     std::vector<uint8_t> used;
     for (int32_t j = 1; j < m; ++j) {
-        cut_across_sides(output, o + az * (static_cast<float>(j) * h), az);
+        output.cut_by_plane(o + az * (static_cast<float>(j) * h), az, false, nullptr);
         if (compact_would_change(output, used)) output.compact();
     }
 
