@@ -23,6 +23,7 @@ size_t physical_memory()
 }
 
 std::atomic<size_t> g_budget{0};
+thread_local size_t t_messages_posted = 0;
 
 } // namespace
 
@@ -51,9 +52,19 @@ void check_mesh_indices(size_t index_count)
     check_mesh_allocation(index_count * sizeof(uint32_t));
 }
 
-void post_merge_memory_error() { post_ui_message(k_message_merge_memory, k_message_error, 4.0f); }
+void post_merge_memory_error()
+{
+    ++t_messages_posted;
+    post_ui_message(k_message_merge_memory, k_message_error, 4.0f);
+}
 
-void post_vertex_memory_error() { post_ui_message(k_message_vertex_memory, k_message_error, 4.0f); }
+void post_vertex_memory_error()
+{
+    ++t_messages_posted;
+    post_ui_message(k_message_vertex_memory, k_message_error, 4.0f);
+}
+
+size_t mesh_memory_messages_posted() { return t_messages_posted; }
 
 bool is_memory_failure(const std::exception& e)
 {

@@ -28,3 +28,7 @@ extern const char* const k_message_merge_memory;   // "Geometry merge/replace er
 extern const char* const k_message_vertex_memory;  // "Error. Too many vertices, out of memory limits."
 void post_merge_memory_error();
 void post_vertex_memory_error();
+// How many of those messages this thread has posted. Kernel calls that keep
+// the mesh and tell the user themselves (welding, smoothing, cutting) return
+// normally; a caller that must know compares the count before and after.
+size_t mesh_memory_messages_posted();

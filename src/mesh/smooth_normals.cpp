@@ -132,15 +132,18 @@ void cMesh::smooth_normals_by_angle(float angle, bool weld_first)
         visited.resize(faces);
     } catch (const std::exception&) {
         log_message("Smoothing by angle: out of memory, mesh left as it is");
+        post_vertex_memory_error();
         return;
     }
     if (!builder.build_adjacency(*this)) {
         log_message("Smoothing by angle: out of memory for the face adjacency, mesh left as it is");
+        post_vertex_memory_error();
         return;
     }
     builder.compute_face_normals(angle, &visited);
     if (!builder.ok) {
         log_message("Smoothing by angle: out of memory for the face normals, mesh left as it is");
+        post_vertex_memory_error();
         return;
     }
 

@@ -97,6 +97,12 @@ void cModificator::apply(cMesh& mesh)
     bool have_backup = false;
     bool aligned = false;
     cVec3 angles{0, 0, 0};
+    // A kernel step that ran out of memory, kept its mesh and told the user
+    // returns normally; the pass still failed, and says so without a second message.
+    const size_t messages_before = mesh_memory_messages_posted();
+    auto note_kernel_failures = [&] {
+        if (mesh_memory_messages_posted() != messages_before) failed = 1;
+    };
     try {
         if (cancel_by_key || id == 8002 || work_mode == work_mode_cell_grid || work_mode == work_mode_near_vertices) {
             // assign_geometry tells the user itself when the copy does not
@@ -117,6 +123,7 @@ void cModificator::apply(cMesh& mesh)
             prepare(mesh);
             process(mesh);
             deform_paths(mesh.paths);
+            note_kernel_failures();
         }
         if (!failed && !is_cancelled()) {
             if (replace_target) mesh.clear(true, true, true);
@@ -138,6 +145,7 @@ void cModificator::apply(cMesh& mesh)
                     mark_failed();
                 }
             }
+            note_kernel_failures();
         }
     } catch (const std::exception& e) {
         if (!is_memory_failure(e)) throw;

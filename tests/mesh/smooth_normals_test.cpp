@@ -320,13 +320,14 @@ TEST(smooth_normals, a_group_is_copied_whole_with_its_vertex_data)
 
 TEST(smooth_normals, running_out_of_memory_keeps_the_geometry)
 {
-    // 16 bytes: the face adjacency cannot be built (nothing posted). 2400
-    // bytes: the adjacency fits, the 81 vertices of the result do not.
+    // 16 bytes: the face adjacency cannot be built. 2400 bytes: the
+    // adjacency fits, the 81 vertices of the result do not. Either way the
+    // user is told once.
     struct cCase {
         size_t budget;
         size_t messages;
     };
-    for (const cCase& c : {cCase{16, 0}, cCase{2400, 1}}) {
+    for (const cCase& c : {cCase{16, 1}, cCase{2400, 1}}) {
         cRecording_ui_services ui;
         cMesh m = flat_grid(8);
         const cMesh before = m;

@@ -14,6 +14,7 @@
 #include "mesh/vertex_grid.h"
 #include "mesh/voxel_grid.h"
 #include "modifiers/modificator.h"
+#include "modifiers/primitives.h"
 #include "modifiers/progress_info.h"
 #include "support/recorders.h"
 #include "test_kinds.h"
@@ -606,6 +607,54 @@ TEST_F(pipeline, a_failing_copy_or_append_keeps_its_input_and_is_reported_once)
         EXPECT_TRUE(m.output.vertices.empty());
         EXPECT_EQ(message_texts(ui), std::vector<std::string>{k_message_merge_memory});
     }
+}
+
+namespace {
+
+// A kind whose pass is one kernel step that tells the user itself when it
+// runs out of memory and keeps its mesh.
+class cTest_kernel_step : public cModificator {
+public:
+    enum eStep { weld, smooth, cut };
+    explicit cTest_kernel_step(eStep s) : step(s) { set_name_and_id("Test kernel step", 99010); }
+    cModificator* clone() const override { return new cTest_kernel_step(*this); }
+    void process(cMesh& mesh) override
+    {
+        if (step == weld) mesh.weld_coincident(false);
+        if (step == smooth) mesh.smooth_normals_by_angle(30.0f, false);
+        if (step == cut) mesh.cut_by_plane({0.1f, 0.0f, 0.0f}, {1.0f, 0.3f, 0.0f}, false, nullptr);
+    }
+    eStep step;
+};
+
+} // namespace
+
+TEST_F(pipeline, a_kernel_step_that_reports_its_own_memory_failure_fails_the_pass_once)
+{
+    for (const auto step : {cTest_kernel_step::weld, cTest_kernel_step::smooth, cTest_kernel_step::cut}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        // A welded box: its sharp edges split when smoothed, a cut adds vertices.
+        cMesh mesh;
+        cMDF_create_box box(cCoord_frame(), 1, 1, 1, 2, 2, 2, 1.0f, false);
+        box.apply(mesh);
+        mesh.shrink_to_fit(true);
+        cRecording_ui_services ui;
+        const std::vector<uint8_t> before = mesh_bits(mesh);
+        cTest_kernel_step m(step);
+        set_mesh_memory_budget(64);
+        m.apply(mesh);
+        set_mesh_memory_budget(0);
+        EXPECT_EQ(m.failed, 1);
+        EXPECT_EQ(mesh_bits(mesh), before);
+        EXPECT_EQ(message_texts(ui), std::vector<std::string>{k_message_vertex_memory});
+    }
+    // A step that has room succeeds as before.
+    cRecording_ui_services ui;
+    cMesh mesh = busy_mesh(10, 10);
+    cTest_kernel_step m(cTest_kernel_step::weld);
+    m.apply(mesh);
+    EXPECT_EQ(m.failed, 0);
+    EXPECT_TRUE(ui.messages().empty());
 }
 
 TEST_F(pipeline, a_failure_without_a_backup_still_turns_the_mesh_back_from_the_alignment)
