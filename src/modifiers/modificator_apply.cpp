@@ -16,6 +16,7 @@
 #include <exception>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "foundation/log.h"
 #include "foundation/scalar.h"
@@ -87,6 +88,21 @@ void cModificator::progress_step(size_t i, size_t n)
 
 // ---- apply --------------------------------------------------------------------
 
+namespace {
+
+// Exchanges the vertices, faces, masks and paths of two meshes without
+// copying them.
+void swap_geometry(cMesh& a, cMesh& b) noexcept
+{
+    std::swap(a.vertices, b.vertices);
+    std::swap(a.quads, b.quads);
+    std::swap(a.vertex_mask, b.vertex_mask);
+    std::swap(a.face_mask, b.face_mask);
+    std::swap(a.paths, b.paths);
+}
+
+} // namespace
+
 void cModificator::apply(cMesh& mesh)
 {
     target = &mesh;
@@ -126,9 +142,19 @@ void cModificator::apply(cMesh& mesh)
             note_kernel_failures();
         }
         if (!failed && !is_cancelled()) {
-            if (replace_target) mesh.clear(true, true, true);
-            // A failing append keeps the mesh and posts its own message.
-            if (!mesh.append(output, false)) failed = 1;
+            // A failing append keeps the mesh and posts its own message. The
+            // target that the output replaces is set aside (swapped, nothing
+            // copied) and comes back when the append fails, so the user's
+            // geometry is never lost.
+            cMesh set_aside;
+            if (replace_target) {
+                swap_geometry(set_aside, mesh);
+                mesh.clear(true, true, true);
+            }
+            if (!mesh.append(output, false)) {
+                failed = 1;
+                if (replace_target) swap_geometry(set_aside, mesh);
+            }
         }
         if (!failed && !is_cancelled()) {
             output.clear(true, true, true);

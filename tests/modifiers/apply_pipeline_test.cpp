@@ -586,10 +586,14 @@ TEST_F(pipeline, a_failing_copy_or_append_keeps_its_input_and_is_reported_once)
         uint8_t cancel_by_key;
         size_t budget;
         bool pass_ran;
+        uint8_t replace_target;
     } cases[] = {
-        {"append fails, backup restored", 1, 6000, true},
-        {"append fails, no backup", 0, 6000, true},
-        {"the backup itself does not fit", 1, 4000, false},
+        {"append fails, backup restored", 1, 6000, true, 0},
+        {"append fails, no backup", 0, 6000, true, 0},
+        {"the backup itself does not fit", 1, 4000, false, 0},
+        // The output (4400 bytes of vertices) would replace the target: the
+        // target is set aside, not thrown away, until the append succeeds.
+        {"a replacing append fails, no backup", 0, 3000, true, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -599,6 +603,7 @@ TEST_F(pipeline, a_failing_copy_or_append_keeps_its_input_and_is_reported_once)
         cTest_output m;
         m.extra_vertices = 96;
         m.cancel_by_key = c.cancel_by_key;
+        m.replace_target = c.replace_target;
         set_mesh_memory_budget(c.budget);
         m.apply(mesh);
         set_mesh_memory_budget(0);
