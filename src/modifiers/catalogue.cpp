@@ -7,6 +7,7 @@
 // it, never by another static initialiser.
 #include "modifiers/catalogue.h"
 
+#include "modifiers/clone_modifiers.h"
 #include "modifiers/colour_modifiers.h"
 #include "modifiers/colour_neighbourhood.h"
 #include "modifiers/deformers.h"
@@ -85,6 +86,9 @@ const std::vector<cModifier_kind>& modifier_kinds()
         {3002, make_kind<cMDF_nrm_from_crd>, 49},
         // Mesh: Optimize
         {9306, make_kind<cMDF_mesh_optimize>, 52},
+        // Clone: Array and Scatter
+        {8001, make_kind<cMDF_mesh_array>, 57},
+        {8003, make_kind<cMDF_mesh_fractal>, 58},
         // Symmetry (Clone)
         {8002, make_kind<cMDF_mesh_symmetry>, 59},
         {8004, make_kind<cMDF_mesh_mirrorarray>, 60},

@@ -1,0 +1,231 @@
+// Array and Scatter. Both build their copies with the kernel's copy and
+// transform operations and the transform kinds (Radius, Center), so a copy
+// is placed exactly as those modifiers would place it.
+#include "modifiers/clone_modifiers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+
+#include "foundation/box_bounds.h"
+#include "foundation/random.h"
+#include "foundation/scalar.h"
+#include "foundation/text.h"
+#include "mesh/mesh_memory.h"
+#include "modifiers/primitives.h"
+#include "modifiers/transforms.h"
+
+namespace {
+
+// Counts taken from parameters are guarded where they are used: files and
+// links can hold any value, and these bound the work of one pass.
+constexpr int32_t k_array_max_copies = 64;
+constexpr int32_t k_scatter_max_levels = 16;
+constexpr int64_t k_scatter_max_copies = 1024;
+
+// The room `copies` copies of the mesh need, in 64 bits; false (with the
+// message) when that exceeds the kernel's limits, so nothing is copied.
+bool room_for_copies(const cMesh& mesh, int32_t copies)
+{
+    const uint64_t n = static_cast<uint64_t>(copies);
+    const uint64_t vertices = static_cast<uint64_t>(mesh.vertices.size()) * n;
+    const uint64_t indices = static_cast<uint64_t>(mesh.quads.size()) * n;
+    try {
+        if (vertices > SIZE_MAX / sizeof(cMesh_vertex) || indices > SIZE_MAX / sizeof(uint32_t))
+            throw std::bad_alloc();
+        check_mesh_vertices(static_cast<size_t>(vertices));
+        check_mesh_indices(static_cast<size_t>(indices));
+    } catch (const std::exception& e) {
+        if (!is_memory_failure(e)) throw;
+        post_vertex_memory_error();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- Array -----------------------------------------------------------------------
+
+cMDF_mesh_array::cMDF_mesh_array() : cMDF_mesh_array(0, 0, 0, 0, 0, 0, 0, false, false, false) {}
+
+cMDF_mesh_array::cMDF_mesh_array(int32_t iterations, float x_move, float y_move, float z_move, float x_rotate,
+                                 float y_rotate, float z_rotate, bool x_center, bool y_center, bool z_center)
+{
+    set_name_and_id("Array", 8001);
+    float_params.add_float_param(0, "X move", x_move, -500.0f, 500.0f);
+    float_params.add_float_param(1, "Y move", y_move, -500.0f, 500.0f);
+    float_params.add_float_param(2, "Z move", z_move, -500.0f, 500.0f);
+    float_params.add_float_param(3, "X rotate", x_rotate, -360.0f, 360.0f);
+    float_params.add_float_param(4, "Y rotate", y_rotate, -360.0f, 360.0f);
+    float_params.add_float_param(5, "Z rotate", z_rotate, -360.0f, 360.0f);
+    int_params.add_int_param(0, "Iterations", iterations, 0, 64);
+    bool_params.add_bool_param(0, "X center", x_center ? 1 : 0, 0, 1);
+    bool_params.add_bool_param(1, "Y center", y_center ? 1 : 0, 0, 1);
+    bool_params.add_bool_param(2, "Z center", z_center ? 1 : 0, 0, 1);
+}
+
+cModificator* cMDF_mesh_array::clone() const { return new cMDF_mesh_array(*this); }
+
+void cMDF_mesh_array::scale_size_params(float factor)
+{
+    for (uint32_t i = 0; i < 3; ++i) float_params[i].set(float_params[i].get() * factor);
+}
+
+void cMDF_mesh_array::process(cMesh& mesh)
+{
+    const int32_t n = std::min(int_params[0].get(), k_array_max_copies);
+    if (n < 1) return;
+    if (!room_for_copies(mesh, n)) {
+        failed = 1;
+        return;
+    }
+    const cVec3 move{float_params[0].get(), float_params[1].get(), float_params[2].get()};
+    const cVec3 turn{float_params[3].get(), float_params[4].get(), float_params[5].get()};
+    const float count = static_cast<float>(n);
+    const cVec3 centre{bool_params[0].get() ? count * move.x * 0.5f : 0.0f,
+                       bool_params[1].get() ? count * move.y * 0.5f : 0.0f,
+                       bool_params[2].get() ? count * move.z * 0.5f : 0.0f};
+    cCoord_frame walker = gizmo;
+    cMesh copy;
+    for (int32_t i = 0; i < n; ++i) {
+        const float k = static_cast<float>(i);
+        if (!copy.assign_geometry(mesh)) {
+            failed = 1;
+            break;
+        }
+        copy.translate_in_frame(k * move.x - centre.x, k * move.y - centre.y, k * move.z - centre.z, gizmo);
+        copy.rotate_in_frame(k * turn.x, k * turn.y, k * turn.z, walker);
+        walker.move_local(move - centre);
+        if (!output.append(copy, false)) {
+            failed = 1;
+            break;
+        }
+        copy.clear(true, true, false);
+    }
+    if (failed) output.clear(true, true, true);
+    output.shrink_to_fit(true);
+}
+
+void cMDF_mesh_array::help_preset_end()
+{
+    float_params[0].set(0.4f);
+    float_params[3].set(180.0f);
+    int_params[0].set(10);
+}
+
+void cMDF_mesh_array::make_help_input(cMesh& mesh)
+{
+    cMDF_create_box box(cCoord_frame(), 0.2f, 0.2f, 0.2f, 1, 1, 1, 1.0f, true);
+    box.apply(mesh);
+    cMDF_move move(cCoord_frame(), -1.0f, 0.0f, 0.0f);
+    move.apply(mesh);
+}
+
+char* cMDF_mesh_array::description(char* buffer)
+{
+    return text_copy(buffer, "Creating multiple copies in a certain direction, rotatably.");
+}
+
+// ---- Scatter ---------------------------------------------------------------------
+
+cMDF_mesh_fractal::cMDF_mesh_fractal()
+{
+    set_name_and_id("Scatter", 8003);
+    bool_params.add_bool_param(0, "quad/vtx", 1, 0, 1);
+    int_params.add_int_param(0, "fractalize", 1, 1, 3);
+    float_params.add_float_param(0, "scale", 0.5f, 0.0f, 3.0f);
+    float_params.add_float_param(1, "amount", 1.0f, 0.0f, 1.0f);
+}
+
+cModificator* cMDF_mesh_fractal::clone() const { return new cMDF_mesh_fractal(*this); }
+
+void cMDF_mesh_fractal::process(cMesh& mesh)
+{
+    const float h = mesh.bounds(true).half_diagonal();
+    seed_box.clear(true, true, true);
+    cMDF_create_box box(gizmo, 1.0f, 1.0f, 1.0f, 1, 1, 1, 10.0f, h != 0.0f);
+    box.apply(seed_box);
+    if (box.failed) {
+        failed = 1;
+        return;
+    }
+    const int32_t levels = std::min(int_params[0].get(), k_scatter_max_levels);
+    for (int32_t i = 1; i <= levels; ++i) {
+        const float factor = static_cast<float>(pow_int(float_params[0].get(), i));
+        if (!scatter_level(mesh, seed_box, factor)) {
+            failed = 1;
+            return;
+        }
+        if (is_cancelled()) return;
+    }
+}
+
+bool cMDF_mesh_fractal::scatter_level(cMesh& mesh, const cMesh& seed, float factor)
+{
+    const bool faces = bool_params[0].get() != 0;
+    const int64_t n = static_cast<int64_t>(faces ? mesh.face_count() : mesh.vertices.size());
+    // "amount" from a file or a link can lie beyond 1 (or be NaN); at most
+    // every item once, or the draws below would never find a free one.
+    const double amount = float_params[1].get();
+    int64_t k = 0;
+    if (amount > 0.0) k = static_cast<int64_t>(std::min(static_cast<double>(k_scatter_max_copies), n * amount));
+    k = std::min(k, n);
+    mesh.sync_mask_sizes();
+    cBit_vector& mask = faces ? mesh.face_mask : mesh.vertex_mask;
+    mask.clear_all();
+    output.clear(true, true, false);
+    cMesh copy;
+    bool complete = true;
+    for (int64_t placed = 0; placed < k && complete; ++placed) {
+        int32_t item;
+        do {
+            item = random_int(0, static_cast<int>(n - 1));
+        } while (mask.get(static_cast<size_t>(item)));
+
+        if (!copy.assign_geometry(seed)) {
+            complete = false;
+            break;
+        }
+        cCoord_frame at_centre;
+        at_centre.set_at_point(copy.bounds(true).centre());
+        cMDF_scale scale(at_centre, factor);
+        scale.apply(copy);
+
+        cCoord_frame target;
+        if (faces) {
+            const cQuad_ref face = mesh.quad_ref(item);
+            const cVec3 c = face.centre(true);
+            target.set_look_at(c, c + face.average_normal());
+        } else {
+            target.set_at_point(mesh.vertices[static_cast<size_t>(item)].position);
+        }
+        cMDF_pivot centre;
+        centre.gizmo = target;
+        centre.apply(copy);
+
+        if (scale.failed || centre.failed || !output.append(copy, false)) {
+            complete = false;
+            break;
+        }
+        mask.set(static_cast<size_t>(item));
+    }
+    mask.clear_all();
+    // A level that could not be finished adds nothing: the copies made so
+    // far go with the output, and the levels before stay.
+    if (complete) complete = mesh.append(output, false);
+    output.clear(true, true, true);
+    return complete;
+}
+
+void cMDF_mesh_fractal::help_preset_end()
+{
+    int_params[0].set(4);
+    float_params[0].set(0.5f);
+}
+
+char* cMDF_mesh_fractal::description(char* buffer)
+{
+    return text_copy(buffer, "Adds a copy of itself to each vertex or polygon recursively.");
+}

@@ -1,0 +1,350 @@
+// Array and Scatter: their records, where the copies land, the guards on
+// counts from files and links, and running out of memory.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "foundation/random.h"
+#include "mesh/mesh_memory.h"
+#include "modifiers/catalogue.h"
+#include "modifiers/clone_modifiers.h"
+#include "modifiers/modifier_stack.h"
+#include "modifiers/primitives.h"
+#include "support/recorders.h"
+#include "test_kinds.h"
+
+using test_kinds::mesh_bits;
+
+namespace {
+
+struct cSeeded_random {
+    explicit cSeeded_random(uint32_t seed) : saved(use_mersenne_twister.exchange(true)) { random_seed_for_tests(seed); }
+    ~cSeeded_random() { use_mersenne_twister.store(saved); }
+    bool saved;
+};
+
+struct cBudget_guard {
+    explicit cBudget_guard(size_t bytes) { set_mesh_memory_budget(bytes); }
+    ~cBudget_guard() { set_mesh_memory_budget(0); }
+};
+
+// A separate-sided box of the given size centred at the origin: 24 vertices, 6 faces.
+cMesh box_mesh(float size = 1.0f)
+{
+    cMesh mesh;
+    cMDF_create_box box(cCoord_frame(), size, size, size, 1, 1, 1, 1.0f, true);
+    box.apply(mesh);
+    return mesh;
+}
+
+cVec3 block_centre(const cMesh& mesh, size_t first, size_t count)
+{
+    cVec3 sum{0, 0, 0};
+    for (size_t i = first; i < first + count; ++i) sum = sum + mesh.vertices[i].position;
+    const float n = static_cast<float>(count);
+    return {sum.x / n, sum.y / n, sum.z / n};
+}
+
+struct cParam_row {
+    char type;
+    uint32_t index;
+    const char* name;
+    float value, min, max;
+};
+
+void expect_params(cModificator& m, const std::vector<cParam_row>& rows)
+{
+    uint32_t bools = 0, floats = 0, ints = 0;
+    for (const cParam_row& p : rows) {
+        SCOPED_TRACE(p.name);
+        if (p.type == 'b') {
+            ++bools;
+            ASSERT_LT(p.index, m.bool_params.count);
+            EXPECT_STREQ(m.bool_params[p.index].name, p.name);
+            EXPECT_EQ(m.bool_params[p.index].get(), static_cast<uint8_t>(p.value));
+        } else if (p.type == 'f') {
+            ++floats;
+            ASSERT_LT(p.index, m.float_params.count);
+            EXPECT_STREQ(m.float_params[p.index].name, p.name);
+            EXPECT_EQ(m.float_params[p.index].get(), p.value);
+            EXPECT_EQ(m.float_params[p.index].min, p.min);
+            EXPECT_EQ(m.float_params[p.index].max, p.max);
+        } else {
+            ++ints;
+            ASSERT_LT(p.index, m.int_params.count);
+            EXPECT_STREQ(m.int_params[p.index].name, p.name);
+            EXPECT_EQ(m.int_params[p.index].get(), static_cast<int32_t>(p.value));
+            EXPECT_EQ(m.int_params[p.index].min, static_cast<int32_t>(p.min));
+            EXPECT_EQ(m.int_params[p.index].max, static_cast<int32_t>(p.max));
+        }
+    }
+    EXPECT_EQ(m.bool_params.count, bools);
+    EXPECT_EQ(m.float_params.count, floats);
+    EXPECT_EQ(m.int_params.count, ints);
+}
+
+} // namespace
+
+TEST(clone_modifiers, records_names_texts_and_catalogue_entries)
+{
+    text256 text;
+    std::unique_ptr<cModificator> array(g_modifier_catalogue().clone_by_id(8001));
+    ASSERT_NE(array, nullptr);
+    EXPECT_STREQ(array->name, "Array");
+    EXPECT_STREQ(array->parent_name, "Clone");
+    EXPECT_EQ(array->show_preview, 1);
+    EXPECT_STREQ(array->description(text), "Creating multiple copies in a certain direction, rotatably.");
+    expect_params(*array, {{'f', 0, "X move", 0, -500, 500},
+                           {'f', 1, "Y move", 0, -500, 500},
+                           {'f', 2, "Z move", 0, -500, 500},
+                           {'f', 3, "X rotate", 0, -360, 360},
+                           {'f', 4, "Y rotate", 0, -360, 360},
+                           {'f', 5, "Z rotate", 0, -360, 360},
+                           {'i', 0, "Iterations", 0, 0, 64},
+                           {'b', 0, "X center", 0, 0, 1},
+                           {'b', 1, "Y center", 0, 0, 1},
+                           {'b', 2, "Z center", 0, 0, 1}});
+
+    std::unique_ptr<cModificator> scatter(g_modifier_catalogue().clone_by_id(8003));
+    ASSERT_NE(scatter, nullptr);
+    EXPECT_STREQ(scatter->name, "Scatter");
+    EXPECT_STREQ(scatter->parent_name, "Clone");
+    EXPECT_STREQ(scatter->description(text), "Adds a copy of itself to each vertex or polygon recursively.");
+    expect_params(*scatter, {{'b', 0, "quad/vtx", 1, 0, 1},
+                             {'i', 0, "fractalize", 1, 1, 3},
+                             {'f', 0, "scale", 0.5f, 0, 3},
+                             {'f', 1, "amount", 1, 0, 1}});
+
+    // The constructor fills the parameters in order; scaling touches the moves only.
+    cMDF_mesh_array a(3, 1, 2, 3, 10, 20, 30, true, false, true);
+    a.scale_size_params(2.0f);
+    const float expected[] = {2, 4, 6, 10, 20, 30};
+    for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(a.float_params[i].get(), expected[i]) << i;
+    EXPECT_EQ(a.int_params[0].get(), 3);
+    EXPECT_EQ(a.bool_params[0].get(), 1);
+    EXPECT_EQ(a.bool_params[1].get(), 0);
+    EXPECT_EQ(a.bool_params[2].get(), 1);
+    std::unique_ptr<cModificator> c(a.clone());
+    EXPECT_EQ(c->float_params[1].get(), 4.0f);
+
+    // Help: the end presets, and Array's own sample (a 0.2 box at x -1).
+    a.help_preset_end();
+    EXPECT_EQ(a.float_params[0].get(), 0.4f);
+    EXPECT_EQ(a.float_params[3].get(), 180.0f);
+    EXPECT_EQ(a.int_params[0].get(), 10);
+    cMesh sample;
+    a.make_help_input(sample);
+    ASSERT_EQ(sample.vertices.size(), 24u);
+    const cBox_bounds b = sample.bounds(false);
+    EXPECT_NEAR(b.centre().x, -1.0f, 1e-6f);
+    EXPECT_NEAR(b.size().x, 0.2f, 1e-6f);
+    scatter->help_preset_end();
+    EXPECT_EQ(scatter->int_params[0].get(), 4);
+    EXPECT_EQ(scatter->float_params[0].get(), 0.5f);
+}
+
+TEST(clone_modifiers, array_places_each_copy_by_its_move_turn_and_centring)
+{
+    // Copies are appended after the target's 24 vertices; block centres
+    // show where each copy went. Moves run along the gizmo's axes: in a
+    // gizmo lifted off the origin its X is world -x, while the exact default
+    // frame takes the kernel's world-axis shortcut (as Move does), so there
+    // local x is world x.
+    cCoord_frame lifted;
+    lifted.translate({0, 0, 5});
+    struct cCase {
+        const char* what;
+        cCoord_frame gizmo;
+        int32_t iterations;
+        cVec3 move, turn;
+        bool x_center;
+        std::vector<cVec3> centres;  // one per copy, world
+    };
+    const cCase cases[] = {
+        {"no iterations: nothing", cCoord_frame(), 0, {1, 0, 0}, {0, 0, 0}, false, {}},
+        {"one copy in place", cCoord_frame(), 1, {0, 0, 0}, {0, 0, 0}, false, {{0, 0, 0}}},
+        {"x centred row of four, lifted gizmo", lifted, 4, {1, 0, 0}, {0, 0, 0}, true,
+         {{2, 0, 0}, {1, 0, 0}, {0, 0, 0}, {-1, 0, 0}}},
+        {"x centred row of four, default gizmo", cCoord_frame(), 4, {1, 0, 0}, {0, 0, 0}, true,
+         {{-2, 0, 0}, {-1, 0, 0}, {0, 0, 0}, {1, 0, 0}}},
+        {"z steps", lifted, 3, {0, 0, 2}, {0, 0, 0}, false, {{0, 0, 0}, {0, 0, 2}, {0, 0, 4}}},
+        // The walking frame carries the pivot along the row: copy 1 moves to
+        // z 1 and turns about the frame's origin, already at z 1.
+        {"move and turn", cCoord_frame(), 2, {0, 0, 1}, {90, 0, 0}, false, {{0, 0, 0}, {0, 0, 1}}},
+    };
+    for (const cCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        cMesh mesh = box_mesh();
+        cMDF_mesh_array array(c.iterations, c.move.x, c.move.y, c.move.z, c.turn.x, c.turn.y, c.turn.z, c.x_center,
+                              false, false);
+        array.gizmo = c.gizmo;
+        array.apply(mesh);
+        EXPECT_EQ(array.failed, 0);
+        ASSERT_EQ(mesh.vertices.size(), 24u * (1 + c.centres.size()));
+        EXPECT_EQ(mesh.face_count(), 6u * (1 + c.centres.size()));
+        for (size_t i = 0; i < c.centres.size(); ++i) {
+            const cVec3 got = block_centre(mesh, 24 * (i + 1), 24);
+            EXPECT_NEAR(got.x, c.centres[i].x, 1e-5f) << i;
+            EXPECT_NEAR(got.y, c.centres[i].y, 1e-5f) << i;
+            EXPECT_NEAR(got.z, c.centres[i].z, 1e-5f) << i;
+        }
+    }
+}
+
+TEST(clone_modifiers, array_turns_copy_i_by_i_times_the_angles)
+{
+    // A single vertex quad at (0, 1, 0); Z rotate 90 about the default frame:
+    // copy 1 turned a quarter, copy 2 half-way round (0, -1, 0).
+    cMesh mesh;
+    cMesh_vertex v;
+    v.init_pos_normal({0, 1, 0}, {0, 0, 1});
+    mesh.vertices.push_back(v);
+    mesh.quads.insert(mesh.quads.end(), {0, 0, 0, 0});
+    cMDF_mesh_array array(3, 0, 0, 0, 0, 0, 90, false, false, false);
+    array.apply(mesh);
+    ASSERT_EQ(mesh.vertices.size(), 4u);
+    EXPECT_NEAR(mesh.vertices[2].position.x * mesh.vertices[2].position.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(mesh.vertices[2].position.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(mesh.vertices[3].position.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(mesh.vertices[3].position.y, -1.0f, 1e-5f);
+}
+
+TEST(clone_modifiers, array_counts_beyond_the_range_and_beyond_memory)
+{
+    {
+        // 100 set in code (or read through a link) makes at most 64 copies.
+        cMesh mesh = box_mesh();
+        cMDF_mesh_array array(100, 1, 0, 0, 0, 0, 0, false, false, false);
+        array.apply(mesh);
+        EXPECT_EQ(mesh.vertices.size(), 24u * 65);
+    }
+    {
+        // The copies do not fit: nothing is copied, the target stays, one message.
+        cRecording_ui_services ui;
+        cMesh mesh = box_mesh();
+        const std::vector<uint8_t> before = mesh_bits(mesh);
+        cMDF_mesh_array array(64, 1, 0, 0, 0, 0, 0, false, false, false);
+        {
+            cBudget_guard budget(24 * sizeof(cMesh_vertex) * 10);
+            array.apply(mesh);
+        }
+        EXPECT_EQ(array.failed, 1);
+        EXPECT_EQ(mesh_bits(mesh), before);
+        EXPECT_TRUE(array.output.vertices.empty());
+        ASSERT_EQ(ui.messages().size(), 1u);
+        EXPECT_EQ(ui.messages()[0].text, k_message_vertex_memory);
+    }
+}
+
+TEST(clone_modifiers, scatter_puts_one_copy_on_each_chosen_face_and_never_one_twice)
+{
+    cSeeded_random seed(5);
+    cMesh mesh = box_mesh();
+    std::set<std::tuple<float, float, float>> face_centres;
+    for (int f = 0; f < 6; ++f) {
+        const cVec3 c = mesh.quad_ref(f).centre(true);
+        face_centres.insert({std::round(c.x * 1e4f), std::round(c.y * 1e4f), std::round(c.z * 1e4f)});
+    }
+    cMDF_mesh_fractal scatter;  // faces, one level, scale 0.5, amount 1
+    scatter.apply(mesh);
+    EXPECT_EQ(scatter.failed, 0);
+    ASSERT_EQ(mesh.face_count(), 6u + 6 * 6);
+    // Every copy is the 10-unit seed box at scale 0.5 (5 units), centred on
+    // a face centre, and the six centres are six different faces.
+    std::set<std::tuple<float, float, float>> used;
+    for (size_t k = 0; k < 6; ++k) {
+        const size_t first = 24 + 24 * k;
+        cBox_bounds b;
+        b.set_point(mesh.vertices[first].position);
+        for (size_t i = first; i < first + 24; ++i) b.add_point(mesh.vertices[i].position);
+        EXPECT_NEAR(b.size().x, 5.0f, 1e-4f);
+        EXPECT_NEAR(b.size().z, 5.0f, 1e-4f);
+        const cVec3 c = b.centre();
+        used.insert({std::round(c.x * 1e4f), std::round(c.y * 1e4f), std::round(c.z * 1e4f)});
+    }
+    EXPECT_EQ(used, face_centres);
+    for (uint32_t w : mesh.face_mask.words()) EXPECT_EQ(w, 0u);
+}
+
+TEST(clone_modifiers, scatter_levels_grow_on_the_copies_and_stop_at_1024_per_level)
+{
+    // Faces after each level: 6 -> 6 + 36 = 42 -> 42 + 252 = 294 -> 294 +
+    // 1764 = 2058 -> 2058 + 1024 * 6 = 8202 (the fourth level is capped).
+    cSeeded_random seed(11);
+    cMesh mesh = box_mesh();
+    cMDF_mesh_fractal scatter;
+    scatter.help_preset_end();  // "fractalize" 4, beyond the range on purpose
+    scatter.apply(mesh);
+    EXPECT_EQ(scatter.failed, 0);
+    EXPECT_EQ(mesh.face_count(), 8202u);
+}
+
+TEST(clone_modifiers, scatter_amounts_and_modes)
+{
+    struct cCase {
+        const char* what;
+        bool faces;
+        float amount;
+        bool empty;
+        size_t added_vertices;
+    };
+    const cCase cases[] = {
+        {"amount 0 places nothing", true, 0.0f, false, 0},
+        {"NaN amount places nothing", true, std::nanf(""), false, 0},
+        {"an empty target stays empty", true, 1.0f, true, 0},
+        {"amount 5 (a link product) takes every face once", true, 5.0f, false, 6 * 24},
+        {"half the faces", true, 0.5f, false, 3 * 24},
+        {"vertex mode: one copy per vertex", false, 1.0f, false, 24 * 24},
+    };
+    for (const cCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        cSeeded_random seed(3);
+        cMesh mesh = c.empty ? cMesh() : box_mesh();
+        const size_t before = mesh.vertices.size();
+        cMDF_mesh_fractal scatter;
+        scatter.bool_params[0].set(c.faces ? 1 : 0);
+        scatter.float_params[1].set(c.amount);
+        scatter.apply(mesh);
+        EXPECT_EQ(scatter.failed, 0);
+        EXPECT_EQ(mesh.vertices.size(), before + c.added_vertices);
+    }
+    {
+        // Vertex mode centres each copy on a different vertex position.
+        cSeeded_random seed(8);
+        cMesh mesh;
+        cMesh_vertex v;
+        for (float x : {0.0f, 10.0f, 20.0f}) {
+            v.init_pos_normal({x, 0, 0}, {0, 0, 1});
+            mesh.vertices.push_back(v);
+        }
+        cMDF_mesh_fractal scatter;
+        scatter.bool_params[0].set(0);
+        scatter.apply(mesh);
+        ASSERT_EQ(mesh.vertices.size(), 3u + 3 * 24);
+        std::set<int> xs;
+        for (int k = 0; k < 3; ++k) xs.insert(static_cast<int>(std::lround(block_centre(mesh, 3 + 24 * k, 24).x)));
+        EXPECT_EQ(xs, (std::set<int>{0, 10, 20}));
+    }
+}
+
+TEST(clone_modifiers, a_scatter_level_that_does_not_fit_adds_nothing_and_keeps_earlier_levels)
+{
+    cSeeded_random seed(2);
+    cRecording_ui_services ui;
+    cMesh mesh = box_mesh();
+    cMDF_mesh_fractal scatter;
+    scatter.int_params[0].set(2);
+    {
+        // Level 1 (42 faces, 168 indices) fits; level 2 would need 294 faces.
+        cBudget_guard budget(200 * sizeof(cMesh_vertex));
+        scatter.apply(mesh);
+    }
+    EXPECT_EQ(scatter.failed, 1);
+    EXPECT_EQ(mesh.face_count(), 42u);
+    EXPECT_EQ(ui.messages().size(), 1u);
+}
