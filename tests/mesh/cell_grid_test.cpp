@@ -16,6 +16,7 @@
 #include "mesh/mesh_memory.h"
 #include "modifiers/progress_info.h"
 #include "support/recorders.h"
+#include "support/test_meshes.h"
 
 namespace {
 
@@ -48,11 +49,6 @@ int marked_count(const cCell_grid& g)
     for (size_t c = 0; c < g.cell_count(); ++c) n += g.state(c) != k_cell_empty;
     return n;
 }
-
-struct cBudget_guard {
-    explicit cBudget_guard(size_t bytes) { set_mesh_memory_budget(bytes); }
-    ~cBudget_guard() { set_mesh_memory_budget(0); }
-};
 
 struct cThread_count_guard {
     int saved = omp_get_max_threads();

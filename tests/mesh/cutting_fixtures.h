@@ -13,15 +13,11 @@
 #include <vector>
 
 #include "mesh/mesh.h"
+#include "support/test_meshes.h"
 
 namespace cutting_fixtures {
 
-inline cMesh_vertex vertex_at(const cVec3& p, const cVec3& n = {0, 0, 1})
-{
-    cMesh_vertex v;
-    v.init_pos_normal(p, n);
-    return v;
-}
+using ::vertex_at;
 
 inline cMesh mesh_of(const std::vector<cVec3>& positions, const std::vector<uint32_t>& quads,
                      const cVec3& normal = {0, 0, 1})
@@ -133,18 +129,6 @@ inline void turn_and_move(cMesh& m, float angle, const cVec3& offset)
         v.position = p + offset;
         v.normal = n;
     }
-}
-
-inline ::testing::AssertionResult same_geometry(const cMesh& a, const cMesh& b)
-{
-    if (a.vertices.size() != b.vertices.size())
-        return ::testing::AssertionFailure() << "vertex counts " << a.vertices.size() << " and " << b.vertices.size();
-    if (a.quads != b.quads) return ::testing::AssertionFailure() << "faces differ (" << a.face_count() << " and "
-                                                                 << b.face_count() << ")";
-    for (size_t i = 0; i < a.vertices.size(); ++i)
-        if (std::memcmp(&a.vertices[i], &b.vertices[i], sizeof(cMesh_vertex)) != 0)
-            return ::testing::AssertionFailure() << "vertex " << i << " differs";
-    return ::testing::AssertionSuccess();
 }
 
 } // namespace cutting_fixtures

@@ -9,6 +9,7 @@
 #include "mesh/face_groups.h"
 #include "mesh/mesh.h"
 #include "mesh/mesh_memory.h"
+#include "support/test_meshes.h"
 
 namespace {
 
@@ -74,11 +75,6 @@ cMesh ring_of_twelve()
     }
     return mesh_of(points, quads);
 }
-
-struct cBudget_guard {
-    explicit cBudget_guard(size_t bytes) { set_mesh_memory_budget(bytes); }
-    ~cBudget_guard() { set_mesh_memory_budget(0); }
-};
 
 } // namespace
 

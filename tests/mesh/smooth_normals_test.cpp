@@ -12,15 +12,9 @@
 #include "mesh/mesh.h"
 #include "mesh/mesh_memory.h"
 #include "support/recorders.h"
+#include "support/test_meshes.h"
 
 namespace {
-
-cMesh_vertex vertex_at(const cVec3& p, const cVec3& n)
-{
-    cMesh_vertex v;
-    v.init_pos_normal(p, n);
-    return v;
-}
 
 // A unit cube centred on the origin, normals pointing out. Shared: 8
 // corners used by all six faces; unshared: every face has 4 corners of its own.
@@ -70,17 +64,6 @@ cMesh ridged_grid(int n)
         if (static_cast<int>(v.position.x) % 4 == 2) v.position.z = 1.0f;
     return m;
 }
-
-bool same_geometry(const cMesh& a, const cMesh& b)
-{
-    return a.quads == b.quads && a.vertices.size() == b.vertices.size() &&
-           std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(cMesh_vertex)) == 0;
-}
-
-struct cBudget_guard {
-    explicit cBudget_guard(size_t bytes) { set_mesh_memory_budget(bytes); }
-    ~cBudget_guard() { set_mesh_memory_budget(0); }
-};
 
 } // namespace
 

@@ -13,13 +13,9 @@
 #include "mesh/mesh_memory.h"
 #include "mesh/vertex_lattice.h"
 #include "support/recorders.h"
+#include "support/test_meshes.h"
 
 namespace {
-
-struct cBudget_guard {
-    explicit cBudget_guard(size_t bytes) { set_mesh_memory_budget(bytes); }
-    ~cBudget_guard() { set_mesh_memory_budget(0); }
-};
 
 const char* const k_polycount_message = "Geometry merge/replace error (memory), out of limits (too much polycount).";
 

@@ -13,6 +13,7 @@
 #include "mesh/mesh.h"
 #include "mesh/mesh_memory.h"
 #include "mesh/voxel_grid.h"
+#include "support/test_meshes.h"
 
 namespace {
 
@@ -46,11 +47,6 @@ size_t set_count(const cVoxel_grid& g)
     for (uint8_t v : g.cells()) n += v;
     return n;
 }
-
-struct cBudget_guard {
-    explicit cBudget_guard(size_t bytes) { set_mesh_memory_budget(bytes); }
-    ~cBudget_guard() { set_mesh_memory_budget(0); }
-};
 
 void expect_same_grid(const cVoxel_grid& a, const cVoxel_grid& b)
 {

@@ -17,21 +17,11 @@
 #include "modifiers/primitives.h"
 #include "support/recorders.h"
 #include "test_kinds.h"
+#include "support/test_meshes.h"
 
 using test_kinds::mesh_bits;
 
 namespace {
-
-struct cSeeded_random {
-    explicit cSeeded_random(uint32_t seed) : saved(use_mersenne_twister.exchange(true)) { random_seed_for_tests(seed); }
-    ~cSeeded_random() { use_mersenne_twister.store(saved); }
-    bool saved;
-};
-
-struct cBudget_guard {
-    explicit cBudget_guard(size_t bytes) { set_mesh_memory_budget(bytes); }
-    ~cBudget_guard() { set_mesh_memory_budget(0); }
-};
 
 // A separate-sided box of the given size centred at the origin: 24 vertices, 6 faces.
 cMesh box_mesh(float size = 1.0f)

@@ -13,6 +13,7 @@
 #include "modifiers/colour_neighbourhood.h"
 #include "support/recorders.h"
 #include "colour_test_support.h"
+#include "support/test_meshes.h"
 
 using namespace colour_tests;
 
@@ -50,12 +51,6 @@ cMesh lattice(int n, const cColor_rgba& colour)
     m.sync_mask_sizes();
     return m;
 }
-
-struct cSeeded_random {
-    explicit cSeeded_random(uint32_t seed) : saved(use_mersenne_twister.exchange(true)) { random_seed_for_tests(seed); }
-    ~cSeeded_random() { use_mersenne_twister.store(saved); }
-    bool saved;
-};
 
 } // namespace
 

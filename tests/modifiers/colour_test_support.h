@@ -16,6 +16,7 @@
 #include "mesh/mesh_memory.h"
 #include "modifiers/modificator.h"
 #include "modifiers/modifier_services.h"
+#include "support/test_meshes.h"
 
 namespace colour_tests {
 
@@ -29,12 +30,6 @@ public:
 
     cColor_hsv drawing{0.0f, 1.0f, 1.0f, 1.0f};  // opaque red
     cColor_hsv second{0.5f, 1.0f, 1.0f, 1.0f};   // opaque cyan
-};
-
-// The mesh memory budget, back to the default at the end of a test.
-class cBudget_guard {
-public:
-    ~cBudget_guard() { set_mesh_memory_budget(0); }
 };
 
 inline cMesh_vertex coloured_vertex(const cVec3& p, const cColor_rgba& c)

@@ -8,17 +8,13 @@
 #include <vector>
 
 #include "mesh/mesh.h"
+#include "support/test_meshes.h"
 #include "mesh/mesh_memory.h"
 #include "modifiers/modifier_services.h"
 
 namespace deformer_fixtures {
 
-inline cMesh_vertex vertex_at(const cVec3& p, const cVec3& n = {0, 0, 1})
-{
-    cMesh_vertex v;
-    v.init_pos_normal(p, n);
-    return v;
-}
+using ::vertex_at;
 
 // Loose vertices (no faces) at the points, each with its normal.
 inline cMesh point_mesh(const std::vector<cVec3>& points, const std::vector<cVec3>& normals = {})
@@ -95,19 +91,7 @@ inline bool same_vertices(const cMesh& a, const cMesh& b)
             std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(cMesh_vertex)) == 0);
 }
 
-inline void expect_near(const cVec3& actual, const cVec3& expected, float tolerance, const char* what = "")
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-}
-
-// Restores the memory budget and the thread count when a test ends.
-class cBudget_guard {
-public:
-    explicit cBudget_guard(size_t bytes) { set_mesh_memory_budget(bytes); }
-    ~cBudget_guard() { set_mesh_memory_budget(0); }
-};
+using ::expect_near;
 
 class cThread_count_guard {
 public:

@@ -16,19 +16,13 @@
 #include "modifiers/mesh_ops_modifiers.h"
 #include "modifiers/modifier_stack.h"
 #include "support/recorders.h"
+#include "support/test_meshes.h"
 
 namespace {
 
 std::unique_ptr<cModificator> from_catalogue(int32_t id)
 {
     return std::unique_ptr<cModificator>(g_modifier_catalogue().clone_by_id(id));
-}
-
-cMesh_vertex vertex_at(const cVec3& p, const cVec3& n = {0, 0, 1})
-{
-    cMesh_vertex v;
-    v.init_pos_normal(p, n);
-    return v;
 }
 
 // A strip of ten unit quads along x sharing its 22 vertices (vertex 2i at
@@ -87,13 +81,6 @@ cMesh unshared(const cMesh& shared)
         m.vertices.push_back(shared.vertices[index]);
     }
     return m;
-}
-
-bool same_geometry(const cMesh& a, const cMesh& b)
-{
-    return a.vertices.size() == b.vertices.size() && a.quads == b.quads &&
-           (a.vertices.empty() ||
-            std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(cMesh_vertex)) == 0);
 }
 
 cVec3 corner_position(const cMesh& m, size_t face, size_t k) { return m.vertices[m.quads[4 * face + k]].position; }

@@ -22,6 +22,8 @@
 #include "modifiers/modifier_stack.h"
 #include "modifiers/primitives.h"
 #include "support/recorders.h"
+#include "support/mesh_checks.h"
+#include "support/test_meshes.h"
 
 namespace {
 
@@ -38,31 +40,6 @@ cMesh built(cModificator& m)
     cMesh mesh;
     m.apply(mesh);
     return mesh;
-}
-
-// The volume enclosed by the faces, positive when they run counter-clockwise
-// seen from outside; each quad counts as its triangles (c0, c1, c2), (c0, c2, c3).
-double signed_volume(const cMesh& m)
-{
-    double v = 0.0;
-    auto p = [&](uint32_t i) { return m.vertices[i].position; };
-    for (size_t f = 0; f + 3 < m.quads.size(); f += 4) {
-        const uint32_t* q = &m.quads[f];
-        for (int t = 0; t < 2; ++t) {
-            const cVec3 a = p(q[0]), b = p(q[1 + t]), c = p(q[2 + t]);
-            v += (a.x * (double{b.y} * c.z - double{b.z} * c.y) + a.y * (double{b.z} * c.x - double{b.x} * c.z) +
-                  a.z * (double{b.x} * c.y - double{b.y} * c.x)) /
-                 6.0;
-        }
-    }
-    return v;
-}
-
-void expect_near(const cVec3& actual, const cVec3& expected, float tolerance, const std::string& what)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
 }
 
 std::vector<uint32_t> quad(const cMesh& m, size_t face)
@@ -452,7 +429,7 @@ TEST(primitive_modifiers, box_normals_are_the_outward_axes_in_any_frame)
             ASSERT_EQ(mesh.face_count(), 2u * (6 + 12 + 8));
             const cVec3 o = row.frame.origin;
             expect_near(mesh.bounds(false).centre(), o, 1e-5f, "centre");
-            EXPECT_NEAR(signed_volume(mesh), 6.0, 1e-4);
+            EXPECT_NEAR(mesh_signed_volume(mesh), 6.0, 1e-4);
             for (size_t f = 0; f < mesh.face_count(); ++f) {
                 cVec3 c{0, 0, 0};
                 for (int k = 0; k < 4; ++k) c.add(mesh.vertices[mesh.quads[4 * f + static_cast<size_t>(k)]].position);
@@ -500,7 +477,7 @@ TEST(primitive_modifiers, a_closed_unit_box_encloses_volume_one)
 {
     for (bool separate : {false, true}) {
         cMDF_create_box box(cCoord_frame(), 1, 1, 1, 1, 1, 1, 1.0f, separate);
-        EXPECT_NEAR(signed_volume(built(box)), 1.0, 1e-6) << separate;
+        EXPECT_NEAR(mesh_signed_volume(built(box)), 1.0, 1e-6) << separate;
     }
 }
 
@@ -708,7 +685,7 @@ TEST(primitive_modifiers, cylinder_height_segments_cut_rings_across_the_sides)
         EXPECT_TRUE(off < 1e-3f || off > 45.0f - 1e-3f) << angle;
     }
     // Octagon area 2 sqrt 2 r^2 times the height; closed and wound outward.
-    EXPECT_NEAR(signed_volume(mesh), 2.0 * std::sqrt(2.0) * 0.5, 1e-4);
+    EXPECT_NEAR(mesh_signed_volume(mesh), 2.0 * std::sqrt(2.0) * 0.5, 1e-4);
     EXPECT_EQ(mesh.face_count(), 2u * 3u + 8u * 4u);
 }
 
@@ -741,7 +718,7 @@ TEST(primitive_modifiers, cylinder_normals_point_out_with_hard_edges_at_caps_and
         // height segments) one group of 2 (along + 1) corners.
         EXPECT_EQ(caps, 16);
         EXPECT_EQ(sides, 8 * 2 * (along + 1));
-        EXPECT_NEAR(signed_volume(mesh), 2.0 * std::sqrt(2.0) * 2.0, 1e-4);
+        EXPECT_NEAR(mesh_signed_volume(mesh), 2.0 * std::sqrt(2.0) * 2.0, 1e-4);
     }
 }
 

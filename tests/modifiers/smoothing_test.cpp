@@ -14,19 +14,13 @@
 #include "modifiers/catalogue.h"
 #include "modifiers/modifier_stack.h"
 #include "modifiers/smoothing.h"
+#include "support/test_meshes.h"
 
 namespace {
 
 std::unique_ptr<cModificator> from_catalogue(int32_t id)
 {
     return std::unique_ptr<cModificator>(g_modifier_catalogue().clone_by_id(id));
-}
-
-cMesh_vertex vertex_at(const cVec3& p, const cVec3& n = {0, 0, 1})
-{
-    cMesh_vertex v;
-    v.init_pos_normal(p, n);
-    return v;
 }
 
 // (n + 1) x (n + 1) vertices at integer x, y (row by row), n x n quads

@@ -1,9 +1,5 @@
 // The symmetry modifiers (Symmetry, ArrSymm, BendSymm) and the images of a
 // point under mirror and radial symmetry.
-//
-// The signed volume and the edge-manifold check below are local copies of
-// the few lines needed here; the shared mesh checks of the test support
-// replace them once they are available.
 #include <gtest/gtest.h>
 #include <omp.h>
 
@@ -24,6 +20,8 @@
 #include "modifiers/modifier_stack.h"
 #include "modifiers/symmetry.h"
 #include "support/recorders.h"
+#include "support/mesh_checks.h"
+#include "support/test_meshes.h"
 
 namespace {
 
@@ -33,27 +31,6 @@ std::unique_ptr<cModificator> from_catalogue(int32_t id)
 }
 
 bool kind_registered(int32_t id) { return std::unique_ptr<cModificator>(create_modifier(id)) != nullptr; }
-
-cMesh_vertex vertex_at(const cVec3& p, const cVec3& n = {0, 0, 1})
-{
-    cMesh_vertex v;
-    v.init_pos_normal(p, n);
-    return v;
-}
-
-// A closed box lo..hi: corner i at (bit 0 ? hi.x : lo.x, bit 1 ..y, bit 2 ..z),
-// faces wound counter-clockwise seen from outside, normals from the faces.
-cMesh make_box(const cVec3& lo, const cVec3& hi)
-{
-    cMesh m;
-    for (int i = 0; i < 8; ++i)
-        m.add_vertex(vertex_at({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z}));
-    m.quads = {0, 2, 3, 1, 4, 5, 7, 6, 0, 1, 5, 4, 2, 6, 7, 3, 0, 4, 6, 2, 1, 3, 7, 5};
-    m.compute_normals(false);
-    for (size_t i = 0; i < m.vertices.size(); ++i)
-        m.vertices[i].colour = cColor_rgba{static_cast<uint8_t>(10 * i), 20, 30, 255};
-    return m;
-}
 
 cMesh points(const std::vector<cVec3>& list, const cVec3& normal = {0, 0, 1})
 {
@@ -78,76 +55,6 @@ cMesh grid(uint32_t side)
         }
     m.compute_normals(false);
     return m;
-}
-
-// The volume enclosed by the faces of quads[first, end), positive when they
-// are wound counter-clockwise seen from outside (each quad as two triangles).
-double signed_volume(const cMesh& m, size_t first = 0, size_t end = static_cast<size_t>(-1))
-{
-    end = std::min(end, m.quads.size());
-    double v = 0.0;
-    auto p = [&](uint32_t i) { return m.vertices[i].position; };
-    for (size_t f = first; f + 3 < end; f += 4) {
-        const uint32_t* q = &m.quads[f];
-        for (int t = 0; t < 2; ++t) {
-            const cVec3 a = p(q[0]), b = p(q[1 + t]), c = p(q[2 + t]);
-            v += (a.x * (double{b.y} * c.z - double{b.z} * c.y) + a.y * (double{b.z} * c.x - double{b.x} * c.z) +
-                  a.z * (double{b.x} * c.y - double{b.y} * c.x)) /
-                 6.0;
-        }
-    }
-    return v;
-}
-
-// True when, after merging positions within `eps` (on every axis), every
-// edge of the faces is used exactly once in each direction: a closed,
-// consistently wound surface.
-bool edge_manifold_after_merge(const cMesh& m, float eps = 1e-5f)
-{
-    const size_t n = m.vertices.size();
-    std::vector<uint32_t> order(n), rep(n);
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(),
-              [&](uint32_t a, uint32_t b) { return m.vertices[a].position.x < m.vertices[b].position.x; });
-    for (size_t i = 0; i < n; ++i) {
-        const cVec3& p = m.vertices[order[i]].position;
-        rep[order[i]] = order[i];
-        for (size_t j = i; j-- > 0;) {
-            const cVec3& q = m.vertices[order[j]].position;
-            if (p.x - q.x > eps) break;
-            if (std::fabs(p.y - q.y) <= eps && std::fabs(p.z - q.z) <= eps) {
-                rep[order[i]] = rep[order[j]];
-                break;
-            }
-        }
-    }
-    std::map<std::pair<uint32_t, uint32_t>, int> edges;
-    for (size_t f = 0; f + 3 < m.quads.size(); f += 4)
-        for (int k = 0; k < 4; ++k) {
-            const uint32_t a = rep[m.quads[f + k]], b = rep[m.quads[f + (k + 1) % 4]];
-            if (a != b) ++edges[{a, b}];
-        }
-    if (edges.empty()) return false;
-    for (const auto& [edge, count] : edges) {
-        if (count != 1) return false;
-        const auto back = edges.find({edge.second, edge.first});
-        if (back == edges.end() || back->second != 1) return false;
-    }
-    return true;
-}
-
-bool same_geometry(const cMesh& a, const cMesh& b)
-{
-    return a.vertices.size() == b.vertices.size() && a.quads == b.quads &&
-           (a.vertices.empty() ||
-            std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(cMesh_vertex)) == 0);
-}
-
-void expect_near(const cVec3& actual, const cVec3& expected, float tolerance, const std::string& what)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
 }
 
 cCoord_frame turned_frame()
@@ -485,8 +392,8 @@ TEST(symmetry_images, entries_already_listed_are_kept_and_counts_of_one_or_less_
 
 TEST(symmetry_modifier, x_mirror_doubles_the_vertices_and_every_block_keeps_the_volume)
 {
-    const cMesh box = make_box({0.5f, 0.0f, 0.0f}, {1.5f, 1.0f, 1.0f});
-    const double volume = signed_volume(box);
+    const cMesh box = closed_box({0.5f, 0.0f, 0.0f}, {1.5f, 1.0f, 1.0f});
+    const double volume = mesh_signed_volume(box);
     ASSERT_NEAR(volume, 1.0, 1e-9);
     auto m = symmetry(true, false, false, 1, 1, 1);
     const cMesh out = symmetric(box, *m);
@@ -503,14 +410,14 @@ TEST(symmetry_modifier, x_mirror_doubles_the_vertices_and_every_block_keeps_the_
         EXPECT_EQ(a.colour.to_word(), v.colour.to_word());
         EXPECT_EQ(b.colour.to_word(), v.colour.to_word());
     }
-    EXPECT_NEAR(signed_volume(out, 0, 24), volume, 1e-6);
-    EXPECT_NEAR(signed_volume(out, 24, 48), volume, 1e-6);
-    EXPECT_NEAR(signed_volume(out), 2.0 * volume, 1e-6);
+    EXPECT_NEAR(mesh_signed_volume(out, 0, 6), volume, 1e-6);
+    EXPECT_NEAR(mesh_signed_volume(out, 6, 12), volume, 1e-6);
+    EXPECT_NEAR(mesh_signed_volume(out), 2.0 * volume, 1e-6);
 }
 
 TEST(symmetry_modifier, with_x_and_z_mirrors_blocks_1_and_2_are_reversed_and_block_3_is_not)
 {
-    const cMesh box = make_box({0.5f, 0.25f, 0.5f}, {1.5f, 1.0f, 2.0f});
+    const cMesh box = closed_box({0.5f, 0.25f, 0.5f}, {1.5f, 1.0f, 2.0f});
     auto m = symmetry(true, false, true, 1, 1, 1);
     const cMesh out = symmetric(box, *m);
     const size_t L = 4, I = box.quads.size();
@@ -524,7 +431,7 @@ TEST(symmetry_modifier, with_x_and_z_mirrors_blocks_1_and_2_are_reversed_and_blo
                 const uint32_t source = box.quads[f + (reversed[j] ? 3 - c : c)];
                 EXPECT_EQ(out.quads[j * I + f + c], source * L + j);
             }
-        EXPECT_NEAR(signed_volume(out, j * I, (j + 1) * I), signed_volume(box), 1e-6);
+        EXPECT_NEAR(mesh_signed_volume(out, j * I / 4, (j + 1) * I / 4), mesh_signed_volume(box), 1e-6);
     }
 }
 
@@ -579,7 +486,7 @@ TEST(symmetry_modifier, an_odd_count_keeps_one_copy_where_the_target_was_about_e
 
 TEST(symmetry_modifier, counts_of_one_or_less_add_no_copies_and_large_counts_are_not_clamped)
 {
-    const cMesh box = make_box({0.5f, 0, 0}, {1.5f, 1, 1});
+    const cMesh box = closed_box({0.5f, 0, 0}, {1.5f, 1, 1});
     for (auto [rx, ry, rz] : {std::tuple{0, -2, 1}, std::tuple{1, 1, 1}, std::tuple{-5, 0, 0}}) {
         SCOPED_TRACE(rx);
         auto m = symmetry(false, false, false, rx, ry, rz);
@@ -650,11 +557,11 @@ TEST(symmetry_modifier, copies_that_do_not_fit_leave_the_target_and_post_the_mes
     };
     const Row rows[] = {
         // 2 x 8 vertices need 704 bytes: over a 500-byte budget (the backup of 352 fits).
-        {"memory budget", make_box({0.5f, 0, 0}, {1.5f, 1, 1}), {1, 1, 1}, 500},
+        {"memory budget", closed_box({0.5f, 0, 0}, {1.5f, 1, 1}), {1, 1, 1}, 500},
         // 2^32 images of one vertex: more than 32-bit vertex indices can address.
         {"index range", points({{1, 0, 0}}), {65536, 65536, 1}, 0},
         // The product passes 64 bits: saturated, never wrapped.
-        {"64-bit product", make_box({0.5f, 0, 0}, {1.5f, 1, 1}), {2147483647, 2147483647, 2147483647}, 0},
+        {"64-bit product", closed_box({0.5f, 0, 0}, {1.5f, 1, 1}), {2147483647, 2147483647, 2147483647}, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -774,14 +681,14 @@ TEST(symmetry_slicing, the_kept_wedge_and_its_copies_cover_the_turn_exactly_once
 TEST(symmetry_slicing, a_sliced_x_mirror_of_an_off_centre_box_is_closed_after_the_weld)
 {
     if (!kind_registered(9402)) GTEST_SKIP() << "the Slice kind (9402) is not registered in this build";
-    const cMesh box = make_box({-0.25f, 0, 0}, {0.75f, 1, 1});
+    const cMesh box = closed_box({-0.25f, 0, 0}, {0.75f, 1, 1});
     for (bool inverted : {false, true}) {
         SCOPED_TRACE(inverted);
         auto m = symmetry(true, false, false, 1, 1, 1, 1.0f, true, inverted);
         const cMesh out = symmetric(box, *m);
         // Not inverted keeps the side of the gizmo's X axis (world -x): 0.25 wide, mirrored to 0.5.
-        EXPECT_NEAR(signed_volume(out), inverted ? 1.5 : 0.5, 1e-5);
-        EXPECT_TRUE(edge_manifold_after_merge(out));
+        EXPECT_NEAR(mesh_signed_volume(out), inverted ? 1.5 : 0.5, 1e-5);
+        EXPECT_TRUE(mesh_is_edge_manifold(out));
     }
 }
 
@@ -790,7 +697,7 @@ TEST(symmetry_slicing, a_sliced_x_mirror_of_an_off_centre_box_is_closed_after_th
 TEST(symmetry_repeaters, arrsymm_repeats_the_z_mirror_along_the_gizmo_z_axis)
 {
     if (!kind_registered(9402)) GTEST_SKIP() << "the Slice kind (9402) is not registered in this build";
-    const cMesh box = make_box({0, 0, 0}, {1, 1, 1});
+    const cMesh box = closed_box({0, 0, 0}, {1, 1, 1});
     auto m = from_catalogue(8004);  // 3 segments, distance 0.1 of the height
     cMesh mesh(box);
     m->apply(mesh);
@@ -800,13 +707,13 @@ TEST(symmetry_repeaters, arrsymm_repeats_the_z_mirror_along_the_gizmo_z_axis)
     EXPECT_NEAR(b.max.z, 0.6f, 1e-5f);
     // The 30-degree smoothing winds the faces by their normals (add_quad's
     // orient), whichever way they ran before: the size of the volume counts.
-    EXPECT_NEAR(std::fabs(signed_volume(mesh)), 0.6, 1e-4);
-    EXPECT_TRUE(edge_manifold_after_merge(mesh));
+    EXPECT_NEAR(std::fabs(mesh_signed_volume(mesh)), 0.6, 1e-4);
+    EXPECT_TRUE(mesh_is_edge_manifold(mesh));
 }
 
 TEST(symmetry_repeaters, bendsymm_with_angle_0_changes_nothing)
 {
-    const cMesh box = make_box({0.5f, 0, 0}, {1.5f, 1, 1});
+    const cMesh box = closed_box({0.5f, 0, 0}, {1.5f, 1, 1});
     for (float distance : {0.0f, 0.5f}) {
         auto m = from_catalogue(8005);
         m->float_params[0].set(0.0f);
@@ -822,7 +729,7 @@ TEST(symmetry_repeaters, a_failing_symmetry_leaves_the_target_as_it_was)
 {
     // Each step doubles what the last one left; a budget of 40 vertices lets
     // the first steps through and stops a later one.
-    const cMesh box = make_box({0, 0, 0}, {1, 1, 1});
+    const cMesh box = closed_box({0, 0, 0}, {1, 1, 1});
     for (int32_t id : {8004, 8005}) {
         SCOPED_TRACE(id);
         cRecording_ui_services ui;
@@ -845,7 +752,7 @@ TEST(symmetry_help, the_help_sample_is_a_small_box_moved_by_one_along_x)
 {
     if (!kind_registered(1003)) GTEST_SKIP() << "the Box kind (1003) is not registered in this build";
     auto m = from_catalogue(8002);
-    cMesh sample = make_box({5, 5, 5}, {6, 6, 6});  // emptied first
+    cMesh sample = closed_box({5, 5, 5}, {6, 6, 6});  // emptied first
     m->make_help_input(sample);
     std::unique_ptr<cModificator> box(create_modifier(1003));
     for (uint32_t i = 0; i < 3; ++i) {

@@ -23,6 +23,7 @@
 #include "mesh/voxel_grid.h"
 #include "modifiers/modificator.h"
 #include "modifiers/modifier_services.h"
+#include "support/test_meshes.h"
 
 namespace test_kinds {
 
@@ -166,12 +167,6 @@ public:
 
 private:
     int saved_;
-};
-
-// The mesh memory budget, back to the default at the end of a test.
-class cBudget_guard {
-public:
-    ~cBudget_guard() { set_mesh_memory_budget(0); }
 };
 
 // ---- kinds ---------------------------------------------------------------------------

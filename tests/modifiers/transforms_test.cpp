@@ -17,63 +17,14 @@
 #include "modifiers/modifier_stack.h"
 #include "modifiers/transforms.h"
 #include "support/recorders.h"
+#include "support/mesh_checks.h"
+#include "support/test_meshes.h"
 
 namespace {
 
 std::unique_ptr<cModificator> from_catalogue(int32_t id)
 {
     return std::unique_ptr<cModificator>(g_modifier_catalogue().clone_by_id(id));
-}
-
-cMesh_vertex vertex_at(const cVec3& p, const cVec3& n = {0, 0, 1})
-{
-    cMesh_vertex v;
-    v.init_pos_normal(p, n);
-    return v;
-}
-
-// A closed box lo..hi: corner i at (bit 0 ? hi.x : lo.x, bit 1 ..y, bit 2 ..z),
-// faces wound counter-clockwise seen from outside, normals from the faces.
-cMesh make_box(const cVec3& lo, const cVec3& hi)
-{
-    cMesh m;
-    for (int i = 0; i < 8; ++i)
-        m.add_vertex(vertex_at({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z}));
-    m.quads = {0, 2, 3, 1, 4, 5, 7, 6, 0, 1, 5, 4, 2, 6, 7, 3, 0, 4, 6, 2, 1, 3, 7, 5};
-    m.compute_normals(false);
-    return m;
-}
-
-// The volume enclosed by the faces, positive when they are wound
-// counter-clockwise seen from outside.
-double signed_volume(const cMesh& m)
-{
-    double v = 0.0;
-    auto p = [&](uint32_t i) { return m.vertices[i].position; };
-    for (size_t f = 0; f + 3 < m.quads.size(); f += 4) {
-        const uint32_t* q = &m.quads[f];
-        for (int t = 0; t < 2; ++t) {
-            const cVec3 a = p(q[0]), b = p(q[1 + t]), c = p(q[2 + t]);
-            v += (a.x * (double{b.y} * c.z - double{b.z} * c.y) + a.y * (double{b.z} * c.x - double{b.x} * c.z) +
-                  a.z * (double{b.x} * c.y - double{b.y} * c.x)) /
-                 6.0;
-        }
-    }
-    return v;
-}
-
-bool same_geometry(const cMesh& a, const cMesh& b)
-{
-    return a.vertices.size() == b.vertices.size() && a.quads == b.quads &&
-           (a.vertices.empty() ||
-            std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(cMesh_vertex)) == 0);
-}
-
-void expect_near(const cVec3& actual, const cVec3& expected, float tolerance, const char* what)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
 }
 
 std::vector<float> float_values(const cModificator& m)
@@ -213,7 +164,7 @@ TEST(transform_modifiers, neutral_values_leave_the_mesh_unchanged)
     for (int32_t id : k_own_apply_ids) {
         auto m = from_catalogue(id);
         ASSERT_NE(m, nullptr) << id;
-        cMesh mesh = make_box({1, 2, 3}, {2, 4, 7});
+        cMesh mesh = closed_box({1, 2, 3}, {2, 4, 7});
         const cMesh before(mesh);
         mesh.vbo_current = 1;
         m->apply(mesh);
@@ -264,7 +215,7 @@ TEST(transform_modifiers, radius_scales_by_multiply_plus_add_about_the_gizmo_ori
     m->float_params[1].set(0.5f);
     const cVec3 g{1, 2, 3};
     m->gizmo.move_origin_to(g);
-    cMesh mesh = make_box({0, 0, 0}, {2, 1, 4});
+    cMesh mesh = closed_box({0, 0, 0}, {2, 1, 4});
     const cMesh before(mesh);
     m->apply(mesh);
     for (size_t i = 0; i < mesh.vertex_count(); ++i) {
@@ -291,7 +242,7 @@ TEST(transform_modifiers, center_moves_the_box_centre_to_the_gizmo_origin)
         auto m = from_catalogue(6001);
         ASSERT_NE(m, nullptr);
         m->gizmo.move_origin_to(row.gizmo);
-        cMesh mesh = make_box(row.lo, row.hi);
+        cMesh mesh = closed_box(row.lo, row.hi);
         const cMesh before(mesh);
         m->apply(mesh);
         const cVec3 offset = row.gizmo - (row.lo + row.hi) * 0.5f;
@@ -327,7 +278,7 @@ TEST(transform_modifiers, center_in_the_selection_tool_modes_moves_only_the_sele
         services.tool = row.tool;
         auto m = from_catalogue(6001);
         ASSERT_NE(m, nullptr);
-        cMesh mesh = make_box({0, 0, 0}, {2, 4, 6});
+        cMesh mesh = closed_box({0, 0, 0}, {2, 4, 6});
         mesh.sync_mask_sizes();
         for (size_t i : row.masked_vertices) mesh.vertex_mask.set(i);
         for (size_t f : row.masked_faces) mesh.face_mask.set(f);
@@ -390,12 +341,12 @@ TEST(transform_modifiers, mirror_reflects_about_the_gizmo_and_keeps_the_signed_v
         m->bool_params[1].set(row.y);
         m->bool_params[2].set(row.z);
         m->gizmo.move_origin_to(row.gizmo);
-        cMesh mesh = make_box({1, 2, 3}, {2, 4, 6});
+        cMesh mesh = closed_box({1, 2, 3}, {2, 4, 6});
         const cMesh before(mesh);
-        ASSERT_NEAR(signed_volume(before), 6.0, 1e-9);
+        ASSERT_NEAR(mesh_signed_volume(before), 6.0, 1e-9);
         mesh.vbo_current = 1;
         m->apply(mesh);
-        EXPECT_NEAR(signed_volume(mesh), 6.0, 1e-5);
+        EXPECT_NEAR(mesh_signed_volume(mesh), 6.0, 1e-5);
         const cBox_bounds box = mesh.bounds(false);
         expect_near(box.min, row.lo, 1e-5f, "min");
         expect_near(box.max, row.hi, 1e-5f, "max");
@@ -411,7 +362,7 @@ TEST(transform_modifiers, any_non_zero_switch_byte_mirrors)
     auto m = from_catalogue(5006);
     ASSERT_NE(m, nullptr);
     m->bool_params[1].set(7);
-    cMesh mesh = make_box({0, 1, 0}, {1, 2, 1});
+    cMesh mesh = closed_box({0, 1, 0}, {1, 2, 1});
     m->apply(mesh);
     EXPECT_EQ(mesh.bounds(false).min.y, -2.0f);
 }
@@ -518,7 +469,7 @@ TEST_F(transform_without_pipeline, own_apply_kinds_make_no_backup_ignore_the_can
         for (uint32_t i = 0; i < row.bools.size(); ++i) m->bool_params[i].set(row.bools[i]);
         m->cancel_by_key = 1;
         m->show_progress = 1;
-        cMesh mesh = make_box({0, 0, 0}, {1, 1, 1});
+        cMesh mesh = closed_box({0, 0, 0}, {1, 1, 1});
         const cMesh before(mesh);
         mesh.vbo_current = 1;
         apply_without_memory(*m, mesh);
@@ -534,7 +485,7 @@ TEST_F(transform_without_pipeline, own_apply_kinds_make_no_backup_ignore_the_can
     auto swap = from_catalogue(5005);
     ASSERT_NE(swap, nullptr);
     swap->cancel_by_key = 1;
-    cMesh mesh = make_box({0, 0, 0}, {1, 2, 3});
+    cMesh mesh = closed_box({0, 0, 0}, {1, 2, 3});
     const cMesh before(mesh);
     apply_without_memory(*swap, mesh);
     EXPECT_EQ(swap->failed, 1);

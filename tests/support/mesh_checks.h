@@ -12,6 +12,7 @@
 // All sums are in double. Faces with a corner outside the vertex array are
 // skipped. Header-only; meant for meshes of test size up to a few hundred
 // thousand faces (hashing, no pairwise loops).
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -45,11 +46,12 @@ inline bool face_valid(const cMesh& mesh, size_t f)
     return q[0] < n && q[1] < n && q[2] < n && q[3] < n;
 }
 
-// Calls fn(a, b, c) for the two triangles of every valid face.
+// Calls fn(a, b, c) for the two triangles of every valid face among the
+// faces first_face .. end_face - 1.
 template <class Fn>
-void for_each_triangle(const cMesh& mesh, Fn&& fn)
+void for_each_triangle(const cMesh& mesh, Fn&& fn, size_t first_face = 0, size_t end_face = SIZE_MAX)
 {
-    for (size_t f = 0; f < mesh.face_count(); ++f) {
+    for (size_t f = first_face; f < std::min(end_face, mesh.face_count()); ++f) {
         if (!face_valid(mesh, f)) continue;
         const uint32_t* q = &mesh.quads[4 * f];
         const cDvec p0 = to_d(mesh.vertices[q[0]].position), p1 = to_d(mesh.vertices[q[1]].position);
@@ -71,11 +73,14 @@ inline uint32_t find_root(std::vector<uint32_t>& parent, uint32_t i)
 } // namespace mesh_checks_detail
 
 // Sum over the triangles of p0 . (p1 x p2) / 6.
-inline double mesh_signed_volume(const cMesh& mesh)
+// The faces first_face .. end_face - 1 only when given (a block of copies).
+inline double mesh_signed_volume(const cMesh& mesh, size_t first_face = 0, size_t end_face = SIZE_MAX)
 {
     using namespace mesh_checks_detail;
     double volume = 0.0;
-    for_each_triangle(mesh, [&](const cDvec& a, const cDvec& b, const cDvec& c) { volume += dot(a, cross(b, c)); });
+    for_each_triangle(
+        mesh, [&](const cDvec& a, const cDvec& b, const cDvec& c) { volume += dot(a, cross(b, c)); }, first_face,
+        end_face);
     return volume / 6.0;
 }
 
