@@ -349,6 +349,58 @@ public:
     // In index order, every vertex not tagged value with a tagged vertex
     // within the distance (inclusive) is tagged; tags set earlier count.
     void spread_tag(int32_t value, float distance);
+    // ---- polygon filling ----
+    // Rings are lists of vertex indices; the outline operations take the
+    // mesh's own vertex order as the ring. Operations that add faces clear
+    // vbo_current and never resize the masks; growth is checked before any
+    // change (std::bad_alloc / std::length_error thrown with the mesh as it
+    // was). See polygon_fill.h for the algorithms and their costs.
+    //
+    // Appends (A[i], B[i], B[i+1], A[i+1]) for i < min(|A|, |B|), i + 1
+    // wrapping within its own ring; reverse_both reverses both rings first,
+    // reverse_b then reverses B (both flags leave B in its order).
+    void bridge_loops(const std::vector<uint32_t>& ring_a, const std::vector<uint32_t>& ring_b, bool reverse_both,
+                      bool reverse_b);
+    // Quads covering a polygon in a ladder from both ends of the list towards
+    // its middle, skipping degenerate rungs; a 3-entry list becomes one
+    // triangle. Halving splits the list at its middle into two ladders.
+    // target null = the mesh's own faces.
+    void add_polygon_as_quads(const std::vector<uint32_t>& list, bool reverse, bool halving,
+                              std::vector<uint32_t>* target);
+    // Fills a ring by clipping quad ears (triangle ears where no quad ear
+    // passes) until no ear is left; what is left stays open, without error.
+    // The ring's normals become outline normals unless keep_normals.
+    void fill_polygon_loop(const std::vector<uint32_t>& ring, bool reverse, bool keep_normals, bool best_ear);
+    // One clipping step on a working ring: appends one face and removes its
+    // inner entries from the ring; false when the ring has no ear (or fewer
+    // than three entries). O(n) tests per call; fill_polygon_loop keeps its
+    // ear tests from step to step.
+    bool clip_ear_quad(std::vector<uint32_t>& ring, bool best_ear);
+    // The ear tests (normals as set_outline_normals leaves them). Indices
+    // outside the vertex array make no ear.
+    bool is_quad_ear(uint32_t a, uint32_t b, uint32_t c, uint32_t d, const std::vector<uint32_t>& ring) const;
+    bool is_convex_quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) const;
+    // In-plane corner bisectors of the ring, made consistent along the ring
+    // and turned so that the ring's extreme vertex points away from it.
+    void set_outline_normals(const std::vector<uint32_t>& ring);
+    bool outline_normals_point_inward(const std::vector<uint32_t>& ring) const;
+    // Corner cutting of the vertex ring: each pass turns n vertices into 2n.
+    // The faces go. False, with the message posted and the mesh as it was
+    // before the call, when a pass would exceed the vertex budget.
+    bool smooth_outline(float amount, int passes);
+    // Where the vertex ring crosses the vertical line through the centre of
+    // the bounds: rising (x goes from below to above it) and falling; 0 when
+    // there is none, -1 for a mesh without vertices.
+    int32_t outline_crossing_rising() const;
+    int32_t outline_crossing_falling() const;
+    // Of the two crossings the one with the lower / higher y; -1 without vertices.
+    int32_t outline_crossing_low() const;
+    int32_t outline_crossing_high() const;
+    // The vertex before that crossing (0 wraps to the last); -2 without vertices.
+    int32_t outline_before_crossing_low() const;
+    int32_t outline_before_crossing_high() const;
+    // The winding test of the vertex ring; true for fewer than three vertices.
+    bool outline_order_reversed() const;
 
     std::vector<cMesh_vertex> vertices;
     std::vector<uint32_t> quads;

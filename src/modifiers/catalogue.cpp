@@ -18,6 +18,7 @@
 #include "modifiers/smoothing.h"
 #include "modifiers/symmetry.h"
 #include "modifiers/transforms.h"
+#include "modifiers/uv_modifiers.h"
 
 namespace {
 
@@ -99,6 +100,13 @@ const std::vector<cModifier_kind>& modifier_kinds()
         {9302, make_kind<cMDF_weld>, 65},
         // Unlisted: the circle primitive (round outlines, polygon filling)
         {1001, make_kind<cMDF_create_circle>, 0},
+        // UV maps: built by the help previews and the renderer, not listed
+        {9101, make_kind<cMDF_uv_plane>, 0},
+        {9102, make_kind<cMDF_uv_sphere>, 0},
+        {9103, make_kind<cMDF_uv_box>, 0},
+        {9104, make_kind<cMDF_uv_cylinder>, 0},
+        {9130, make_kind<cMDF_uv_to_crd>, 0},
+        {9140, make_kind<cMDF_uv_matcap>, 0},
     };
     return kinds;
 }

@@ -114,6 +114,7 @@ cMDF_category_uv_maps::cMDF_category_uv_maps()
     become_category(*this, 0x40ffff32u, "UV Map", category_uv_map);
     show_preview = 1;
 }
+void cMDF_category_uv_maps::decorate_help_mesh(cMesh& mesh) { mesh.texture = modifier_services().help_texture(); }
 char* cMDF_category_uv_maps::category_description(char* buffer)
 {
     return text_copy(buffer, "Work with texture coordinates:");

@@ -68,9 +68,12 @@ public:
     char* category_description(char* buffer) override;
 };
 
+// The texture-coordinate kinds (uv_modifiers.h). Their help meshes show the
+// renderer's help texture, so that the mapped coordinates are visible.
 class cMDF_category_uv_maps : public cModificator {
 public:
     cMDF_category_uv_maps();
+    void decorate_help_mesh(cMesh& mesh) override;
     char* category_description(char* buffer) override;
 };
 

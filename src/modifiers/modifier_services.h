@@ -1,15 +1,17 @@
 #pragma once
 // What the modifier system needs of the scene and the shell: the selected
 // object's base mesh and its undo step (quick actions), the tool mode, the
-// "limit modifiers" and "short (best)" settings, and the colour panel's two
-// colours ("Fill"). Quiet defaults (no selected object, tool mode 0,
-// settings off, opaque white and opaque black); the shell installs the real
-// ones at start-up and tests install fakes.
+// "limit modifiers" and "short (best)" settings, the colour panel's two
+// colours ("Fill") and the renderer's help texture. Quiet defaults (no
+// selected object, tool mode 0, settings off, opaque white and opaque black,
+// no texture); the shell installs the real ones at start-up and tests
+// install fakes.
 #include <cstdint>
 
 #include "foundation/colour.h"
 
 class cMesh;
+class cTexture;
 
 // The tool modes that change the modifier passes.
 constexpr uint8_t k_tool_mesh_select_vtxs = 6;
@@ -30,6 +32,9 @@ public:
     // 0..1, saturation, value, alpha). Defaults: opaque white, opaque black.
     virtual cColor_hsv drawing_colour();
     virtual cColor_hsv second_colour();
+    // The renderer's checker texture that the help meshes of the UV-map
+    // kinds show; owned by the texture store. Null headless.
+    virtual cTexture* help_texture();
 };
 void install_modifier_services(cModifier_services* services);  // nullptr restores the default
 cModifier_services& modifier_services();

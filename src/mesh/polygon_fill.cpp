@@ -1,0 +1,788 @@
+// Polygon filling and outline rings: bridging, ladder filling, ear clipping,
+// outline normals, corner cutting and the outline crossings.
+#include "mesh/polygon_fill.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <new>
+#include <stdexcept>
+
+#include "foundation/geometry.h"
+#include "mesh/mesh_memory.h"
+
+namespace {
+
+constexpr uint32_t k_none = 0xFFFFFFFFu;
+constexpr float k_largest_float = 3.4028235e38f;
+
+// Room for `extra` more indices in a face array: doubling, so that a run of
+// small appends reallocates only log n times, but never refused because of
+// the doubling alone. Throws std::bad_alloc / std::length_error (nothing
+// changed) when `extra` itself does not fit.
+void reserve_indices(std::vector<uint32_t>& target, size_t extra)
+{
+    const size_t needed = target.size() + extra;
+    if (needed <= target.capacity()) return;
+    check_mesh_indices(needed);
+    const size_t grown = std::max(needed, std::min(target.size() * 2, k_max_quad_indices));
+    try {
+        check_mesh_indices(grown);
+    } catch (const std::exception&) {
+        target.reserve(needed);
+        return;
+    }
+    target.reserve(grown);
+}
+
+bool indices_valid(const cMesh& mesh, const std::vector<uint32_t>& ring)
+{
+    const size_t n = mesh.vertices.size();
+    for (uint32_t i : ring)
+        if (i >= n) return false;
+    return true;
+}
+
+bool finite(const cVec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// Whether a triangle ear (a, b, c) has none of its corners' position + normal
+// inside it (the part of the triangle test that does not depend on the ring).
+bool triangle_keeps_corner_tips(const cMesh_vertex& a, const cMesh_vertex& b, const cMesh_vertex& c)
+{
+    const cVec3 &pa = a.position, &pb = b.position, &pc = c.position;
+    return !point_in_triangle(pa + a.normal, pa, pb, pc) && !point_in_triangle(pb + b.normal, pa, pb, pc) &&
+           !point_in_triangle(pc + c.normal, pa, pb, pc);
+}
+
+// Condition 3 of the quad ear: no corner in the triangle of the other three.
+bool no_corner_inside_others(const cVec3& a, const cVec3& b, const cVec3& c, const cVec3& d)
+{
+    return !point_in_triangle(a, b, c, d) && !point_in_triangle(b, a, c, d) && !point_in_triangle(c, a, b, d) &&
+           !point_in_triangle(d, a, b, c);
+}
+
+} // namespace
+
+// ---- bridging and ladders -------------------------------------------------------
+
+void cMesh::bridge_loops(const std::vector<uint32_t>& ring_a, const std::vector<uint32_t>& ring_b, bool reverse_both,
+                         bool reverse_b)
+{
+    const size_t na = ring_a.size(), nb = ring_b.size();
+    const size_t n = std::min(na, nb);
+    vbo_current = 0;
+    if (n == 0) return;
+    reserve_indices(quads, 4 * n);
+    // Reversal by index arithmetic: the caller's rings stay as they are.
+    const bool flip_a = reverse_both, flip_b = reverse_both != reverse_b;
+    auto at_a = [&](size_t i) { return ring_a[flip_a ? na - 1 - i : i]; };
+    auto at_b = [&](size_t i) { return ring_b[flip_b ? nb - 1 - i : i]; };
+    for (size_t i = 0; i < n; ++i) {
+        const size_t ia = i + 1 == na ? 0 : i + 1, ib = i + 1 == nb ? 0 : i + 1;
+        quads.insert(quads.end(), {at_a(i), at_b(i), at_b(ib), at_a(ia)});
+    }
+}
+
+namespace {
+
+// Steps 3 to 6 of the ladder filling on a list that already holds its
+// closing entry for a triangle; the caller has reserved the room.
+void add_ladder(std::vector<uint32_t> list, bool reverse, bool halving, std::vector<uint32_t>& out)
+{
+    const size_t n = list.size();
+    if (n < 4) return;
+    if (reverse) std::reverse(list.begin(), list.end());
+    auto append = [&out](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+        if (!quad_indices_degenerate(a, b, c, d)) out.insert(out.end(), {a, b, c, d});
+    };
+    if (halving && n != 4) {
+        const size_t h = n / 2;
+        std::vector<uint32_t> first(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(h) + 1);
+        std::vector<uint32_t> second;
+        second.reserve(n - h + 1);
+        second.push_back(list[0]);
+        second.insert(second.end(), list.begin() + static_cast<std::ptrdiff_t>(h), list.end());
+        // Each half goes through the whole operation again (a half of three
+        // entries is closed into a triangle there), with the same reverse flag.
+        for (std::vector<uint32_t>* half : {&first, &second}) {
+            std::vector<uint32_t>& l = *half;
+            bool r = reverse;
+            if (l.size() == 3) {
+                l.push_back(l[0]);
+                r = !r;
+            }
+            add_ladder(std::move(l), r, false, out);
+        }
+        return;
+    }
+    if (halving) {
+        append(list[0], list[1], list[2], list[3]);
+        return;
+    }
+    for (size_t i = 0; i < n / 2; ++i) append(list[i], list[i + 1], list[n - i - 2], list[n - i - 1]);
+}
+
+} // namespace
+
+void cMesh::add_polygon_as_quads(const std::vector<uint32_t>& list, bool reverse, bool halving,
+                                 std::vector<uint32_t>* target)
+{
+    std::vector<uint32_t>& out = target ? *target : quads;
+    std::vector<uint32_t> l = list;  // a copy: the list may be a view of the target
+    if (l.size() == 3) {
+        l.push_back(l[0]);
+        if (!halving) reverse = !reverse;
+    }
+    // At most |L| / 2 + 1 faces (two ladders of a halved list), reserved
+    // before the first one, so a failure leaves the target as it was.
+    reserve_indices(out, 2 * l.size() + 4);
+    vbo_current = 0;
+    add_ladder(std::move(l), reverse, halving, out);
+}
+
+// ---- ear tests ------------------------------------------------------------------
+
+bool cMesh::is_convex_quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) const
+{
+    const size_t n = vertices.size();
+    if (a >= n || b >= n || c >= n || d >= n) return false;
+    const cVec3 &pa = vertices[a].position, &pb = vertices[b].position, &pc = vertices[c].position,
+                &pd = vertices[d].position;
+    for (uint32_t k : {a, b, c, d}) {
+        const cVec3 tip = vertices[k].position + vertices[k].normal;
+        if (point_in_triangle(tip, pa, pb, pc) || point_in_triangle(tip, pa, pc, pd)) return false;
+    }
+    return true;
+}
+
+bool cMesh::is_quad_ear(uint32_t a, uint32_t b, uint32_t c, uint32_t d, const std::vector<uint32_t>& ring) const
+{
+    if (!is_convex_quad(a, b, c, d)) return false;
+    const cVec3 &pa = vertices[a].position, &pb = vertices[b].position, &pc = vertices[c].position,
+                &pd = vertices[d].position;
+    for (uint32_t k : ring) {
+        if (k == a || k == b || k == c || k == d || k >= vertices.size()) continue;
+        const cVec3& p = vertices[k].position;
+        if (point_in_triangle(p, pa, pb, pc) || point_in_triangle(p, pa, pc, pd)) return false;
+    }
+    return no_corner_inside_others(pa, pb, pc, pd);
+}
+
+// ---- the ear clipper ----------------------------------------------------------------
+
+cEar_clipper::cEar_clipper(cMesh& mesh, const std::vector<uint32_t>& ring, bool best_ear)
+    : mesh_(mesh), best_ear_(best_ear), index_(ring)
+{
+    const size_t n = ring.size();
+    next_.resize(n);
+    prev_.resize(n);
+    alive_.assign(n, 1);
+    for (size_t i = 0; i < n; ++i) {
+        next_[i] = static_cast<uint32_t>(i + 1 == n ? 0 : i + 1);
+        prev_[i] = static_cast<uint32_t>(i == 0 ? n - 1 : i - 1);
+    }
+    alive_count_ = n;
+    quads_.resize(n);
+    triangles_.resize(n);
+    watch_head_.assign(n, k_none);
+    build_tree();
+}
+
+uint32_t cEar_clipper::step(uint32_t e, int k) const
+{
+    for (int i = 0; i < k; ++i) e = next_[e];
+    return e;
+}
+
+uint32_t cEar_clipper::back(uint32_t e, int k) const
+{
+    for (int i = 0; i < k; ++i) e = prev_[e];
+    return e;
+}
+
+std::vector<uint32_t> cEar_clipper::remaining() const
+{
+    std::vector<uint32_t> out;
+    out.reserve(alive_count_);
+    uint32_t e = head_;
+    for (size_t i = 0; i < alive_count_; ++i, e = next_[e]) out.push_back(index_[e]);
+    return out;
+}
+
+// ---- where the triangle test can succeed ---------------------------------------------
+//
+// The "no other entry inside" tests must give exactly what point_in_triangle
+// gives for every entry, so entries may only be skipped where that float
+// computation certainly refuses them. For a triangle (a, b, c) whose corners
+// differ it computes, in float, w = p - a, d02 = eb.w, d12 = ec.w,
+// N_s = d11 d02 - d01 d12, N_t = d00 d12 - d01 d02, s = N_s / den,
+// t = N_t / den, and accepts when s >= 0, t >= 0 and s + t < 1. Everything
+// but w, d02 and d12 is fixed per triangle, so N_s and N_t are linear
+// functions of the exact p - a (v_s . (p - a) and v_t . (p - a), with v_s and
+// v_t built from the fixed floats) plus a rounding error bounded by
+// q (|d11| B_b + |d01| B_c) (and the mirror image), where B_b = sum |eb_i| |w_i|
+// and q covers the rounding of w, the two dot products and the products and
+// difference of N (q = g + gamma2 (1 + g), g = u + gamma3 (1 + u), u = 2^-24).
+// Over a box of points these become intervals; a box is skipped when the
+// intervals prove s < 0, or t < 0, or s + t >= 1 for all of it. The region
+// left is a slab prism around the triangle, widened in proportion to the
+// distance from a: thin even for the long thin triangles of densely sampled
+// rings. Triangles with equal corners use on_segment, whose dot product test
+// keeps the point inside the ball on each segment as its diameter; those
+// balls, slightly grown, bound what it can accept. Non-finite or tiny
+// (|d| < 1e-30, where underflow spoils the relative bounds) triangles have
+// no bound.
+cTriangle_region::cTriangle_region(const cVec3& pa, const cVec3& pb, const cVec3& pc)
+{
+    if (!finite(pa) || !finite(pb) || !finite(pc)) return;
+    const bool ab = pa == pb, bc = pb == pc, ca = pc == pa;
+    if (ab || bc || ca) {
+        mode_ = balls;
+        const cVec3* ends[3][2] = {{&pa, &pb}, {&pb, &pc}, {&pc, &pa}};
+        for (auto& e : ends) add_ball(*e[0], *e[1]);
+        return;
+    }
+    // The fixed terms exactly as the test computes them.
+    const cVec3 eb = pb - pa, ec = pc - pa;
+    const float d00 = vec3_dot(eb, eb), d01 = vec3_dot(eb, ec), d11 = vec3_dot(ec, ec);
+    float den = d00 * d11 - d01 * d01;
+    if (den == 0.0f) den = k_tiny_divisor;
+    if (!std::isfinite(d00) || !std::isfinite(d01) || !std::isfinite(d11) || !std::isfinite(den)) return;
+    if (d00 < 1e-30f || d11 < 1e-30f) return;
+    const double u = 0x1p-24;
+    const double gamma2 = 2 * u / (1 - 2 * u), gamma3 = 3 * u / (1 - 3 * u);
+    const double g = u + gamma3 * (1 + u);
+    const double q = (g + gamma2 * (1 + g)) * (1 + 1e-9);
+    const double eb_d[3] = {eb.x, eb.y, eb.z}, ec_d[3] = {ec.x, ec.y, ec.z};
+    a_[0] = pa.x;
+    a_[1] = pa.y;
+    a_[2] = pa.z;
+    for (int k = 0; k < 3; ++k) {
+        vs_[k] = static_cast<double>(d11) * eb_d[k] - static_cast<double>(d01) * ec_d[k];
+        vt_[k] = static_cast<double>(d00) * ec_d[k] - static_cast<double>(d01) * eb_d[k];
+        vu_[k] = vs_[k] + vt_[k];
+        abs_eb_[k] = std::fabs(eb_d[k]);
+        abs_ec_[k] = std::fabs(ec_d[k]);
+    }
+    qd00_ = q * std::fabs(d00);
+    qd01_ = q * std::fabs(d01);
+    qd11_ = q * std::fabs(d11);
+    // Underflow adds absolute errors of a few 2^-149 to each step.
+    abs_slack_ = 0x1p-140 * (1.0 + std::fabs(d00) + std::fabs(d01) + std::fabs(d11));
+    sign_ = den > 0.0f ? 1.0 : -1.0;
+    abs_den_ = std::fabs(static_cast<double>(den));
+    mode_ = functional;
+}
+
+void cTriangle_region::add_ball(const cVec3& p, const cVec3& r)
+{
+    const double c[3] = {(double{p.x} + r.x) / 2, (double{p.y} + r.y) / 2, (double{p.z} + r.z) / 2};
+    const double dx = double{p.x} - r.x, dy = double{p.y} - r.y, dz = double{p.z} - r.z;
+    for (int k = 0; k < 3; ++k) centre_[ball_count_][k] = c[k];
+    radius_[ball_count_] = std::sqrt(dx * dx + dy * dy + dz * dz) / 2 * (1 + 1e-5) + 1e-18;
+    ++ball_count_;
+}
+
+bool cTriangle_region::may_hold(const float lo[3], const float hi[3]) const
+{
+    if (mode_ == scan_all) return true;
+    if (mode_ == balls) {
+        for (int i = 0; i < ball_count_; ++i) {
+            double d2 = 0;
+            for (int k = 0; k < 3; ++k) {
+                const double c = centre_[i][k];
+                const double d = c < lo[k] ? lo[k] - c : (c > hi[k] ? c - hi[k] : 0.0);
+                d2 += d * d;
+            }
+            if (d2 <= radius_[i] * radius_[i]) return true;
+        }
+        return false;
+    }
+    double mid[3], half[3], far[3];
+    for (int k = 0; k < 3; ++k) {
+        const double l = lo[k] - a_[k], h = hi[k] - a_[k];
+        mid[k] = (l + h) / 2;
+        half[k] = (h - l) / 2;
+        far[k] = std::max(std::fabs(l), std::fabs(h));
+    }
+    double bb = 0, bc = 0, ms = 0, rs = 0, ss = 0, mt = 0, rt = 0, st = 0, mu = 0, ru = 0, su = 0;
+    for (int k = 0; k < 3; ++k) {
+        bb += abs_eb_[k] * far[k];
+        bc += abs_ec_[k] * far[k];
+        ms += vs_[k] * mid[k];
+        rs += std::fabs(vs_[k]) * half[k];
+        ss += std::fabs(vs_[k]) * far[k];
+        mt += vt_[k] * mid[k];
+        rt += std::fabs(vt_[k]) * half[k];
+        st += std::fabs(vt_[k]) * far[k];
+        mu += vu_[k] * mid[k];
+        ru += std::fabs(vu_[k]) * half[k];
+        su += std::fabs(vu_[k]) * far[k];
+    }
+    // Errors of the float test, plus the double rounding of these sums.
+    const double es = qd11_ * bb + qd01_ * bc + abs_slack_ + 1e-12 * ss;
+    const double et = qd00_ * bc + qd01_ * bb + abs_slack_ + 1e-12 * st;
+    const double eu = es + et + 1e-12 * su;
+    const double tiny = 0x1p-149 * abs_den_;
+    // s (t) is certainly below zero: N / den < -2^-149 everywhere in the box.
+    if (sign_ * ms + rs + es < -tiny) return false;
+    if (sign_ * mt + rt + et < -tiny) return false;
+    // s + t certainly reaches 1: a passing point has fl(s + t) >= (1 - u)^2 (N_s + N_t) / den.
+    const double u = 0x1p-24;
+    if (sign_ * mu - ru - eu >= abs_den_ / ((1 - u) * (1 - u)) * (1 + 1e-12)) return false;
+    return true;
+}
+
+void cEar_clipper::build_tree()
+{
+    use_tree_ = false;
+    const size_t n = index_.size();
+    // Small rings are scanned whole: no tree pays for itself there.
+    if (n < 32) return;
+    for (size_t e = 0; e < n; ++e)
+        if (!finite(position(static_cast<uint32_t>(e)))) return;
+    leaves_ = 1;
+    while (leaves_ * k_block < n) leaves_ *= 2;
+    tree_.assign(2 * leaves_, cTree_node{});
+    for (size_t leaf = 0; leaf < leaves_; ++leaf) refresh_leaf(leaf);
+    for (size_t i = leaves_; i-- > 1;) merge_children(i);
+    use_tree_ = true;
+}
+
+void cEar_clipper::refresh_leaf(size_t leaf)
+{
+    cTree_node& node = tree_[leaves_ + leaf];
+    node = cTree_node{};
+    const size_t first = leaf * k_block, last = std::min(first + k_block, index_.size());
+    for (size_t e = first; e < last; ++e) {
+        if (!alive_[e]) continue;
+        const cVec3& p = position(static_cast<uint32_t>(e));
+        const float c[3] = {p.x, p.y, p.z};
+        for (int k = 0; k < 3; ++k) {
+            node.lo[k] = node.alive ? std::min(node.lo[k], c[k]) : c[k];
+            node.hi[k] = node.alive ? std::max(node.hi[k], c[k]) : c[k];
+        }
+        ++node.alive;
+    }
+}
+
+void cEar_clipper::merge_children(size_t i)
+{
+    const cTree_node &l = tree_[2 * i], &r = tree_[2 * i + 1];
+    cTree_node& node = tree_[i];
+    node.alive = l.alive + r.alive;
+    for (int k = 0; k < 3; ++k) {
+        if (!l.alive) {
+            node.lo[k] = r.lo[k];
+            node.hi[k] = r.hi[k];
+        } else if (!r.alive) {
+            node.lo[k] = l.lo[k];
+            node.hi[k] = l.hi[k];
+        } else {
+            node.lo[k] = std::min(l.lo[k], r.lo[k]);
+            node.hi[k] = std::max(l.hi[k], r.hi[k]);
+        }
+    }
+}
+
+void cEar_clipper::tree_remove(uint32_t e)
+{
+    if (!use_tree_) return;
+    const size_t leaf = e / k_block;
+    refresh_leaf(leaf);
+    for (size_t i = (leaves_ + leaf) / 2; i >= 1; i /= 2) merge_children(i);
+}
+
+template <typename Test>
+uint32_t cEar_clipper::find_entry(const cTriangle_region* const* regions, int count, Test&& test) const
+{
+    bool prune = use_tree_;
+    for (int i = 0; i < count; ++i)
+        if (regions[i]->unbounded()) prune = false;
+    if (prune) {
+        // Depth first; the tree is at most 62 levels deep, so the stack
+        // never holds more than two nodes per level.
+        size_t stack[128];
+        int top = 0;
+        stack[top++] = 1;
+        while (top > 0) {
+            const size_t i = stack[--top];
+            const cTree_node& node = tree_[i];
+            if (!node.alive) continue;
+            bool maybe = false;
+            for (int f = 0; f < count && !maybe; ++f) maybe = regions[f]->may_hold(node.lo, node.hi);
+            if (!maybe) continue;
+            if (i < leaves_) {
+                stack[top++] = 2 * i + 1;
+                stack[top++] = 2 * i;
+                continue;
+            }
+            const size_t first = (i - leaves_) * k_block, last = std::min(first + k_block, index_.size());
+            for (size_t e = first; e < last; ++e)
+                if (alive_[e] && test(static_cast<uint32_t>(e))) return static_cast<uint32_t>(e);
+        }
+        return k_none;
+    }
+    uint32_t e = head_;
+    for (size_t i = 0; i < alive_count_; ++i, e = next_[e])
+        if (test(e)) return e;
+    return k_none;
+}
+
+void cEar_clipper::watch(uint32_t blocker, uint32_t code)
+{
+    watch_pool_.push_back({code, watch_head_[blocker]});
+    watch_head_[blocker] = static_cast<uint32_t>(watch_pool_.size() - 1);
+}
+
+void cEar_clipper::set_quad(uint32_t e, const cWindow& w)
+{
+    cWindow& old = quads_[e];
+    if (old.state == window_pass) {
+        quad_pass_.erase(e);
+        if (old.score < k_largest_float) quad_best_.erase({old.score, e});
+    }
+    old = w;
+    if (w.state == window_pass) {
+        quad_pass_.insert(e);
+        // Only a score strictly below the largest float is ever kept as best
+        // (NaN never is); such windows are taken as the first passing one.
+        if (w.score < k_largest_float) quad_best_.insert({w.score, e});
+    }
+}
+
+void cEar_clipper::set_triangle(uint32_t e, const cWindow& w)
+{
+    cWindow& old = triangles_[e];
+    if (old.state == window_pass) triangle_pass_.erase(e);
+    old = w;
+    if (w.state == window_pass) triangle_pass_.insert(e);
+}
+
+void cEar_clipper::evaluate_quad(uint32_t e)
+{
+    cWindow w;
+    const uint32_t a = index_[e], b = index_[step(e, 1)], c = index_[step(e, 2)], d = index_[step(e, 3)];
+    const cVec3 &pa = mesh_.vertices[a].position, &pb = mesh_.vertices[b].position, &pc = mesh_.vertices[c].position,
+                &pd = mesh_.vertices[d].position;
+    if (!mesh_.is_convex_quad(a, b, c, d) || !no_corner_inside_others(pa, pb, pc, pd)) {
+        w.state = window_fail;
+        set_quad(e, w);
+        return;
+    }
+    const cTriangle_region first(pa, pb, pc), second(pa, pc, pd);
+    const cTriangle_region* regions[2] = {&first, &second};
+    const uint32_t blocker = find_entry(regions, 2, [&](uint32_t k) {
+        const uint32_t v = index_[k];
+        if (v == a || v == b || v == c || v == d) return false;
+        const cVec3& p = mesh_.vertices[v].position;
+        return point_in_triangle(p, pa, pb, pc) || point_in_triangle(p, pa, pc, pd);
+    });
+    if (blocker != k_none) {
+        w.state = window_blocked;
+        w.blocker = blocker;
+        set_quad(e, w);
+        watch(blocker, e * 2);
+        return;
+    }
+    w.state = window_pass;
+    w.score = mesh_.quad_shape_score(static_cast<int32_t>(a), static_cast<int32_t>(b), static_cast<int32_t>(c),
+                                     static_cast<int32_t>(d));
+    set_quad(e, w);
+}
+
+void cEar_clipper::evaluate_triangle(uint32_t e)
+{
+    cWindow w;
+    const uint32_t a = index_[e], b = index_[step(e, 1)], c = index_[step(e, 2)];
+    const cMesh_vertex &va = mesh_.vertices[a], &vb = mesh_.vertices[b], &vc = mesh_.vertices[c];
+    if (!triangle_keeps_corner_tips(va, vb, vc)) {
+        w.state = window_fail;
+        set_triangle(e, w);
+        return;
+    }
+    const cTriangle_region region(va.position, vb.position, vc.position);
+    const cTriangle_region* regions[1] = {&region};
+    const uint32_t blocker = find_entry(regions, 1, [&](uint32_t k) {
+        const uint32_t v = index_[k];
+        if (v == a || v == b || v == c) return false;
+        return point_in_triangle(mesh_.vertices[v].position, va.position, vb.position, vc.position);
+    });
+    if (blocker != k_none) {
+        w.state = window_blocked;
+        w.blocker = blocker;
+        set_triangle(e, w);
+        watch(blocker, e * 2 + 1);
+        return;
+    }
+    w.state = window_pass;
+    set_triangle(e, w);
+}
+
+void cEar_clipper::append_face(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
+{
+    reserve_indices(mesh_.quads, 4);
+    mesh_.quads.insert(mesh_.quads.end(), {a, b, c, d});
+    mesh_.vbo_current = 0;
+}
+
+void cEar_clipper::remove_after(uint32_t s, int count)
+{
+    std::vector<uint32_t> stale;  // windows to test again
+    for (int i = 0; i < count; ++i) {
+        const uint32_t r = next_[s];
+        alive_[r] = 0;
+        next_[prev_[r]] = next_[r];
+        prev_[next_[r]] = prev_[r];
+        if (head_ == r) head_ = next_[r];
+        --alive_count_;
+        tree_remove(r);
+        set_quad(r, cWindow{});
+        set_triangle(r, cWindow{});
+        for (uint32_t w = watch_head_[r]; w != k_none; w = watch_pool_[w].second) {
+            const uint32_t code = watch_pool_[w].first, start = code / 2;
+            const cWindow& win = code & 1 ? triangles_[start] : quads_[start];
+            if (alive_[start] && win.state == window_blocked && win.blocker == r) stale.push_back(code);
+        }
+        watch_head_[r] = k_none;
+    }
+    // The windows that now hold other entries: those starting up to three
+    // (quads) or two (triangles) places before the cut.
+    stale.push_back(back(s, 2) * 2);
+    stale.push_back(back(s, 1) * 2);
+    stale.push_back(s * 2);
+    stale.push_back(back(s, 1) * 2 + 1);
+    stale.push_back(s * 2 + 1);
+    for (uint32_t code : stale) {
+        const uint32_t start = code / 2;
+        if (!alive_[start]) continue;
+        if (code & 1) {
+            if (triangles_ready_ && alive_count_ >= 3) evaluate_triangle(start);
+        } else if (quads_ready_ && alive_count_ >= 4) {
+            evaluate_quad(start);
+        }
+    }
+}
+
+bool cEar_clipper::clip()
+{
+    if (alive_count_ < 3) return false;
+    if (alive_count_ >= 4) {
+        if (!quads_ready_) {
+            uint32_t e = head_;
+            for (size_t i = 0; i < alive_count_; ++i, e = next_[e]) evaluate_quad(e);
+            quads_ready_ = true;
+        }
+        uint32_t s = k_none;
+        if (best_ear_ && !quad_best_.empty())
+            s = quad_best_.begin()->second;
+        else if (!quad_pass_.empty())
+            s = *quad_pass_.begin();
+        if (s != k_none) {
+            const uint32_t b = step(s, 1), c = step(s, 2), d = step(s, 3);
+            append_face(index_[s], index_[b], index_[c], index_[d]);
+            remove_after(s, 2);
+            return true;
+        }
+    }
+    if (!triangles_ready_) {
+        uint32_t e = head_;
+        for (size_t i = 0; i < alive_count_; ++i, e = next_[e]) evaluate_triangle(e);
+        triangles_ready_ = true;
+    }
+    if (triangle_pass_.empty()) return false;
+    const uint32_t s = *triangle_pass_.begin();
+    const uint32_t b = step(s, 1), c = step(s, 2);
+    append_face(index_[s], index_[b], index_[c], index_[c]);
+    remove_after(s, 1);
+    return true;
+}
+
+// ---- filling ----------------------------------------------------------------------
+
+bool cMesh::clip_ear_quad(std::vector<uint32_t>& ring, bool best_ear)
+{
+    if (ring.size() < 3 || !indices_valid(*this, ring)) return false;
+    cEar_clipper clipper(*this, ring, best_ear);
+    if (!clipper.clip()) return false;
+    ring = clipper.remaining();
+    return true;
+}
+
+void cMesh::fill_polygon_loop(const std::vector<uint32_t>& ring, bool reverse, bool keep_normals, bool best_ear)
+{
+    // A ring naming a vertex that does not exist cannot be filled.
+    if (!indices_valid(*this, ring)) return;
+    std::vector<uint32_t> work = ring;
+    if (reverse) std::reverse(work.begin(), work.end());
+    // The normals are saved in every case, so that running out of memory
+    // halfway leaves the mesh as it was.
+    std::vector<cVec3> saved;
+    saved.reserve(work.size());
+    for (uint32_t i : work) saved.push_back(vertices[i].normal);
+    auto restore_normals = [&] {
+        for (size_t k = work.size(); k-- > 0;) vertices[work[k]].normal = saved[k];
+    };
+    const size_t faces_before = quads.size();
+    try {
+        // At most n - 2 faces: each removes at least one entry, and the last needs three.
+        if (work.size() >= 3) reserve_indices(quads, 4 * (work.size() - 2));
+        cEar_clipper clipper(*this, work, best_ear);
+        set_outline_normals(work);
+        while (clipper.clip()) {
+        }
+    } catch (...) {
+        quads.resize(faces_before);
+        restore_normals();
+        vbo_current = 0;
+        throw;
+    }
+    if (keep_normals) restore_normals();
+    vbo_current = 0;
+}
+
+// ---- outline normals ------------------------------------------------------------------
+
+void cMesh::set_outline_normals(const std::vector<uint32_t>& ring)
+{
+    const size_t n = ring.size();
+    if (n == 0 || !indices_valid(*this, ring)) return;
+    auto p = [&](size_t i) -> const cVec3& { return vertices[ring[i]].position; };
+    auto nrm = [&](size_t i) -> cVec3& { return vertices[ring[i]].normal; };
+    auto after = [n](size_t i) { return i + 1 == n ? 0 : i + 1; };
+    auto before = [n](size_t i) { return i == 0 ? n - 1 : i - 1; };
+    // The bisector pointing away from both neighbours.
+    for (size_t i = 0; i < n; ++i)
+        nrm(i) = vec3_unit(vec3_unit(p(i) - p(after(i))) + vec3_unit(p(i) - p(before(i))));
+    // Reflex corners: the bisector of a corner bent the other way points into
+    // the ring; it is turned to agree with its neighbours' current normals.
+    for (size_t i = 0; i < n; ++i) {
+        cVec3 m;
+        vec3_midpoint(m, p(before(i)), p(after(i)));
+        const cVec3 d = vec3_unit(p(i) - m);
+        const cVec3 sum = nrm(before(i)) + nrm(after(i));
+        const cVec3 mean{sum.x / 2.0f, sum.y / 2.0f, sum.z / 2.0f};
+        if (d.dot(mean) < -0.1f) nrm(i) = -nrm(i);
+    }
+    if (outline_normals_point_inward(ring))
+        for (size_t i = 0; i < n; ++i) nrm(i) = -nrm(i);
+}
+
+bool cMesh::outline_normals_point_inward(const std::vector<uint32_t>& ring) const
+{
+    if (ring.empty() || vertices.empty() || !indices_valid(*this, ring)) return false;
+    cBox_bounds box;
+    box.set_point(vertices[ring[0]].position);
+    for (uint32_t i : ring) box.add_point(vertices[i].position);
+    const cVec3 size = box.size();
+    const cVec3 q = box.min - size * 0.1f;
+    // The ring vertex nearest a point just outside the box's low corner is
+    // extreme: its normal must point out of the ring, towards that point.
+    float best = k_largest_float;
+    uint32_t v = k_none;
+    for (uint32_t i : ring) {
+        const float dist = vec3_distance(q, vertices[i].position);
+        if (dist <= best) {
+            best = dist;
+            v = i;
+        }
+    }
+    if (v == k_none) return false;
+    return vertices[v].normal.dot(vec3_unit(q - vertices[v].position)) < -0.5f;
+}
+
+// ---- corner cutting ---------------------------------------------------------------
+
+bool cMesh::smooth_outline(float amount, int passes)
+{
+    if (vertices.size() < 3) return true;
+    const float t = amount / 2.0f;
+    // The passes work on a copy: a refused pass leaves the mesh as it was.
+    std::vector<cMesh_vertex> ring;
+    try {
+        ring = vertices;
+        for (int pass = 0; pass < passes; ++pass) {
+            const size_t n = ring.size();
+            check_mesh_vertices(2 * n);
+            std::vector<cMesh_vertex> cut;
+            cut.reserve(2 * n);
+            for (size_t j = 0; j < n; ++j) {
+                // v_j towards its neighbour before, then towards the one after.
+                cut.push_back(ring[j]);
+                cut.back().lerp_toward(ring[j == 0 ? n - 1 : j - 1], t);
+                cut.push_back(ring[j]);
+                cut.back().lerp_toward(ring[j + 1 == n ? 0 : j + 1], t);
+            }
+            ring.swap(cut);
+        }
+    } catch (const std::exception& e) {
+        if (!is_memory_failure(e)) throw;
+        post_vertex_memory_error();
+        return false;
+    }
+    vertices.swap(ring);
+    quads.clear();
+    vbo_current = 0;
+    return true;
+}
+
+// ---- outline crossings ------------------------------------------------------------------
+
+namespace {
+
+// The first i at which x - cx changes sign the given way from the vertex
+// before (wrapping); 0 when it never does.
+int32_t first_crossing(const cMesh& mesh, bool rising)
+{
+    const size_t n = mesh.vertices.size();
+    const float cx = mesh.bounds(true).centre().x;
+    for (size_t i = 0; i < n; ++i) {
+        const float now = mesh.vertices[i].position.x - cx;
+        const float was = mesh.vertices[i == 0 ? n - 1 : i - 1].position.x - cx;
+        if (rising ? (now > 0.0f && was < 0.0f) : (now < 0.0f && was > 0.0f)) return static_cast<int32_t>(i);
+    }
+    return 0;
+}
+
+int32_t vertex_before(const cMesh& mesh, int32_t i)
+{
+    return i == 0 ? static_cast<int32_t>(mesh.vertices.size()) - 1 : i - 1;
+}
+
+} // namespace
+
+int32_t cMesh::outline_crossing_rising() const { return vertices.empty() ? -1 : first_crossing(*this, true); }
+
+int32_t cMesh::outline_crossing_falling() const { return vertices.empty() ? -1 : first_crossing(*this, false); }
+
+int32_t cMesh::outline_crossing_low() const
+{
+    if (vertices.empty()) return -1;
+    const int32_t r = first_crossing(*this, true), f = first_crossing(*this, false);
+    return vertices[static_cast<size_t>(f)].position.y < vertices[static_cast<size_t>(r)].position.y ? f : r;
+}
+
+int32_t cMesh::outline_crossing_high() const
+{
+    if (vertices.empty()) return -1;
+    const int32_t r = first_crossing(*this, true), f = first_crossing(*this, false);
+    return vertices[static_cast<size_t>(r)].position.y > vertices[static_cast<size_t>(f)].position.y ? r : f;
+}
+
+int32_t cMesh::outline_before_crossing_low() const
+{
+    return vertices.empty() ? -2 : vertex_before(*this, outline_crossing_low());
+}
+
+int32_t cMesh::outline_before_crossing_high() const
+{
+    return vertices.empty() ? -2 : vertex_before(*this, outline_crossing_high());
+}
+
+bool cMesh::outline_order_reversed() const
+{
+    if (vertices.size() < 3) return true;
+    cCoord_frame frame;
+    frame.set_from_points(bounds(true).centre(), {0.001f, 0.001f, 1.0f}, vertices[1].position);
+    return frame.to_local(vertices[0].position).x > frame.to_local(vertices[2].position).x;
+}

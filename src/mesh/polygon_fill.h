@@ -1,0 +1,141 @@
+#pragma once
+// Polygon filling and outline rings (the cMesh members of the "polygon
+// filling" section of mesh.h, and the ear clipper behind them).
+//
+// Ring operations:
+//  - bridge_loops joins two rings with a band of quads: O(min |A|, |B|).
+//  - add_polygon_as_quads covers an index list with a ladder of quads from
+//    both ends towards the middle (or two ladders, one per half): O(|L|).
+//  - fill_polygon_loop fills a ring by clipping ears. A quad ear (four
+//    consecutive entries) must be convex (no corner's position + normal in
+//    either of its triangles), hold no other ring entry in triangle (a, b, c)
+//    or (a, c, d), and no corner may lie in the triangle of the other three.
+//    Each step takes the first passing start (or, with best_ear, the passing
+//    start with the lowest quad_shape_score, the first of equal ones), appends
+//    (a, b, c, d) and removes b and c. Without a quad ear a triangle ear
+//    (a, b, c, c) is taken the same way (no corner's position + normal and no
+//    other entry inside it), removing b. Without any ear the rest stays open.
+//  - set_outline_normals / outline_normals_point_inward: the in-plane normals
+//    the ear tests read. smooth_outline: corner cutting, O(n) per pass.
+//  - the outline crossings and outline_order_reversed: O(n).
+//
+// The ear clipper keeps the result of every ear test from step to step: a
+// test depends only on its window's entries and on which other entries are
+// left, and removing entries never makes a passing window fail. So a step
+// re-tests only the windows that now hold other entries (three quad windows
+// and two triangle windows around the cut) and the windows whose recorded
+// blocking entry was removed. The "no other entry inside" test visits only
+// the entries that point_in_triangle could possibly accept: a tree of
+// bounding boxes over runs of consecutive entries is descended where a bound
+// on the test's own float rounding does not rule a box out (a thin slab
+// around the triangle, through the ring's whole depth along its normal).
+// Filling a ring of n entries costs about O(n log n) for rings that are
+// roughly planar; the faces and their order are exactly those of the
+// step-by-step definition above.
+#include <cstdint>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "mesh/mesh.h"
+
+// A bound on where point_in_triangle (p, a, b, c) can be true, to skip
+// whole boxes of points: false from may_hold proves the float test false
+// for every point of the box. The test computes barycentric coordinates
+// from float dot products; their numerators are linear in p - a up to a
+// rounding error that grows with |p - a|, so the points it can accept lie in
+// a slab prism around the triangle, widened in proportion to the distance
+// from a (see polygon_fill.cpp). Triangles with equal corners are bounded by
+// balls on their segments. Non-finite or tiny triangles get no bound.
+class cTriangle_region {
+public:
+    cTriangle_region(const cVec3& a, const cVec3& b, const cVec3& c);
+    bool may_hold(const float lo[3], const float hi[3]) const;
+    bool unbounded() const { return mode_ == scan_all; }
+
+private:
+    void add_ball(const cVec3& p, const cVec3& r);
+
+    enum : uint8_t { scan_all, functional, balls } mode_ = scan_all;
+    double a_[3] = {0, 0, 0};
+    double vs_[3] = {0, 0, 0}, vt_[3] = {0, 0, 0}, vu_[3] = {0, 0, 0};  // numerators of s, t, s + t
+    double abs_eb_[3] = {0, 0, 0}, abs_ec_[3] = {0, 0, 0};
+    double qd00_ = 0, qd01_ = 0, qd11_ = 0;  // the rounding factor q times |d00|, |d01|, |d11|
+    double abs_slack_ = 0, sign_ = 1, abs_den_ = 0;
+    int ball_count_ = 0;
+    double centre_[3][3] = {}, radius_[3] = {};
+};
+
+// The working state of ear clipping over one ring of valid vertex indices
+// of a mesh whose positions and normals stay unchanged while it is used.
+// Faces are appended to the mesh's own faces.
+class cEar_clipper {
+public:
+    cEar_clipper(cMesh& mesh, const std::vector<uint32_t>& ring, bool best_ear);
+
+    // One step: appends one face, removes its inner entries and returns
+    // true; false when fewer than three entries are left or no ear passes.
+    bool clip();
+    // The entries still in the working ring, in ring order.
+    std::vector<uint32_t> remaining() const;
+    size_t size() const { return alive_count_; }
+
+private:
+    enum : uint8_t { window_unknown = 0, window_pass, window_fail, window_blocked };
+    struct cWindow {
+        uint8_t state = window_unknown;
+        uint32_t blocker = 0;  // the entry found inside (window_blocked)
+        float score = 0.0f;    // quad_shape_score (passing quad windows)
+    };
+
+    uint32_t step(uint32_t e, int k) const;   // the entry k places after e
+    uint32_t back(uint32_t e, int k) const;   // the entry k places before e
+    const cVec3& position(uint32_t e) const { return mesh_.vertices[index_[e]].position; }
+
+    void build_tree();
+    void refresh_leaf(size_t leaf);
+    void merge_children(size_t node);
+    void tree_remove(uint32_t e);
+    // Returns an entry left, among those no region rules out, for which
+    // test(entry) is true; -1 (all bits set) when there is none.
+    template <typename Test>
+    uint32_t find_entry(const cTriangle_region* const* regions, int count, Test&& test) const;
+
+    void evaluate_quad(uint32_t e);
+    void evaluate_triangle(uint32_t e);
+    void set_quad(uint32_t e, const cWindow& w);
+    void set_triangle(uint32_t e, const cWindow& w);
+    void watch(uint32_t blocker, uint32_t code);
+    void remove_after(uint32_t s, int count);
+    void append_face(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
+
+    cMesh& mesh_;
+    bool best_ear_;
+    std::vector<uint32_t> index_;  // the vertex index of every entry
+    std::vector<uint32_t> next_, prev_;
+    std::vector<uint8_t> alive_;
+    uint32_t head_ = 0;  // the first entry left in ring order
+    size_t alive_count_ = 0;
+
+    // Bounding boxes of the entries left: leaves of 8 consecutive entries
+    // (ring neighbours lie close together) in a complete binary tree, node 1
+    // the root, node i's children 2i and 2i + 1. Kept up to date as entries go.
+    struct cTree_node {
+        float lo[3] = {0, 0, 0};
+        float hi[3] = {0, 0, 0};
+        uint32_t alive = 0;
+    };
+    static constexpr size_t k_block = 8;
+    bool use_tree_ = false;
+    size_t leaves_ = 0;
+    std::vector<cTree_node> tree_;
+
+    std::vector<cWindow> quads_, triangles_;
+    bool quads_ready_ = false, triangles_ready_ = false;
+    std::set<uint32_t> quad_pass_, triangle_pass_;
+    std::set<std::pair<float, uint32_t>> quad_best_;
+    // For every entry, the windows it was found blocking (window code =
+    // start * 2 + 1 for triangles); records made stale by a re-test are skipped.
+    std::vector<uint32_t> watch_head_;
+    std::vector<std::pair<uint32_t, uint32_t>> watch_pool_;  // (code, next record)
+};
