@@ -14,6 +14,7 @@
 #include "modifiers/mesh_ops_modifiers.h"
 #include "modifiers/modifier_stack.h"
 #include "modifiers/normals_modifiers.h"
+#include "modifiers/plane_cuts.h"
 #include "modifiers/primitives.h"
 #include "modifiers/smoothing.h"
 #include "modifiers/symmetry.h"
@@ -87,6 +88,10 @@ const std::vector<cModifier_kind>& modifier_kinds()
         {3002, make_kind<cMDF_nrm_from_crd>, 49},
         // Mesh: Optimize
         {9306, make_kind<cMDF_mesh_optimize>, 52},
+        // Mesh: the plane cuts (Cut, Slice, Elongate; CutGrid is unlisted, below)
+        {9401, make_kind<cMDF_slice>, 53},
+        {9402, make_kind<cMDF_slice_and_deletehalf>, 54},
+        {9403, make_kind<cMDF_elongate>, 55},
         // Clone: Array and Scatter
         {8001, make_kind<cMDF_mesh_array>, 57},
         {8003, make_kind<cMDF_mesh_fractal>, 58},
@@ -107,6 +112,8 @@ const std::vector<cModifier_kind>& modifier_kinds()
         {9104, make_kind<cMDF_uv_cylinder>, 0},
         {9130, make_kind<cMDF_uv_to_crd>, 0},
         {9140, make_kind<cMDF_uv_matcap>, 0},
+        // Unlisted: the evenly spaced plane cuts (the chamfered box adds its segments with them)
+        {9406, make_kind<cMDF_cutgrid>, 0},
     };
     return kinds;
 }

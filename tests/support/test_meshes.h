@@ -2,7 +2,9 @@
 // Small meshes and guards shared by the mesh and modifier tests:
 // - vertex_at: a vertex at a position with a normal (up by default);
 // - closed_box: an 8-vertex box from lo to hi, faces wound counter-clockwise
-//   seen from outside, normals from the faces;
+//   seen from outside with outward normals, as the Box primitive makes them
+//   (compute_normals alone would point them inward, and operations that
+//   re-add faces oriented by their normals would then turn the faces);
 // - same_geometry: vertices bit for bit and the same quads (says what differs);
 // - expect_near: three coordinates within a tolerance;
 // - cBudget_guard: lowers the mesh memory budget for one scope;
@@ -31,6 +33,7 @@ inline cMesh closed_box(const cVec3& lo, const cVec3& hi)
         m.add_vertex(vertex_at({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z}));
     m.quads = {0, 2, 3, 1, 4, 5, 7, 6, 0, 1, 5, 4, 2, 6, 7, 3, 0, 4, 6, 2, 1, 3, 7, 5};
     m.compute_normals(false);
+    m.flip_normals(0);
     return m;
 }
 
