@@ -35,6 +35,7 @@ class cTexture;  // owned by the texture store of the renderer
 struct cMesh_draw_options;
 class cQuad_triples;
 class cEdge_vertex_map;
+enum eBoolean_mode : uint8_t;  // boolean_combine.h
 
 // Parallel-loop thresholds of the mesh kernel.
 constexpr size_t k_parallel_vertices = 512;  // per-vertex loops run in parallel above this
@@ -401,6 +402,16 @@ public:
     int32_t outline_before_crossing_high() const;
     // The winding test of the vertex ring; true for fewer than three vertices.
     bool outline_order_reversed() const;
+
+    // ---- boolean combination ----
+    // Unites the other mesh with this one (mode 1), subtracts it (2) or
+    // imprints its intersection lines (3) (boolean_combine.cpp, which says
+    // more; boolean_combine.h holds the mode values). Mode 0: false.
+    // Disjoint bounds: union appends (true), the others change nothing
+    // (false). Nothing cut (unless cutting is skipped): union keeps both
+    // meshes (true), subtract keeps this one (false). Otherwise true when
+    // this mesh was cut (always with skip_cutting). Tags and links end 0.
+    bool boolean_combine(const cMesh& other, eBoolean_mode mode, bool skip_cutting);
 
     std::vector<cMesh_vertex> vertices;
     std::vector<uint32_t> quads;
