@@ -413,6 +413,30 @@ public:
     // this mesh was cut (always with skip_cutting). Tags and links end 0.
     bool boolean_combine(const cMesh& other, eBoolean_mode mode, bool skip_cutting);
 
+    // ---- subdivision ----
+    // subdivide.h says more about both and about their cost.
+    //
+    // Splits every face (or, when some but not all faces are selected, the
+    // selected ones) into four quads by its edge midpoints and its centre;
+    // child k keeps corner k. With weld, faces share their corners and edge
+    // midpoints; selective mode closes the T-junctions of the kept border
+    // faces with add_polygon_as_quads and leaves the face mask on the first
+    // 4s faces (the children of the s selected faces). After a full
+    // subdivide the face mask selects every child when every face was
+    // selected, none otherwise; the vertex mask is cleared. Removed faces
+    // (a corner outside the vertex array) are dropped; a mesh without faces
+    // is left as it is (true). The exact result is checked against the
+    // memory budget first: false, with "Error. Too many vertices, out of
+    // memory limits." posted once and the mesh unchanged, when it does not fit.
+    bool subdivide(bool weld);
+    // One quad from each group of four consecutive faces (corner k of face
+    // 4g + k, a missing face giving the all-zero invalid vertex), each with
+    // vertices of its own: the inverse of a full subdivide. A group's face
+    // is selected when all its faces were; the vertex mask is cleared. A
+    // mesh without faces is left as it is; false, with the message posted
+    // and the mesh unchanged, when the result does not fit the budget.
+    bool merge_subdivided_quads();
+
     std::vector<cMesh_vertex> vertices;
     std::vector<uint32_t> quads;
     cTexture* texture = nullptr;

@@ -17,6 +17,7 @@
 #include "modifiers/plane_cuts.h"
 #include "modifiers/primitives.h"
 #include "modifiers/smoothing.h"
+#include "modifiers/subdivide_modifiers.h"
 #include "modifiers/symmetry.h"
 #include "modifiers/transforms.h"
 #include "modifiers/uv_modifiers.h"
@@ -86,6 +87,9 @@ const std::vector<cModifier_kind>& modifier_kinds()
         // Mesh: normals
         {3001, make_kind<cMDF_normals_mdf>, 48},
         {3002, make_kind<cMDF_nrm_from_crd>, 49},
+        // Mesh: Subdivide and Tesselate Tris
+        {9301, make_kind<cMDF_mesh_tesselate>, 50},
+        {9305, make_kind<cMDF_mesh_tesselate_tris>, 51},
         // Mesh: Optimize
         {9306, make_kind<cMDF_mesh_optimize>, 52},
         // Mesh: the plane cuts (Cut, Slice, Elongate; CutGrid is unlisted, below)

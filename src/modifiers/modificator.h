@@ -127,8 +127,9 @@ public:
     // there and drops those leftover bytes. Returns false when it stopped early.
     bool read_param_bytes(std::vector<uint8_t>& queue);
     // Stores values read from a file, each within its record's range
-    // (clamp_to_range); one log line per changed value.
-    void clamp_params_to_ranges(const cParam_values& read);
+    // (clamp_to_range); one log line per changed value. Virtual (after the
+    // 36 slots) for kinds whose read range differs from the widget range.
+    virtual void clamp_params_to_ranges(const cParam_values& read);
 
     // ---- applicability -------------------------------------------------------
     bool fits_vertex_limits(const cMesh* mesh) const;

@@ -1,0 +1,487 @@
+// Quad subdivision and its inverse.
+//
+// cMesh::subdivide works in two phases over the faces it visits (pass 1: the
+// faces to subdivide; pass 2, selective mode only: the faces to keep).
+//  1. Serial: every new vertex gets its index in creation order (corner
+//     copies first use, then the face's new midpoints and its centre), and
+//     every face the range of new vertices it creates and of indices it
+//     writes. Kept border faces are filled here by add_polygon_as_quads into
+//     a scratch list, so their index counts are exact. Nothing of the mesh
+//     changes in this phase.
+//  2. The totals are checked against the memory budget, the new arrays
+//     allocated, and every face writes its children and the vertices it
+//     created (each vertex by exactly one face), in parallel above 256 faces.
+// Only then do the new arrays replace the old ones, so a refusal at any
+// point leaves the mesh as it was.
+#include "mesh/subdivide.h"
+
+#include <algorithm>
+#include <exception>
+#include <new>
+#include <stdexcept>
+
+#include "mesh/mesh.h"
+#include "mesh/mesh_memory.h"
+
+// ---- the index-pair table ---------------------------------------------------------
+
+size_t cIndex_pair_map::capacity_for(size_t expected)
+{
+    size_t c = 16;
+    while (c < 2 * expected) c *= 2;
+    return c;
+}
+
+size_t cIndex_pair_map::bytes_for(size_t expected) { return capacity_for(expected) * sizeof(cSlot); }
+
+cIndex_pair_map::cIndex_pair_map(size_t expected) : slots_(capacity_for(expected)) {}
+
+size_t cIndex_pair_map::slot_of(uint64_t a, uint64_t b, size_t mask)
+{
+    uint64_t h = a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+    return static_cast<size_t>(h) & mask;
+}
+
+uint32_t cIndex_pair_map::find(uint64_t a, uint64_t b) const
+{
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = slot_of(a, b, mask);; i = (i + 1) & mask) {
+        const cSlot& s = slots_[i];
+        if (s.a == a && s.b == b) return s.value;
+        if (s.a == ~uint64_t{0}) return k_none;
+    }
+}
+
+uint32_t cIndex_pair_map::find_or_insert(uint64_t a, uint64_t b, uint32_t value, bool& inserted)
+{
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = slot_of(a, b, mask);; i = (i + 1) & mask) {
+        cSlot& s = slots_[i];
+        if (s.a == a && s.b == b) {
+            inserted = false;
+            return s.value;
+        }
+        if (s.a == ~uint64_t{0}) {
+            s.a = a;
+            s.b = b;
+            s.value = value;
+            inserted = true;
+            if (2 * ++used_ > slots_.size()) grow();
+            return value;
+        }
+    }
+}
+
+void cIndex_pair_map::grow()
+{
+    const size_t capacity = slots_.size() * 2;
+    check_mesh_allocation(capacity * sizeof(cSlot));
+    std::vector<cSlot> old(capacity);
+    old.swap(slots_);
+    const size_t mask = capacity - 1;
+    for (const cSlot& s : old) {
+        if (s.a == ~uint64_t{0}) continue;
+        size_t i = slot_of(s.a, s.b, mask);
+        while (slots_[i].a != ~uint64_t{0}) i = (i + 1) & mask;
+        slots_[i] = s;
+    }
+}
+
+// ---- the edge table ----------------------------------------------------------------------
+
+namespace {
+
+inline size_t key_slot(uint64_t key, size_t mask)
+{
+    uint64_t h = key * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 32;
+    return static_cast<size_t>(h) & mask;
+}
+
+} // namespace
+
+size_t cEdge_index_map::capacity_for(size_t expected)
+{
+    size_t c = 16;
+    while (c < 2 * expected) c *= 2;
+    return c;
+}
+
+size_t cEdge_index_map::bytes_for(size_t expected) { return capacity_for(expected) * sizeof(cSlot); }
+
+cEdge_index_map::cEdge_index_map(size_t expected) : slots_(capacity_for(expected)) {}
+
+uint32_t cEdge_index_map::find(uint64_t key) const
+{
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = key_slot(key, mask);; i = (i + 1) & mask) {
+        const cSlot& s = slots_[i];
+        if (s.key == key) return s.value;
+        if (s.key == ~uint64_t{0}) return k_none;
+    }
+}
+
+uint32_t cEdge_index_map::find_or_insert(uint64_t key, uint32_t value, bool& inserted)
+{
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = key_slot(key, mask);; i = (i + 1) & mask) {
+        cSlot& s = slots_[i];
+        if (s.key == key) {
+            inserted = false;
+            return s.value;
+        }
+        if (s.key == ~uint64_t{0}) {
+            s.key = key;
+            s.value = value;
+            inserted = true;
+            if (2 * ++used_ > slots_.size()) grow();
+            return value;
+        }
+    }
+}
+
+void cEdge_index_map::grow()
+{
+    const size_t capacity = slots_.size() * 2;
+    check_mesh_allocation(capacity * sizeof(cSlot));
+    std::vector<cSlot> old(capacity);
+    old.swap(slots_);
+    const size_t mask = capacity - 1;
+    for (const cSlot& s : old) {
+        if (s.key == ~uint64_t{0}) continue;
+        size_t i = key_slot(s.key, mask);
+        while (slots_[i].key != ~uint64_t{0}) i = (i + 1) & mask;
+        slots_[i] = s;
+    }
+}
+
+// ---- subdivision -------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t k_none = cIndex_pair_map::k_none;
+// Vertex indices stay below -1 (the removed-face marker).
+constexpr uint64_t k_vertex_index_limit = 0xFFFFFFFFull;
+
+void check_vertex_total(uint64_t count)
+{
+    if (count >= k_vertex_index_limit) throw std::length_error("subdivided vertices");
+}
+
+template <typename T>
+void check_array(size_t count)
+{
+    if (count > static_cast<size_t>(-1) / sizeof(T)) throw std::length_error("subdivide scratch");
+    check_mesh_allocation(count * sizeof(T));
+}
+
+// The centre of a face: midpoint of (mid c0 c2) and (mid c1 c3), tag 0.
+void make_centre(cMesh_vertex& out, const cMesh_vertex& c0, const cMesh_vertex& c1, const cMesh_vertex& c2,
+                 const cMesh_vertex& c3)
+{
+    cMesh_vertex m02, m13;
+    m02.init_midpoint(c0, c2);
+    m13.init_midpoint(c1, c3);
+    out.init_midpoint(m02, m13);
+    out.tag = 0;
+}
+
+// The four children of a face, child k holding corner k at position k.
+inline void write_children(uint32_t* out, uint32_t n0, uint32_t n1, uint32_t n2, uint32_t n3, uint32_t m01,
+                           uint32_t m23, uint32_t m03, uint32_t m12, uint32_t ctr)
+{
+    const uint32_t children[16] = {n0, m01, ctr, m03, m01, n1, m12, ctr, ctr, m12, n2, m23, m03, ctr, m23, n3};
+    std::copy(children, children + 16, out);
+}
+
+} // namespace
+
+bool cMesh::subdivide(bool weld)
+{
+    const size_t face_total = face_count();
+    // A vertex ring without faces would lose every vertex.
+    if (face_total == 0) return true;
+    const size_t vertex_total = vertices.size();
+    const uint8_t vbo_before = vbo_current;
+    bool selective = false;
+    try {
+        // Visiting order: pass 1 then pass 2; removed faces (a corner outside
+        // the vertex array) are dropped and count as neither selected nor not.
+        auto face_valid = [&](size_t f) {
+            const uint32_t* q = quads.data() + 4 * f;
+            return q[0] < vertex_total && q[1] < vertex_total && q[2] < vertex_total && q[3] < vertex_total;
+        };
+        auto face_selected = [&](size_t f) { return f < face_mask.size() && face_mask.get(f); };
+        size_t valid = 0, selected = 0;
+        for (size_t f = 0; f < face_total; ++f) {
+            if (!face_valid(f)) continue;
+            ++valid;
+            if (face_selected(f)) ++selected;
+        }
+        selective = selected > 0 && selected < valid;
+        const bool all_selected = valid > 0 && selected == valid;
+
+        check_array<uint32_t>(valid);
+        std::vector<uint32_t> order;
+        order.reserve(valid);
+        for (size_t f = 0; f < face_total; ++f)
+            if (face_valid(f) && (!selective || face_selected(f))) order.push_back(static_cast<uint32_t>(f));
+        const size_t split = order.size();
+        if (selective)
+            for (size_t f = 0; f < face_total; ++f)
+                if (face_valid(f) && !face_selected(f)) order.push_back(static_cast<uint32_t>(f));
+        const size_t visited = order.size();
+        const long long visited_ll = static_cast<long long>(visited);
+
+        std::vector<cMesh_vertex> new_vertices;
+        std::vector<uint32_t> new_quads;
+        const cMesh_vertex* old = vertices.data();
+
+        if (weld) {
+            // ---- phase 1: indices in creation order ----
+            // Per visited face: its nine point indices (c0..c3, m01, m23,
+            // m03, m12, centre; a kept face only its corners) and which of
+            // them it created, so that phase 2 needs no lookups and writes
+            // every vertex exactly once.
+            const size_t kept = visited - split;
+            check_array<uint32_t>(vertex_total);
+            std::vector<uint32_t> corner_map(vertex_total, k_none);
+            // A connected mesh has about two edges per face (the table grows
+            // when there are more), at most four.
+            check_mesh_allocation(cEdge_index_map::bytes_for(2 * split));
+            cEdge_index_map edges(2 * split);
+            check_mesh_allocation(cIndex_pair_map::bytes_for(split));
+            cIndex_pair_map centres(split);
+            check_array<uint32_t>(9 * visited);
+            std::vector<uint32_t> points(9 * visited);
+            check_array<uint16_t>(visited);
+            std::vector<uint16_t> fresh(visited, 0);
+            check_array<uint64_t>(kept + 1);
+            std::vector<uint64_t> kept_first(kept + 1);
+            std::vector<uint8_t> polygon(kept, 0);
+            std::vector<uint32_t> polygon_faces, polygon_indices, list;
+            list.reserve(8);
+            uint64_t created = 0;
+            uint64_t indices = 16 * uint64_t{split};
+            for (size_t j = 0; j < visited; ++j) {
+                check_vertex_total(created + 9);
+                const uint32_t* q = quads.data() + 4 * static_cast<size_t>(order[j]);
+                uint32_t* p = points.data() + 9 * j;
+                uint16_t made = 0;
+                for (int k = 0; k < 4; ++k) {
+                    uint32_t& m = corner_map[q[k]];
+                    if (m == k_none) {
+                        m = static_cast<uint32_t>(created++);
+                        made = static_cast<uint16_t>(made | 1u << k);
+                    }
+                    p[k] = m;
+                }
+                if (j < split) {
+                    bool inserted = false;
+                    const uint64_t keys[4] = {cIndex_pair_map::pair_key(q[0], q[1]), cIndex_pair_map::pair_key(q[2], q[3]),
+                                              cIndex_pair_map::pair_key(q[0], q[3]), cIndex_pair_map::pair_key(q[1], q[2])};
+                    for (int e = 0; e < 4; ++e) {
+                        p[4 + e] = edges.find_or_insert(keys[e], static_cast<uint32_t>(created), inserted);
+                        if (inserted) {
+                            ++created;
+                            made = static_cast<uint16_t>(made | 1u << (4 + e));
+                        }
+                    }
+                    p[8] = centres.find_or_insert(cIndex_pair_map::pair_key(q[0], q[2]),
+                                                  cIndex_pair_map::pair_key(q[1], q[3]), static_cast<uint32_t>(created),
+                                                  inserted);
+                    if (inserted) {
+                        ++created;
+                        made = static_cast<uint16_t>(made | 1u << 8);
+                    }
+                    fresh[j] = made;
+                    continue;
+                }
+                fresh[j] = made;
+                kept_first[j - split] = indices;
+                // A kept face: the midpoints its subdivided neighbours made on its edges.
+                const uint32_t m01 = edges.find(cIndex_pair_map::pair_key(q[0], q[1]));
+                const uint32_t m12 = edges.find(cIndex_pair_map::pair_key(q[1], q[2]));
+                const uint32_t m23 = edges.find(cIndex_pair_map::pair_key(q[2], q[3]));
+                const uint32_t m03 = edges.find(cIndex_pair_map::pair_key(q[0], q[3]));
+                if (m01 == k_none && m12 == k_none && m23 == k_none && m03 == k_none) {
+                    indices += 4;
+                    continue;
+                }
+                list.clear();
+                list.push_back(p[0]);
+                if (m01 != k_none) list.push_back(m01);
+                list.push_back(p[1]);
+                if (m12 != k_none) list.push_back(m12);
+                list.push_back(p[2]);
+                if (m23 != k_none) list.push_back(m23);
+                list.push_back(p[3]);
+                if (m03 != k_none) list.push_back(m03);
+                const size_t before = polygon_indices.size();
+                add_polygon_as_quads(list, false, false, &polygon_indices);
+                indices += polygon_indices.size() - before;
+                polygon[j - split] = 1;
+                polygon_faces.push_back(static_cast<uint32_t>(j - split));
+            }
+            kept_first[kept] = indices;
+
+            // ---- phase 2: the new arrays ----
+            check_mesh_vertices(static_cast<size_t>(created));
+            check_mesh_indices(static_cast<size_t>(indices));
+            new_vertices.resize(static_cast<size_t>(created));
+            new_quads.resize(static_cast<size_t>(indices));
+            cMesh_vertex* nv = new_vertices.data();
+            uint32_t* nq = new_quads.data();
+#pragma omp parallel for schedule(static) if (visited > k_parallel_faces)
+            for (long long jj = 0; jj < visited_ll; ++jj) {
+                const size_t j = static_cast<size_t>(jj);
+                const uint32_t* q = quads.data() + 4 * static_cast<size_t>(order[j]);
+                const uint32_t* p = points.data() + 9 * j;
+                const unsigned made = fresh[j];
+                for (int k = 0; k < 4; ++k)
+                    if (made & 1u << k) nv[p[k]] = old[q[k]];
+                if (j < split) {
+                    if (made & 1u << 4) nv[p[4]].init_midpoint(old[q[0]], old[q[1]]);
+                    if (made & 1u << 5) nv[p[5]].init_midpoint(old[q[2]], old[q[3]]);
+                    if (made & 1u << 6) nv[p[6]].init_midpoint(old[q[0]], old[q[3]]);
+                    if (made & 1u << 7) nv[p[7]].init_midpoint(old[q[1]], old[q[2]]);
+                    if (made & 1u << 8) make_centre(nv[p[8]], old[q[0]], old[q[1]], old[q[2]], old[q[3]]);
+                    write_children(nq + 16 * j, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]);
+                } else if (!polygon[j - split]) {
+                    uint32_t* out = nq + kept_first[j - split];
+                    out[0] = p[0];
+                    out[1] = p[1];
+                    out[2] = p[2];
+                    out[3] = p[3];
+                }
+            }
+            size_t cursor = 0;
+            for (uint32_t k : polygon_faces) {
+                const size_t count = static_cast<size_t>(kept_first[k + 1] - kept_first[k]);
+                std::copy(polygon_indices.begin() + static_cast<std::ptrdiff_t>(cursor),
+                          polygon_indices.begin() + static_cast<std::ptrdiff_t>(cursor + count),
+                          new_quads.begin() + static_cast<std::ptrdiff_t>(kept_first[k]));
+                cursor += count;
+            }
+        } else {
+            // Without weld every face has its own vertices: nine for a
+            // subdivided face (c0..c3, m01, m23, m03, m12, centre), four for
+            // a kept one, so every offset is known in advance.
+            const uint64_t kept = visited - split;
+            const uint64_t created = 9 * uint64_t{split} + 4 * kept;
+            const uint64_t indices = 16 * uint64_t{split} + 4 * kept;
+            check_vertex_total(created);
+            check_mesh_vertices(static_cast<size_t>(created));
+            check_mesh_indices(static_cast<size_t>(indices));
+            new_vertices.resize(static_cast<size_t>(created));
+            new_quads.resize(static_cast<size_t>(indices));
+            cMesh_vertex* nv = new_vertices.data();
+            uint32_t* nq = new_quads.data();
+#pragma omp parallel for schedule(static) if (visited > k_parallel_faces)
+            for (long long jj = 0; jj < visited_ll; ++jj) {
+                const size_t j = static_cast<size_t>(jj);
+                const uint32_t* q = quads.data() + 4 * static_cast<size_t>(order[j]);
+                if (j < split) {
+                    const uint32_t b = static_cast<uint32_t>(9 * j);
+                    cMesh_vertex* v = nv + b;
+                    for (int k = 0; k < 4; ++k) v[k] = old[q[k]];
+                    v[4].init_midpoint(old[q[0]], old[q[1]]);
+                    v[5].init_midpoint(old[q[2]], old[q[3]]);
+                    v[6].init_midpoint(old[q[0]], old[q[3]]);
+                    v[7].init_midpoint(old[q[1]], old[q[2]]);
+                    make_centre(v[8], old[q[0]], old[q[1]], old[q[2]], old[q[3]]);
+                    write_children(nq + 16 * j, b, b + 1, b + 2, b + 3, b + 4, b + 5, b + 6, b + 7, b + 8);
+                } else {
+                    const size_t k = j - split;
+                    const uint32_t b = static_cast<uint32_t>(9 * split + 4 * k);
+                    for (int c = 0; c < 4; ++c) nv[b + static_cast<uint32_t>(c)] = old[q[c]];
+                    uint32_t* out = nq + 16 * split + 4 * k;
+                    for (uint32_t c = 0; c < 4; ++c) out[c] = b + c;
+                }
+            }
+        }
+
+        // Masks: the vertex mask is cleared (its bits named the old
+        // vertices); the face mask selects the children of the selected
+        // faces in selective mode, every child when every face was
+        // selected, none otherwise.
+        cBit_vector new_vertex_mask, new_face_mask;
+        new_vertex_mask.resize(new_vertices.size());
+        new_face_mask.resize(new_quads.size() / 4);
+        if (selective) {
+            for (size_t f = 0; f < 4 * split; ++f) new_face_mask.set(f);
+        } else if (all_selected) {
+            new_face_mask.invert_all();
+        }
+
+        vertices.swap(new_vertices);
+        quads.swap(new_quads);
+        vertex_mask = std::move(new_vertex_mask);
+        face_mask = std::move(new_face_mask);
+    } catch (const std::exception& e) {
+        if (!is_memory_failure(e)) throw;
+        vbo_current = vbo_before;
+        post_vertex_memory_error();
+        return false;
+    }
+    // Children of subdivided faces are never degenerate, so removing the
+    // degenerate kept faces leaves the selected children at the front.
+    if (selective && has_degenerate_quads()) {
+        remove_degenerate_quads();
+        sync_mask_sizes();
+    }
+    vbo_current = 0;
+    return true;
+}
+
+// ---- merging back ---------------------------------------------------------------------------
+
+bool cMesh::merge_subdivided_quads()
+{
+    const size_t face_total = face_count();
+    // As for subdivide: a vertex ring without faces is left as it is.
+    if (face_total == 0) return true;
+    const size_t groups = (face_total + 3) / 4;
+    try {
+        check_mesh_vertices(4 * groups);
+        check_mesh_indices(4 * groups);
+        std::vector<cMesh_vertex> new_vertices(4 * groups);
+        std::vector<uint32_t> new_quads(4 * groups);
+        cBit_vector new_vertex_mask, new_face_mask;
+        new_vertex_mask.resize(4 * groups);
+        new_face_mask.resize(groups);
+        const long long n = static_cast<long long>(groups);
+#pragma omp parallel for schedule(static) if (groups > k_parallel_faces)
+        for (long long gg = 0; gg < n; ++gg) {
+            const size_t g = static_cast<size_t>(gg);
+            for (size_t k = 0; k < 4; ++k) {
+                // A face past the end or with a removed corner gives the
+                // invalid reference and its all-zero vertex.
+                const cQuad_ref r = quad_ref(static_cast<int>(4 * g + k));
+                new_vertices[4 * g + k] = *r.corners[k];
+                new_quads[4 * g + k] = static_cast<uint32_t>(4 * g + k);
+            }
+        }
+        // A merged face is selected when every face of its group that
+        // exists was selected, so merging undoes a full subdivide's mask.
+        for (size_t g = 0; g < groups; ++g) {
+            bool all = true;
+            for (size_t f = 4 * g; f < std::min(4 * g + 4, face_total); ++f)
+                all = all && f < face_mask.size() && face_mask.get(f);
+            if (all) new_face_mask.set(g);
+        }
+        vertices.swap(new_vertices);
+        quads.swap(new_quads);
+        vertex_mask = std::move(new_vertex_mask);
+        face_mask = std::move(new_face_mask);
+    } catch (const std::exception& e) {
+        if (!is_memory_failure(e)) throw;
+        post_vertex_memory_error();
+        return false;
+    }
+    vbo_current = 0;
+    return true;
+}
