@@ -16,11 +16,13 @@
 #include "modifiers/normals_modifiers.h"
 #include "modifiers/plane_cuts.h"
 #include "modifiers/primitives.h"
+#include "modifiers/remesh.h"
 #include "modifiers/smoothing.h"
 #include "modifiers/subdivide_modifiers.h"
 #include "modifiers/symmetry.h"
 #include "modifiers/transforms.h"
 #include "modifiers/uv_modifiers.h"
+#include "modifiers/voxel_modifiers.h"
 
 namespace {
 
@@ -84,6 +86,8 @@ const std::vector<cModifier_kind>& modifier_kinds()
         {2008, make_kind<cMDF_taper>, 44},
         {2004, make_kind<cMDF_twist>, 45},
         {2009, make_kind<cMDF_wave>, 46},
+        // Mesh: Remesh (voxel family: cell volume to surface mesh)
+        {9311, make_kind<cMDF_remesh>, 47},
         // Mesh: normals
         {3001, make_kind<cMDF_normals_mdf>, 48},
         {3002, make_kind<cMDF_nrm_from_crd>, 49},
@@ -107,6 +111,14 @@ const std::vector<cModifier_kind>& modifier_kinds()
         {9303, make_kind<cMDF_mesh_unweld>, 63},
         {9307, make_kind<cMDF_fake_smooth_groups>, 64},
         {9302, make_kind<cMDF_weld>, 65},
+        // Voxel: the voxel modifiers
+        {9501, make_kind<cMDF_vox_effect_1>, 67},
+        {9502, make_kind<cMDF_vox_effect_2>, 68},
+        {9503, make_kind<cMDF_vox_effect_3>, 69},
+        {9504, make_kind<cMDF_vox_effect_4>, 70},
+        {9505, make_kind<cMDF_vox_effect_5>, 71},
+        {9506, make_kind<cMDF_vox_effect_6>, 72},
+        {9507, make_kind<cMDF_vox_effect_7>, 73},
         // Unlisted: the circle primitive (round outlines, polygon filling)
         {1001, make_kind<cMDF_create_circle>, 0},
         // UV maps: built by the help previews and the renderer, not listed

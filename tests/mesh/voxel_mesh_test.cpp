@@ -1,0 +1,317 @@
+// The voxel mesher and the cell-volume surface built on it.
+#include <gtest/gtest.h>
+
+#include <omp.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "foundation/services.h"
+#include "mesh/cell_grid.h"
+#include "mesh/mesh.h"
+#include "mesh/mesh_memory.h"
+#include "mesh/vertex_lattice.h"
+#include "mesh/voxel_grid.h"
+#include "mesh/voxel_mesh.h"
+#include "modifiers/cell_volume_mesh.h"
+#include "support/mesh_checks.h"
+#include "support/recorders.h"
+
+namespace {
+
+struct cVoxel_at {
+    int x, y, z;
+};
+
+// A grid of voxels of edge `cell` whose box starts at `origin`.
+cVoxel_grid voxels(int nx, int ny, int nz, const std::vector<cVoxel_at>& filled, float cell = 1.0f,
+                   const cVec3& origin = {0, 0, 0})
+{
+    cVoxel_grid g;
+    g.cell_size = cell;
+    g.half_cell = 0.5f * cell;
+    g.box.min = origin;
+    EXPECT_TRUE(g.resize(nx, ny, nz, true));
+    for (const cVoxel_at& v : filled) g.set(v.x, v.y, v.z, 1);
+    return g;
+}
+
+cVoxel_grid random_voxels(int n, unsigned seed, double density)
+{
+    cVoxel_grid g = voxels(n, n, n, {});
+    std::mt19937 rng(seed);
+    std::bernoulli_distribution set(density);
+    for (int x = 0; x < n; ++x)
+        for (int y = 0; y < n; ++y)
+            for (int z = 0; z < n; ++z) g.set(x, y, z, set(rng) ? 1 : 0);
+    return g;
+}
+
+bool voxel_filled(const cVoxel_grid& g, const cVec3& p)
+{
+    const int x = static_cast<int>(std::floor((p.x - g.box.min.x) / g.cell_size));
+    const int y = static_cast<int>(std::floor((p.y - g.box.min.y) / g.cell_size));
+    const int z = static_cast<int>(std::floor((p.z - g.box.min.z) / g.cell_size));
+    return g.in_range(x, y, z) && g.get(x, y, z);
+}
+
+// The right-hand normal of a face (unit, in double precision).
+cVec3 face_normal(const cMesh& m, size_t f)
+{
+    const uint32_t* q = &m.quads[4 * f];
+    const cVec3 a = m.vertices[q[0]].position, b = m.vertices[q[1]].position, c = m.vertices[q[2]].position;
+    cVec3 n = vec3_cross(b - a, c - a);
+    n.normalize();
+    return n;
+}
+
+cVec3 face_centre(const cMesh& m, size_t f)
+{
+    const uint32_t* q = &m.quads[4 * f];
+    cVec3 s{0, 0, 0};
+    for (int k = 0; k < 4; ++k) s = s + m.vertices[q[k]].position;
+    return s * 0.25f;
+}
+
+std::vector<std::string> texts(const cRecording_ui_services& ui)
+{
+    std::vector<std::string> out;
+    for (const cRecorded_message& m : ui.messages()) out.push_back(m.text);
+    return out;
+}
+
+struct cBudget_reset {
+    ~cBudget_reset() { set_mesh_memory_budget(0); }
+};
+
+} // namespace
+
+TEST(voxel_mesh, counts_of_vertices_and_quads_follow_the_face_rules)
+{
+    const struct {
+        const char* what;
+        int nx, ny, nz;
+        std::vector<cVoxel_at> filled;
+        size_t vertices, quads;
+    } cases[] = {
+        {"one voxel, 1 x 1 x 1 grid (border faces)", 1, 1, 1, {{0, 0, 0}}, 8, 6},
+        {"two side by side (no face between)", 2, 1, 1, {{0, 0, 0}, {1, 0, 0}}, 12, 10},
+        {"one voxel amid empty ones (neighbour faces)", 3, 3, 3, {{1, 1, 1}}, 8, 6},
+        {"two touching along an edge share 2 corners", 2, 2, 1, {{0, 0, 0}, {1, 1, 0}}, 14, 12},
+        {"two touching at a corner share 1 corner", 2, 2, 2, {{0, 0, 0}, {1, 1, 1}}, 15, 12},
+        {"a full 2 x 3 x 4 block", 2, 3, 4, {}, 3 * 4 * 5 - 1 * 2 * 3, 2 * (2 * 3 + 3 * 4 + 2 * 4)},
+        {"all empty", 3, 3, 3, {}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cVoxel_grid g = voxels(c.nx, c.ny, c.nz, c.filled);
+        if (std::strstr(c.what, "full")) g.fill(1);
+        cMesh mesh;
+        voxel_grid_to_mesh(mesh, g, 1.0f, 0.0f);
+        EXPECT_EQ(mesh.vertices.size(), c.vertices);
+        EXPECT_EQ(mesh.face_count(), c.quads);
+        EXPECT_EQ(mesh.vertices.capacity(), mesh.vertices.size());
+        EXPECT_EQ(mesh.quads.capacity(), mesh.quads.size());
+    }
+}
+
+TEST(voxel_mesh, a_zero_count_grid_leaves_the_mesh_alone)
+{
+    cVoxel_grid g;  // never built: counts 0
+    cMesh mesh;
+    mesh.vertices.resize(3);
+    voxel_grid_to_mesh(mesh, g, 3.0f, 1.0f);
+    EXPECT_EQ(mesh.vertices.size(), 3u);
+    EXPECT_TRUE(mesh.quads.empty());
+}
+
+TEST(voxel_mesh, faces_point_out_of_the_filled_voxels_and_normals_outward)
+{
+    // A plus-shaped solid in a box moved off the origin, cells of 0.5.
+    const cVec3 origin{2.0f, -1.0f, 0.5f};
+    cVoxel_grid g = voxels(3, 3, 2, {{1, 1, 0}, {0, 1, 0}, {2, 1, 0}, {1, 0, 0}, {1, 2, 0}, {1, 1, 1}}, 0.5f, origin);
+    cMesh mesh;
+    voxel_grid_to_mesh(mesh, g, 1.0f, 0.0f);
+    ASSERT_GT(mesh.face_count(), 0u);
+    const cEdge_manifold_report report = edge_manifold_report(mesh);
+    EXPECT_TRUE(report.manifold()) << report.describe();
+    EXPECT_NEAR(mesh_signed_volume(mesh), 6 * 0.125, 1e-5);
+    for (size_t f = 0; f < mesh.face_count(); ++f) {
+        const cVec3 n = face_normal(mesh, f), c = face_centre(mesh, f);
+        EXPECT_TRUE(voxel_filled(g, c - n * 0.25f)) << f;
+        EXPECT_FALSE(voxel_filled(g, c + n * 0.25f)) << f;
+        for (int k = 0; k < 4; ++k) {
+            const cMesh_vertex& v = mesh.vertices[mesh.quads[4 * f + static_cast<size_t>(k)]];
+            EXPECT_GT(vec3_dot(v.normal, n), 0.0f) << f;  // no corner normal turns away from a face it closes
+        }
+    }
+    for (const cMesh_vertex& v : mesh.vertices) {
+        EXPECT_GE(v.position.x, origin.x);
+        EXPECT_LE(v.position.x, origin.x + 1.5f);
+        EXPECT_NEAR(v.normal.length(), 1.0f, 1e-5f);
+    }
+}
+
+TEST(voxel_mesh, the_result_is_the_same_on_one_and_many_threads)
+{
+    const int saved = omp_get_max_threads();
+    for (float smooth : {0.0f, 1.0f}) {
+        SCOPED_TRACE(smooth);
+        const cVoxel_grid g = random_voxels(20, 7u, 0.45);
+        omp_set_num_threads(1);
+        cMesh one;
+        voxel_grid_to_mesh(one, g, 3.0f, smooth);
+        omp_set_num_threads(std::max(4, saved));
+        cMesh many;
+        voxel_grid_to_mesh(many, g, 3.0f, smooth);
+        ASSERT_GT(one.face_count(), 1000u);
+        EXPECT_EQ(one.quads, many.quads);
+        ASSERT_EQ(one.vertices.size(), many.vertices.size());
+        if (smooth == 0.0f) {
+            EXPECT_EQ(0, std::memcmp(one.vertices.data(), many.vertices.data(),
+                                     one.vertices.size() * sizeof(cMesh_vertex)));
+        }
+    }
+    omp_set_num_threads(saved);
+}
+
+TEST(voxel_mesh, smooth_at_or_below_zero_keeps_the_blocky_surface_and_never_makes_nan)
+{
+    const cVoxel_grid g = voxels(3, 3, 3, {{1, 1, 1}, {1, 1, 2}, {0, 1, 1}});
+    cMesh blocky;
+    voxel_grid_to_mesh(blocky, g, 0.0f, 0.0f);
+    const struct {
+        float relax_iterations, smooth;
+        bool moved;
+    } cases[] = {
+        {5.0f, 0.0f, false},
+        {3.0f, -1.0f, false},
+        {3.0f, std::numeric_limits<float>::quiet_NaN(), false},
+        {-2.0f, 1.0f, true},  // deflated, no relax
+        {3.0f, 1.0f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.relax_iterations << " " << c.smooth);
+        cMesh mesh;
+        voxel_grid_to_mesh(mesh, g, c.relax_iterations, c.smooth);
+        ASSERT_EQ(mesh.vertices.size(), blocky.vertices.size());
+        EXPECT_EQ(mesh.quads, blocky.quads);
+        bool same = true;
+        for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+            const cVec3 p = mesh.vertices[i].position;
+            ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << i;
+            same = same && p.x == blocky.vertices[i].position.x && p.y == blocky.vertices[i].position.y &&
+                   p.z == blocky.vertices[i].position.z;
+        }
+        EXPECT_EQ(!same, c.moved);
+    }
+}
+
+TEST(voxel_mesh, deflation_without_relax_moves_each_corner_inward_by_half_a_cell)
+{
+    // Strength 0.25: every vertex moves along its normal by -0.5 * sqrt(0.25) = -0.25.
+    const cVoxel_grid g = voxels(1, 1, 1, {{0, 0, 0}}, 1.0f);
+    cMesh mesh;
+    voxel_grid_to_mesh(mesh, g, 0.0f, 0.25f);
+    ASSERT_EQ(mesh.vertices.size(), 8u);
+    const float inset = 0.25f / std::sqrt(3.0f);
+    for (const cMesh_vertex& v : mesh.vertices) {
+        EXPECT_NEAR(std::fabs(v.position.x - 0.5f), 0.5f - inset, 1e-5f);
+        EXPECT_NEAR(std::fabs(v.position.z - 0.5f), 0.5f - inset, 1e-5f);
+    }
+}
+
+TEST(voxel_mesh, a_budget_failure_posts_one_message_and_leaves_the_mesh_as_passed)
+{
+    cBudget_reset reset;
+    cRecording_ui_services ui;
+    const cVoxel_grid g = voxels(6, 6, 6, {});
+    cVoxel_grid full = g;
+    full.fill(1);
+    cMesh mesh;
+    for (int i = 0; i < 4; ++i) {
+        cMesh_vertex v;
+        v.init_pos({static_cast<float>(i), 1.0f, 2.0f});
+        mesh.vertices.push_back(v);
+    }
+    mesh.quads = {0, 1, 2, 3};
+    const std::vector<cMesh_vertex> vertices_before = mesh.vertices;
+    const std::vector<uint32_t> quads_before = mesh.quads;
+    // The lattice (7^3 corners of 4 bytes) fits; 150 vertices of 44 bytes do not.
+    set_mesh_memory_budget(2000);
+    voxel_grid_to_mesh(mesh, full, 1.0f, 1.0f);
+    set_mesh_memory_budget(0);
+    ASSERT_EQ(texts(ui), std::vector<std::string>{k_message_merge_memory});
+    EXPECT_EQ(ui.messages()[0].type, k_message_error);
+    ASSERT_EQ(mesh.vertices.size(), vertices_before.size());
+    EXPECT_EQ(0, std::memcmp(mesh.vertices.data(), vertices_before.data(), sizeof(cMesh_vertex) * 4));
+    EXPECT_EQ(mesh.quads, quads_before);
+}
+
+TEST(voxel_mesh, the_boundary_stage_appends_to_the_mesh_and_shares_the_lattice)
+{
+    // Faces built by hand with the lattice reuse their corners.
+    const cVoxel_grid g = voxels(2, 1, 1, {{0, 0, 0}});
+    cVertex_lattice lattice;
+    ASSERT_TRUE(lattice.init(2, 1, 1));
+    cMesh mesh;
+    ASSERT_TRUE(lattice.add_cell_face(1, 0, 0, mesh, 7, 1, 1, 1, nullptr));  // x = 2 plane of cell 1
+    ASSERT_TRUE(mesh_voxel_boundary(mesh, g, lattice));
+    EXPECT_EQ(mesh.vertices.size(), 4u + 8u);
+    EXPECT_EQ(mesh.face_count(), 1u + 6u);
+    cVertex_lattice wrong;
+    ASSERT_TRUE(wrong.init(1, 1, 1));
+    EXPECT_FALSE(mesh_voxel_boundary(mesh, g, wrong));
+    EXPECT_EQ(mesh.face_count(), 7u);
+}
+
+// ---- cell volume ------------------------------------------------------------------
+
+TEST(cell_volume_mesh, one_surface_cell_gives_a_closed_cube_at_the_grid_box)
+{
+    cCell_grid grid;
+    grid.cell_size = 0.5f;
+    grid.half_cell = 0.25f;
+    grid.box.min = {1.0f, 2.0f, 3.0f};
+    ASSERT_TRUE(grid.resize(3, 3, 3, true));
+    const cVec3 c = grid.cell_centre(1, 0, 2);
+    const cVec3 d{0.01f, 0.0f, 0.0f}, e{0.0f, 0.01f, 0.0f};
+    grid.rasterise_triangle(c, c + d, c + e, 1, 2, 3, false, false);
+    for (size_t i = 0; i < grid.cell_count(); ++i)
+        ASSERT_EQ(grid.state(i), i == grid.cell_of(1, 0, 2) ? k_cell_surface : k_cell_empty) << i;
+    cMesh mesh;
+    cell_grid_to_mesh(mesh, grid, 5.0f, 0.0f);  // strength 0: no deflation, no relax
+    ASSERT_EQ(mesh.vertices.size(), 8u);
+    ASSERT_EQ(mesh.face_count(), 6u);
+    EXPECT_TRUE(edge_manifold_report(mesh).manifold());
+    EXPECT_NEAR(mesh_signed_volume(mesh), 0.125, 1e-6);
+    for (const cMesh_vertex& v : mesh.vertices) {
+        EXPECT_TRUE(v.position.x == 1.5f || v.position.x == 2.0f) << v.position.x;
+        EXPECT_TRUE(v.position.y == 2.0f || v.position.y == 2.5f) << v.position.y;
+        EXPECT_TRUE(v.position.z == 4.0f || v.position.z == 4.5f) << v.position.z;
+    }
+}
+
+TEST(cell_volume_mesh, marked_cells_count_and_a_zero_count_grid_leaves_the_output)
+{
+    cCell_grid grid;
+    grid.cell_size = 1.0f;
+    grid.half_cell = 0.5f;
+    ASSERT_TRUE(grid.resize(2, 1, 1, true));
+    grid.mark_cell(grid.cell_of(0, 0, 0));
+    grid.mark_cell(grid.cell_of(1, 0, 0));
+    cMesh mesh;
+    cell_grid_to_mesh(mesh, grid, 0.0f, 0.0f);
+    EXPECT_EQ(mesh.vertices.size(), 12u);
+    EXPECT_EQ(mesh.face_count(), 10u);
+
+    cCell_grid empty;
+    cMesh untouched;
+    untouched.vertices.resize(2);
+    cell_grid_to_mesh(untouched, empty, 1.0f, 1.0f);
+    EXPECT_EQ(untouched.vertices.size(), 2u);
+}
