@@ -32,6 +32,7 @@
 #include "mesh/bit_vector.h"
 
 class cTexture;  // owned by the texture store of the renderer
+class cImage_rgba;
 struct cMesh_draw_options;
 class cQuad_triples;
 class cEdge_vertex_map;
@@ -278,6 +279,43 @@ public:
     // reverses the order of the vertices; the faces keep their indices.
     void set_circle_outline(int32_t segments);
 
+    // ---- boxes on quads ----
+    // Replaces the geometry by one box per quad (boxes_on_quads.cpp): with a
+    // size other than 0 the quads are first refined to it
+    // (refine_large_quads, 12 passes). Each box has the quad as its bottom
+    // and, as its top, the corners pushed along their normals by
+    // (t + 1)(1 - b), b = 1.4 u t, with t = 1 at the quad's lowest corner and
+    // 0 at its highest (0 for a quad without z extent) and u a random unit
+    // value, then pulled 10 percent towards their mean; every box face has
+    // vertices of its own and flat normals (24 vertices, 6 faces per box).
+    // The values u come from per-quad streams seeded by one draw of the
+    // process-wide engine, so the result does not depend on the thread
+    // count. Parallel above 32 quads. Paths and texture go; out of memory
+    // keeps the (refined) mesh and tells the user.
+    void boxes_on_quads(float size);
+
+    // ---- meshes from pixel grids ----
+    // The kernel reads a cImage_rgba as W = row_count columns of H =
+    // row_length pixels: pixel (x, y) is rows[x][y] (pixel_meshes.cpp).
+    //
+    // Empties the mesh and builds a flat grid of b x c quads in the z = 0
+    // plane, b = max(2, trunc(W factor)), c = max(2, trunc(H factor)), each
+    // size / b by size / c, corners shared, centred on the origin, normals
+    // +z. Alpha mode 0: opaque; 2: transparent for black pixels; 3: alpha
+    // from the brightness; other values: the pixel's alpha. A sample whose
+    // alpha is 0 adds no quad unless keep_transparent. An image with a side
+    // of 0 or less, or with fewer than W x H pixels, builds nothing (logged).
+    void build_from_image(const cImage_rgba& image, float size, float sample_factor, bool keep_transparent,
+                          int32_t alpha_mode);
+    // Appends quads that cover the grid's opaque pixels (callers pass an
+    // empty mesh): squares of pixels within 4 x tolerance (sum of the four
+    // channel differences) of their first pixel, stacked squares of one size
+    // and colour merged into columns, corners welded (0.75); the covered
+    // pixels are set to 0. The result spans the width `size` in x, centred
+    // on the origin by integer halves. Bad records as for build_from_image.
+    // O(pixels x square size) plus the weld.
+    void build_from_colour_grid(cImage_rgba& grid, float size, int32_t tolerance);
+
     // ---- cutting ----
     // Quad cutting, splitting and refinement (quad_cutting.cpp), mesh cutting
     // and the inside test (mesh_cutting.cpp), vertex tags and contact between
@@ -479,3 +517,8 @@ private:
 // count: 1 (serial) unless parallel work is allowed, there are at least 512
 // vertices, at least 4 per worker and min(workers, vertices) > 1.
 int mesh_bounds_chunk_count(size_t vertex_count, int workers, bool parallel_allowed);
+
+// The random unit value (0..1, both included) that cMesh::boxes_on_quads
+// uses for corner k (0..3) of quad `quad` when its streams were seeded with
+// `seed` (one random_engine_draw taken before the loop).
+float boxes_on_quads_unit(uint32_t seed, size_t quad, int corner);

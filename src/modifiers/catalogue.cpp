@@ -11,6 +11,7 @@
 #include "modifiers/colour_modifiers.h"
 #include "modifiers/colour_neighbourhood.h"
 #include "modifiers/deformers.h"
+#include "modifiers/dome_light.h"
 #include "modifiers/mesh_ops_modifiers.h"
 #include "modifiers/modifier_stack.h"
 #include "modifiers/normals_modifiers.h"
@@ -130,6 +131,9 @@ const std::vector<cModifier_kind>& modifier_kinds()
         {9140, make_kind<cMDF_uv_matcap>, 0},
         // Unlisted: the evenly spaced plane cuts (the chamfered box adds its segments with them)
         {9406, make_kind<cMDF_cutgrid>, 0},
+        // Unlisted: the render modes' colour modifiers (dome light, drawing style)
+        {7502, make_kind<cMDF_clr_light_dome>, 0},
+        {7113, make_kind<cMDF_clr_drawing_renderstyle>, 0},
     };
     return kinds;
 }
