@@ -18,6 +18,7 @@
 #include "support/recorders.h"
 #include "test_kinds.h"
 #include "support/test_meshes.h"
+#include "param_table.h"
 
 using test_kinds::mesh_bits;
 
@@ -38,44 +39,6 @@ cVec3 block_centre(const cMesh& mesh, size_t first, size_t count)
     for (size_t i = first; i < first + count; ++i) sum = sum + mesh.vertices[i].position;
     const float n = static_cast<float>(count);
     return {sum.x / n, sum.y / n, sum.z / n};
-}
-
-struct cParam_row {
-    char type;
-    uint32_t index;
-    const char* name;
-    float value, min, max;
-};
-
-void expect_params(cModificator& m, const std::vector<cParam_row>& rows)
-{
-    uint32_t bools = 0, floats = 0, ints = 0;
-    for (const cParam_row& p : rows) {
-        SCOPED_TRACE(p.name);
-        if (p.type == 'b') {
-            ++bools;
-            ASSERT_LT(p.index, m.bool_params.count);
-            EXPECT_STREQ(m.bool_params[p.index].name, p.name);
-            EXPECT_EQ(m.bool_params[p.index].get(), static_cast<uint8_t>(p.value));
-        } else if (p.type == 'f') {
-            ++floats;
-            ASSERT_LT(p.index, m.float_params.count);
-            EXPECT_STREQ(m.float_params[p.index].name, p.name);
-            EXPECT_EQ(m.float_params[p.index].get(), p.value);
-            EXPECT_EQ(m.float_params[p.index].min, p.min);
-            EXPECT_EQ(m.float_params[p.index].max, p.max);
-        } else {
-            ++ints;
-            ASSERT_LT(p.index, m.int_params.count);
-            EXPECT_STREQ(m.int_params[p.index].name, p.name);
-            EXPECT_EQ(m.int_params[p.index].get(), static_cast<int32_t>(p.value));
-            EXPECT_EQ(m.int_params[p.index].min, static_cast<int32_t>(p.min));
-            EXPECT_EQ(m.int_params[p.index].max, static_cast<int32_t>(p.max));
-        }
-    }
-    EXPECT_EQ(m.bool_params.count, bools);
-    EXPECT_EQ(m.float_params.count, floats);
-    EXPECT_EQ(m.int_params.count, ints);
 }
 
 } // namespace

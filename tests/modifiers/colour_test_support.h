@@ -17,6 +17,7 @@
 #include "modifiers/modificator.h"
 #include "modifiers/modifier_services.h"
 #include "support/test_meshes.h"
+#include "param_table.h"
 
 namespace colour_tests {
 
@@ -131,13 +132,6 @@ inline bool is_cube_corner(const cVec3& p)
 
 // ---- golden identity and parameter tables -----------------------------------------
 
-struct cParam_row {
-    char type;  // 'b', 'f' or 'i'
-    uint32_t index;
-    const char* name;
-    float value, min, max;
-};
-
 struct cKind_row {
     std::function<cModificator*()> make;
     int32_t id;
@@ -161,36 +155,7 @@ inline void expect_kind_matches(const cKind_row& row)
     text256 text;
     EXPECT_STREQ(m->description(text), row.description);
     EXPECT_STREQ(m->category_description(text), "Change vertices color:");
-    uint32_t bools = 0, floats = 0, ints = 0;
-    for (const cParam_row& p : row.params) {
-        SCOPED_TRACE(p.name);
-        if (p.type == 'b') {
-            ++bools;
-            ASSERT_LT(p.index, m->bool_params.count);
-            const cParam_bool& r = m->bool_params[p.index];
-            EXPECT_STREQ(r.name, p.name);
-            EXPECT_EQ(r.get(), static_cast<uint8_t>(p.value));
-        } else if (p.type == 'f') {
-            ++floats;
-            ASSERT_LT(p.index, m->float_params.count);
-            const cParam_float& r = m->float_params[p.index];
-            EXPECT_STREQ(r.name, p.name);
-            EXPECT_EQ(r.get(), p.value);
-            EXPECT_EQ(r.min, p.min);
-            EXPECT_EQ(r.max, p.max);
-        } else {
-            ++ints;
-            ASSERT_LT(p.index, m->int_params.count);
-            const cParam_int& r = m->int_params[p.index];
-            EXPECT_STREQ(r.name, p.name);
-            EXPECT_EQ(r.get(), static_cast<int32_t>(p.value));
-            EXPECT_EQ(r.min, static_cast<int32_t>(p.min));
-            EXPECT_EQ(r.max, static_cast<int32_t>(p.max));
-        }
-    }
-    EXPECT_EQ(m->bool_params.count, bools);
-    EXPECT_EQ(m->float_params.count, floats);
-    EXPECT_EQ(m->int_params.count, ints);
+    expect_params(*m, row.params);
     // A clone is the same kind with the same values.
     std::unique_ptr<cModificator> c(m->clone());
     EXPECT_EQ(c->id, m->id);

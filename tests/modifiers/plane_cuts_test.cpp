@@ -18,6 +18,7 @@
 #include "modifiers/plane_cuts.h"
 #include "support/mesh_checks.h"
 #include "support/recorders.h"
+#include "param_table.h"
 
 using cutting_fixtures::segmented_box;
 
@@ -94,12 +95,7 @@ std::unique_ptr<cMDF_elongate> elongate(const cCoord_frame& frame, cVec3 stretch
 
 TEST(plane_cuts_params, golden_tables_of_the_four_kinds)
 {
-    struct cParam {
-        char list;
-        uint32_t index;
-        const char* name;
-        double value, min, max;
-    };
+    using cParam = cParam_row;
     struct cKind {
         int32_t id;
         const char* name;
@@ -144,38 +140,7 @@ TEST(plane_cuts_params, golden_tables_of_the_four_kinds)
         EXPECT_EQ(m->show_preview, 1);
         EXPECT_EQ(m->normals_after, k.normals_after);
         EXPECT_TRUE(m->gizmo.is_identity());
-        uint32_t counts[3] = {0, 0, 0};
-        for (const cParam& p : k.params) {
-            SCOPED_TRACE(p.name);
-            if (p.list == 'b') {
-                ++counts[0];
-                ASSERT_LT(p.index, m->bool_params.count);
-                const cParam_bool& r = m->bool_params[p.index];
-                EXPECT_STREQ(r.name, p.name);
-                EXPECT_EQ(r.get(), p.value);
-                EXPECT_EQ(r.min, p.min);
-                EXPECT_EQ(r.max, p.max);
-            } else if (p.list == 'i') {
-                ++counts[1];
-                ASSERT_LT(p.index, m->int_params.count);
-                const cParam_int& r = m->int_params[p.index];
-                EXPECT_STREQ(r.name, p.name);
-                EXPECT_EQ(r.get(), p.value);
-                EXPECT_EQ(r.min, p.min);
-                EXPECT_EQ(r.max, p.max);
-            } else {
-                ++counts[2];
-                ASSERT_LT(p.index, m->float_params.count);
-                const cParam_float& r = m->float_params[p.index];
-                EXPECT_STREQ(r.name, p.name);
-                EXPECT_EQ(r.get(), static_cast<float>(p.value));
-                EXPECT_EQ(r.min, static_cast<float>(p.min));
-                EXPECT_EQ(r.max, static_cast<float>(p.max));
-            }
-        }
-        EXPECT_EQ(m->bool_params.count, counts[0]);
-        EXPECT_EQ(m->int_params.count, counts[1]);
-        EXPECT_EQ(m->float_params.count, counts[2]);
+        expect_params(*m, k.params);
     }
 }
 

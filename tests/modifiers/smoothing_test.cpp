@@ -15,6 +15,7 @@
 #include "modifiers/modifier_stack.h"
 #include "modifiers/smoothing.h"
 #include "support/test_meshes.h"
+#include "param_table.h"
 
 namespace {
 
@@ -73,49 +74,6 @@ bool has_position(const cMesh& m, const cVec3& p)
 }
 
 // ---- golden tables ----
-
-struct cParam_row {
-    char list;  // 'b', 'f', 'i'
-    uint32_t index;
-    const char* name;
-    float value, min, max;
-};
-
-void expect_params(const cModificator& m, const std::vector<cParam_row>& rows)
-{
-    uint32_t bools = 0, floats = 0, ints = 0;
-    for (const cParam_row& r : rows) {
-        SCOPED_TRACE(r.name);
-        if (r.list == 'b') {
-            ++bools;
-            ASSERT_LT(r.index, m.bool_params.count);
-            const cParam_bool& p = m.bool_params[r.index];
-            EXPECT_STREQ(p.name, r.name);
-            EXPECT_EQ(p.get(), static_cast<uint8_t>(r.value));
-            EXPECT_EQ(p.min, static_cast<uint8_t>(r.min));
-            EXPECT_EQ(p.max, static_cast<uint8_t>(r.max));
-        } else if (r.list == 'f') {
-            ++floats;
-            ASSERT_LT(r.index, m.float_params.count);
-            const cParam_float& p = m.float_params[r.index];
-            EXPECT_STREQ(p.name, r.name);
-            EXPECT_EQ(p.get(), r.value);
-            EXPECT_EQ(p.min, r.min);
-            EXPECT_EQ(p.max, r.max);
-        } else {
-            ++ints;
-            ASSERT_LT(r.index, m.int_params.count);
-            const cParam_int& p = m.int_params[r.index];
-            EXPECT_STREQ(p.name, r.name);
-            EXPECT_EQ(p.get(), static_cast<int32_t>(r.value));
-            EXPECT_EQ(p.min, static_cast<int32_t>(r.min));
-            EXPECT_EQ(p.max, static_cast<int32_t>(r.max));
-        }
-    }
-    EXPECT_EQ(m.bool_params.count, bools);
-    EXPECT_EQ(m.float_params.count, floats);
-    EXPECT_EQ(m.int_params.count, ints);
-}
 
 // The values of the three lists in order, bools and ints as floats.
 std::vector<float> values(const cModificator& m)

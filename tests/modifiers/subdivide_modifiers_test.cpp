@@ -16,6 +16,7 @@
 #include "modifiers/subdivide_modifiers.h"
 #include "support/recorders.h"
 #include "support/test_meshes.h"
+#include "param_table.h"
 
 namespace {
 
@@ -92,12 +93,7 @@ std::vector<cVec3> sorted_positions(const cMesh& m)
 
 TEST(subdivide_modifiers, catalogue_entries_declare_the_golden_parameter_tables)
 {
-    struct cParam {
-        char list;
-        uint32_t index;
-        const char* name;
-        float value, min, max;
-    };
+    using cParam = cParam_row;
     const struct {
         int32_t id;
         const char* name;
@@ -132,35 +128,7 @@ TEST(subdivide_modifiers, catalogue_entries_declare_the_golden_parameter_tables)
         EXPECT_EQ(m->work_mode, row.work_mode);
         EXPECT_EQ(m->weld_before, row.weld_before);
         EXPECT_EQ(m->normals_after, 0);
-        uint32_t counts[3] = {0, 0, 0};
-        for (const cParam& p : row.params) {
-            SCOPED_TRACE(p.name);
-            if (p.list == 'b') {
-                ++counts[0];
-                const cParam_bool& r = m->bool_params[p.index];
-                EXPECT_STREQ(r.name, p.name);
-                EXPECT_EQ(r.get(), p.value);
-                EXPECT_EQ(r.min, p.min);
-                EXPECT_EQ(r.max, p.max);
-            } else if (p.list == 'f') {
-                ++counts[1];
-                const cParam_float& r = m->float_params[p.index];
-                EXPECT_STREQ(r.name, p.name);
-                EXPECT_EQ(r.get(), p.value);
-                EXPECT_EQ(r.min, p.min);
-                EXPECT_EQ(r.max, p.max);
-            } else {
-                ++counts[2];
-                const cParam_int& r = m->int_params[p.index];
-                EXPECT_STREQ(r.name, p.name);
-                EXPECT_EQ(r.get(), p.value);
-                EXPECT_EQ(r.min, p.min);
-                EXPECT_EQ(r.max, p.max);
-            }
-        }
-        EXPECT_EQ(m->bool_params.count, counts[0]);
-        EXPECT_EQ(m->float_params.count, counts[1]);
-        EXPECT_EQ(m->int_params.count, counts[2]);
+        expect_params(*m, row.params);
         text256 text;
         EXPECT_STREQ(m->description(text), row.description);
         std::unique_ptr<cModificator> copy(m->clone());

@@ -22,6 +22,7 @@
 #include "support/recorders.h"
 #include "support/mesh_checks.h"
 #include "support/test_meshes.h"
+#include "param_table.h"
 
 namespace {
 
@@ -135,12 +136,7 @@ cMesh symmetric(const cMesh& input, cModificator& m)
 
 TEST(symmetry_modifiers, catalogue_entries_declare_the_golden_parameter_table)
 {
-    struct Param {
-        char list;  // 'b', 'i' or 'f'
-        uint32_t index;
-        const char* name;
-        float value, min, max;
-    };
+    using Param = cParam_row;
     struct Row {
         int32_t id;
         std::vector<Param> params;
@@ -167,38 +163,7 @@ TEST(symmetry_modifiers, catalogue_entries_declare_the_golden_parameter_table)
         SCOPED_TRACE(row.id);
         auto m = from_catalogue(row.id);
         ASSERT_NE(m, nullptr);
-        uint32_t counts[3] = {0, 0, 0};
-        for (const Param& p : row.params) {
-            SCOPED_TRACE(p.name);
-            if (p.list == 'b') {
-                ++counts[0];
-                ASSERT_LT(p.index, m->bool_params.count);
-                const cParam_bool& r = m->bool_params[p.index];
-                EXPECT_STREQ(r.name, p.name);
-                EXPECT_EQ(r.get(), p.value);
-                EXPECT_EQ(r.min, p.min);
-                EXPECT_EQ(r.max, p.max);
-            } else if (p.list == 'i') {
-                ++counts[1];
-                ASSERT_LT(p.index, m->int_params.count);
-                const cParam_int& r = m->int_params[p.index];
-                EXPECT_STREQ(r.name, p.name);
-                EXPECT_EQ(r.get(), p.value);
-                EXPECT_EQ(r.min, p.min);
-                EXPECT_EQ(r.max, p.max);
-            } else {
-                ++counts[2];
-                ASSERT_LT(p.index, m->float_params.count);
-                const cParam_float& r = m->float_params[p.index];
-                EXPECT_STREQ(r.name, p.name);
-                EXPECT_EQ(r.get(), p.value);
-                EXPECT_EQ(r.min, p.min);
-                EXPECT_EQ(r.max, p.max);
-            }
-        }
-        EXPECT_EQ(m->bool_params.count, counts[0]);
-        EXPECT_EQ(m->int_params.count, counts[1]);
-        EXPECT_EQ(m->float_params.count, counts[2]);
+        expect_params(*m, row.params);
     }
 }
 
