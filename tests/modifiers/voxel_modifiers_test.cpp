@@ -12,6 +12,7 @@
 #include "modifiers/catalogue.h"
 #include "modifiers/voxel_modifiers.h"
 #include "support/test_meshes.h"
+#include "param_table.h"
 
 namespace {
 
@@ -62,12 +63,7 @@ size_t set_count(const cVoxel_grid& g)
 
 TEST(voxel_modifiers, names_parameters_and_texts_of_every_kind)
 {
-    struct cRow {
-        char list;
-        uint32_t index;
-        const char* name;
-        float value, min, max;
-    };
+    using cRow = cParam_row;
     const struct {
         int32_t id;
         const char* name;
@@ -101,25 +97,7 @@ TEST(voxel_modifiers, names_parameters_and_texts_of_every_kind)
         EXPECT_EQ(m->bool_params.count, k.bools);
         EXPECT_EQ(m->int_params.count, k.ints);
         EXPECT_EQ(m->float_params.count, k.floats);
-        for (const cRow& r : k.params) {
-            SCOPED_TRACE(r.index);
-            if (r.list == 'b') {
-                EXPECT_STREQ(m->bool_params[r.index].name, r.name);
-                EXPECT_EQ(m->bool_params[r.index].get(), r.value);
-                EXPECT_EQ(m->bool_params[r.index].min, r.min);
-                EXPECT_EQ(m->bool_params[r.index].max, r.max);
-            } else if (r.list == 'i') {
-                EXPECT_STREQ(m->int_params[r.index].name, r.name);
-                EXPECT_EQ(m->int_params[r.index].get(), r.value);
-                EXPECT_EQ(m->int_params[r.index].min, r.min);
-                EXPECT_EQ(m->int_params[r.index].max, r.max);
-            } else {
-                EXPECT_STREQ(m->float_params[r.index].name, r.name);
-                EXPECT_EQ(m->float_params[r.index].get(), r.value);
-                EXPECT_EQ(m->float_params[r.index].min, r.min);
-                EXPECT_EQ(m->float_params[r.index].max, r.max);
-            }
-        }
+        expect_params(*m, k.params);
         text256 text;
         EXPECT_STREQ(m->description(text), "Slice.");
         EXPECT_STREQ(m->category_description(text), "Voxel effect:");
