@@ -20,6 +20,7 @@
 #include "modifiers/remesh.h"
 #include "modifiers/smoothing.h"
 #include "modifiers/subdivide_modifiers.h"
+#include "modifiers/surface_builders.h"
 #include "modifiers/symmetry.h"
 #include "modifiers/transforms.h"
 #include "modifiers/uv_modifiers.h"
@@ -134,6 +135,8 @@ const std::vector<cModifier_kind>& modifier_kinds()
         // Unlisted: the render modes' colour modifiers (dome light, drawing style)
         {7502, make_kind<cMDF_clr_light_dome>, 0},
         {7113, make_kind<cMDF_clr_drawing_renderstyle>, 0},
+        // Unlisted: the surface through a mesh's paths (tubes, revolved surfaces, profile primitives)
+        {1021, make_kind<cMDF_create_surface>, 0},
     };
     return kinds;
 }
