@@ -114,3 +114,139 @@ void draw_guides_to_box_walls(const cBox_bounds& box, const cPoint_list& points,
     }
     glEnd();
 }
+
+int circle_segment_count(float radius)
+{
+    int n = static_cast<int>((radius - 2.0f) * 88.0f / 62.0f + 9.0f);
+    if (n < 8) n = 8;
+    if (n > 64) n = 64;
+    return n;
+}
+
+void draw_arrow_3d(const cVec3& from, const cVec3& to, const cColor_rgba& colour, float line_width,
+                   float cone_length, float tip_ratio)
+{
+    const bool lit = gl_lighting_enabled();
+    gl_disable_lighting();
+    cVec3 d = to - from;
+    if (d.x == 0.0f && d.y == 0.0f) d.x = 0.0001f;
+    const float len = d.length();
+    float cone = cone_length;
+    if (cone == 0.0f || cone >= len) cone = 0.28f * len;
+    const float radius = cone * tip_ratio;
+    // A point of the cone's base circle: offset from the axis in a direction
+    // turned away from it, then carried round the axis below.
+    const float theta = d.angle_to_z();
+    const float xy_len = static_cast<float>(std::sqrt(static_cast<double>(d.x * d.x + d.y * d.y)));
+    const float phi = static_cast<float>(acos_clamped(static_cast<double>(d.x / xy_len)));
+    const double a = static_cast<double>(theta + 5.0f);
+    const double b = static_cast<double>(phi + 5.0f);
+    const float sa = static_cast<float>(std::sin(a)), ca = static_cast<float>(std::cos(a));
+    const float sb = static_cast<float>(std::sin(b)), cb = static_cast<float>(std::cos(b));
+    cVec3 base = d;
+    base.set_length(len - cone);
+    const cVec3 q = cVec3{radius * sa * cb, radius * sa * sb, radius * ca} + from + base;
+
+    glLineWidth(line_width);
+    glEnable(GL_LINE_SMOOTH);
+    gl_set_colour(colour);
+    glBegin(GL_LINES);
+    vertex(from);
+    vertex(to);
+    glEnd();
+    glDisable(GL_LINE_SMOOTH);
+    glLineWidth(1.0f);
+
+    const float step = 360.0f / static_cast<float>(circle_segment_count(radius));
+    glBegin(GL_TRIANGLE_STRIP);
+    for (float angle = 0.0f; angle <= 360.0f + step; angle = static_cast<float>(static_cast<int>(angle + step))) {
+        cVec3 p;
+        q.rotate_about_line(p, from, to, angle);
+        vertex(p);
+        vertex(to);
+    }
+    glEnd();
+    gl_set_lighting(lit);
+}
+
+void draw_line_with_point(const cVec3& from, const cVec3& to, const cColor_rgba& colour, float line_width,
+                          float point_size)
+{
+    const bool lit = gl_lighting_enabled();
+    gl_disable_lighting();
+    gl_set_colour(colour);
+    glLineWidth(line_width);
+    glEnable(GL_LINE_SMOOTH);
+    glBegin(GL_LINES);
+    vertex(from);
+    vertex(to);
+    glEnd();
+    glDisable(GL_LINE_SMOOTH);
+    glPointSize(point_size);
+    glBegin(GL_POINTS);
+    vertex(to);
+    glEnd();
+    glLineWidth(1.0f);
+    glPointSize(1.0f);
+    gl_set_lighting(lit);
+}
+
+namespace {
+
+// One face of a box: the rectangle centre +- a u +- b v with normal n.
+void box_face(const cVec3& centre, const cVec3& u, const cVec3& v, const cVec3& n, bool outline)
+{
+    glBegin(outline ? GL_LINE_LOOP : GL_QUADS);
+    glNormal3f(n.x, n.y, n.z);
+    vertex(centre - u - v);
+    vertex(centre + u - v);
+    vertex(centre + u + v);
+    vertex(centre - u + v);
+    glEnd();
+}
+
+} // namespace
+
+void draw_box_in_frame(const cCoord_frame& frame, const cVec3& half_sizes, const cColor_rgba& colour, int outline)
+{
+    const cVec3 x = frame.x_axis(1.0f), y = frame.y_axis(1.0f), z = frame.z_axis(1.0f);
+    const cVec3 hx = x * half_sizes.x, hy = y * half_sizes.y, hz = z * half_sizes.z;
+    const cVec3& o = frame.origin;
+    const bool lines = outline == 1;
+    gl_set_colour(colour);
+    box_face(o + hz, hx, hy, z, lines);
+    box_face(o - hz, hx, hy, -z, lines);
+    box_face(o + hx, hz, hy, x, lines);
+    box_face(o - hx, hz, hy, -x, lines);
+    if (lines) return;
+    box_face(o + hy, hx, hz, y, false);
+    box_face(o - hy, hx, hz, -y, false);
+}
+
+void draw_circle_3d(const cCoord_frame& frame, float radius, const cColor_rgba& colour, bool outline, int segments)
+{
+    const int n = segments > 0 ? segments : circle_segment_count(radius);
+    const int step = 360 / n;
+    gl_set_colour(colour);
+    gl_line_style_smooth();
+    glBegin(outline ? GL_LINE_LOOP : GL_POLYGON);
+    // A count above 360 gives a step of 0: one degree apart instead.
+    for (int t = 0; t < 360; t += step > 0 ? step : 1)
+        vertex(frame.origin + frame.x_axis(radius * cos_deg(static_cast<float>(t))) +
+               frame.y_axis(radius * sin_deg(static_cast<float>(t))));
+    glEnd();
+    gl_line_style_plain();
+}
+
+void draw_frame_axes(const cCoord_frame& frame, float length)
+{
+    cGizmo_services& services = gizmo_services();
+    const cVec3 ends[3] = {frame.x_axis(length), frame.y_axis(length), frame.z_axis(length)};
+    glBegin(GL_LINES);
+    for (int i = 0; i < 3; ++i) {
+        gl_set_colour(services.axis_color(i));
+        vertex(frame.origin);
+        vertex(frame.origin + ends[i]);
+    }
+    glEnd();
+}

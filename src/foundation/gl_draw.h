@@ -45,3 +45,34 @@ void draw_guides_to_box_walls(const cBox_bounds& box, const cPoint_list& points,
 // The camera eye in world coordinates from a rigid modelview matrix
 // (column-major, as GL stores it).
 cVec3 eye_from_modelview(const double modelview[16]);
+
+// ---- Gizmo shapes ---------------------------------------------------------------
+
+// The segment count of a circular shape of radius r given no count of its
+// own: int((r - 2) * 88 / 62 + 9) clamped to 8..64 (r = 2 gives 9).
+int circle_segment_count(float radius);
+
+// A smooth line from `from` to `to` of the line width and a cone tip. A cone
+// length of 0, or one not shorter than the arrow, becomes 0.28 of the
+// arrow's length; the cone's radius is its length times the tip ratio. An
+// arrow from a point to itself is drawn along (0.0001, 0, 0). Lighting is
+// off while drawing and restored; the line width is left at 1.
+void draw_arrow_3d(const cVec3& from, const cVec3& to, const cColor_rgba& colour, float line_width,
+                   float cone_length, float tip_ratio);
+// A smooth line and a GL point of the size at `to`; lighting off while
+// drawing and restored, line width and point size back to 1.
+void draw_line_with_point(const cVec3& from, const cVec3& to, const cColor_rgba& colour, float line_width,
+                          float point_size);
+// The faces of a box centred on the frame's origin along its unit axes, with
+// the half sizes along X, Y and Z: filled, all six faces; with outline 1, the
+// outlines of the two Z faces and the two X faces only, which together cover
+// all twelve edges.
+void draw_box_in_frame(const cCoord_frame& frame, const cVec3& half_sizes, const cColor_rgba& colour, int outline);
+// A circle in the frame's XY plane around its origin: a line loop (outline)
+// or a polygon through origin + X r cos t + Y r sin t for t = 0, k, 2k, ...
+// below 360, k = 360 div n; n = circle_segment_count(r) when 0. Smooth line
+// style while drawing, plain afterwards.
+void draw_circle_3d(const cCoord_frame& frame, float radius, const cColor_rgba& colour, bool outline, int segments);
+// Three lines of the length from the frame's origin along its X, Y and Z, in
+// the axis colours 0, 1 and 2 of the gizmo services.
+void draw_frame_axes(const cCoord_frame& frame, float length);

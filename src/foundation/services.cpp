@@ -57,3 +57,48 @@ void cBrush_services::set_worker_count(uint32_t) {}
 
 void install_brush_services(cBrush_services* services) { g_brush.store(services ? services : &g_default_brush); }
 cBrush_services& brush_services() { return *g_brush.load(); }
+
+namespace {
+
+cGizmo_services g_default_gizmo;
+std::atomic<cGizmo_services*> g_gizmo{&g_default_gizmo};
+
+} // namespace
+
+cCoord_frame cGizmo_services::camera_frame()
+{
+    cCoord_frame f;
+    f.set_look_at({0.0f, -10.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+    return f;
+}
+float cGizmo_services::camera_fov() { return 45.0f; }
+void cGizmo_services::pointer_position(int16_t& x, int16_t& y)
+{
+    x = 0;
+    y = 0;
+}
+void cGizmo_services::previous_drag_position(int16_t& x, int16_t& y)
+{
+    x = 0;
+    y = 0;
+}
+void cGizmo_services::set_previous_drag_position(int16_t, int16_t) {}
+bool cGizmo_services::left_button_held() { return false; }
+cVec3 cGizmo_services::pointer_world_point() { return {0.0f, 0.0f, 0.0f}; }
+bool cGizmo_services::navigation_gesture_active() { return false; }
+bool cGizmo_services::is_mouse_over_ui() { return false; }
+bool cGizmo_services::async_key_down(int) { return false; }
+cColor_rgba cGizmo_services::axis_color(int index)
+{
+    switch (index) {
+    case 0: return {255, 0, 0, 255};
+    case 1: return {0, 255, 0, 255};
+    default: return {0, 0, 255, 255};
+    }
+}
+cColor_rgba cGizmo_services::axis_color_free() { return {255, 255, 0, 255}; }
+cColor_rgba cGizmo_services::overlay_color() { return {255, 255, 255, 128}; }
+bool cGizmo_services::show_3d_interface() { return true; }
+
+void install_gizmo_services(cGizmo_services* services) { g_gizmo.store(services ? services : &g_default_gizmo); }
+cGizmo_services& gizmo_services() { return *g_gizmo.load(); }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "foundation/colour.h"
+#include "foundation/coord_frame.h"
 
 // ---- UI toolkit -----------------------------------------------------------
 
@@ -74,3 +75,49 @@ public:
 };
 void install_brush_services(cBrush_services* services);
 cBrush_services& brush_services();
+
+// ---- Viewport handles ---------------------------------------------------------
+
+// Keys that the viewport handles test while held.
+constexpr int k_key_ctrl = 1;
+constexpr int k_key_alt = 2;
+
+// What the modifier handles drawn in the viewport read of the renderer (the
+// current camera), the UI (axis and overlay colours, panels under the
+// pointer, the 3D-interface display flag) and the shell's input handlers
+// (pointer, buttons, held keys, navigation gestures). Main thread only. The
+// quiet default is a camera at (0, -10, 0) looking at the world origin with a
+// field of view of 45 degrees, the pointer at (0, 0) with no button or key
+// held, no gesture, no panel, coloured axes and the 3D interface shown.
+class cGizmo_services {
+public:
+    virtual ~cGizmo_services() = default;
+    // The current camera: origin = eye, z end = target, y end along the up
+    // direction (the frame's Z is the view direction, Y up, X the side).
+    virtual cCoord_frame camera_frame();
+    virtual float camera_fov();  // degrees
+    // The pointer in window pixels, y counted from the top.
+    virtual void pointer_position(int16_t& x, int16_t& y);
+    // The pointer position at the previous drag step: the button handler sets
+    // it when the left button goes down, every handle writes it after a step.
+    virtual void previous_drag_position(int16_t& x, int16_t& y);
+    virtual void set_previous_drag_position(int16_t x, int16_t y);
+    virtual bool left_button_held();
+    // A world point on the line from the camera eye through the pointer.
+    virtual cVec3 pointer_world_point();
+    // True while a camera or workplane gesture is in progress.
+    virtual bool navigation_gesture_active();
+    // True when the pointer is over a visible panel of the main UI.
+    virtual bool is_mouse_over_ui();
+    // True while the key (k_key_ctrl, k_key_alt) is held.
+    virtual bool async_key_down(int key);
+    // Colour of axis 0, 1 or 2; of a free or highlighted handle; of things
+    // drawn over the viewport.
+    virtual cColor_rgba axis_color(int index);
+    virtual cColor_rgba axis_color_free();
+    virtual cColor_rgba overlay_color();
+    // The main UI's 3D-interface display flag.
+    virtual bool show_3d_interface();
+};
+void install_gizmo_services(cGizmo_services* services);
+cGizmo_services& gizmo_services();

@@ -59,6 +59,8 @@ class cMDF_category_parametric_deformers : public cModificator {
 public:
     explicit cMDF_category_parametric_deformers(const cCoord_frame& frame = cCoord_frame(), float gizmo_size = 1.0f);
     float* size_param() override;  // "Gizmo size"
+    // The size box of "Gizmo size" with its Z arrow.
+    bool draw_gizmo() override;
     char* category_description(char* buffer) override;
 };
 

@@ -20,6 +20,8 @@ public:
     cMDF_mesh_array(int32_t iterations, float x_move, float y_move, float z_move, float x_rotate, float y_rotate,
                     float z_rotate, bool x_center, bool y_center, bool z_center);
     cModificator* clone() const override;
+    bool draw_gizmo() override;
+    bool draw_gizmo_extra() override;
     void scale_size_params(float factor) override;  // the three moves
     void process(cMesh& mesh) override;
     void help_preset_end() override;

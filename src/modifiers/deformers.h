@@ -78,6 +78,7 @@ public:
     explicit cMDF_affect_region(const cCoord_frame& frame = cCoord_frame(), float gizmo_size = 1.0f,
                                 float percent = 0.0f, int32_t axis = 2);
     cModificator* clone() const override;
+    bool draw_gizmo_extra() override;
     void prepare(cMesh& mesh) override;
     void voxel_prepare(cVoxel_grid& grid) override;
     void deform_point(cVec3& p) override;
@@ -98,6 +99,7 @@ public:
     explicit cMDF_bend(const cCoord_frame& frame = cCoord_frame(), float gizmo_size = 1.0f, float bend_angle = 0.0f,
                        float rotate = 0.0f, float skew = 0.0f, bool two_side = true);
     cModificator* clone() const override;
+    bool draw_gizmo_extra() override;
     void prepare(cMesh& mesh) override;
     void voxel_prepare(cVoxel_grid& grid) override;
     void deform_point(cVec3& p) override;
@@ -125,6 +127,7 @@ public:
     explicit cMDF_twist(const cCoord_frame& frame = cCoord_frame(), float gizmo_size = 1.0f, int32_t axis = 2,
                         float angle = 0.0f);
     cModificator* clone() const override;
+    bool draw_gizmo_extra() override;
     void prepare(cMesh& mesh) override;
     void voxel_prepare(cVoxel_grid& grid) override;
     void deform_point(cVec3& p) override;
@@ -142,6 +145,7 @@ public:
     // float 1 "Amount" (-FLT_MAX..FLT_MAX).
     explicit cMDF_taper(const cCoord_frame& frame = cCoord_frame(), float gizmo_size = 1.0f, float amount = 1.0f);
     cModificator* clone() const override;
+    bool draw_gizmo_extra() override;
     void prepare(cMesh& mesh) override;
     void voxel_prepare(cVoxel_grid& grid) override;
     void deform_point(cVec3& p) override;
@@ -162,6 +166,7 @@ public:
     // 3 "X - Amplitude", 4 "Y - Amplitude" = amplitude (each 0..1).
     explicit cMDF_wave(const cCoord_frame& frame = cCoord_frame(), float wave_length = 1.0f, float amplitude = 0.5f);
     cModificator* clone() const override;
+    bool draw_gizmo_extra() override;
     void prepare(cMesh& mesh) override;
     void voxel_prepare(cVoxel_grid& grid) override;
     void deform_point(cVec3& p) override;
@@ -183,6 +188,7 @@ public:
     // float 1 "Percent" (-1..1).
     explicit cMDF_spherify(const cCoord_frame& frame = cCoord_frame(), float gizmo_size = 1.0f, float percent = 0.0f);
     cModificator* clone() const override;
+    bool draw_gizmo_extra() override;
     void deform_point(cVec3& p) override;
     void help_preset_start() override;
     void help_preset_end() override;
@@ -198,6 +204,7 @@ public:
     explicit cMDF_spherify_2(const cCoord_frame& frame = cCoord_frame(), float gizmo_size = 1.0f,
                              float percent = 0.0f, float x = 1.0f, float y = 1.0f, float z = 1.0f);
     cModificator* clone() const override;
+    bool draw_gizmo_extra() override;
     void prepare(cMesh& mesh) override;
     void voxel_prepare(cVoxel_grid& grid) override;
     void deform_point(cVec3& p) override;
@@ -217,6 +224,7 @@ public:
     // float 1 "Percent" (-3..3).
     explicit cMDF_gravity(const cCoord_frame& frame = cCoord_frame(), float gizmo_size = 1.0f, float percent = 0.0f);
     cModificator* clone() const override;
+    bool draw_gizmo_extra() override;
     void process_vertex(cMesh_vertex& v) override;
     void help_preset_start() override;
     void help_preset_end() override;
@@ -251,6 +259,7 @@ public:
     // float 0 "Percent" (0..1), int 0 "Axis (X/Y/Z)" (0..2).
     explicit cMDF_flatten(const cCoord_frame& frame = cCoord_frame(), float percent = 0.0f, int32_t axis = 2);
     cModificator* clone() const override;
+    bool draw_gizmo() override;
     void prepare(cMesh& mesh) override;
     void voxel_prepare(cVoxel_grid& grid) override;
     void deform_point(cVec3& p) override;
@@ -269,6 +278,7 @@ public:
     // float 0 "Intensity (abs)" (-FLT_MAX..FLT_MAX).
     explicit cMDF_inflat_abs(float intensity = 0.0f);
     cModificator* clone() const override;
+    bool draw_gizmo() override;
     void process_vertex(cMesh_vertex& v) override;
     bool help_smooth_normals() override;
     void help_preset_start() override;

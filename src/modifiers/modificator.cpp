@@ -141,7 +141,6 @@ void cModificator::deform_path(cPath& path)
     }
 }
 
-bool cModificator::draw_gizmo() { return false; }
 bool cModificator::draw_gizmo_extra() { return false; }
 bool cModificator::reserved_21() { return false; }
 

@@ -28,6 +28,7 @@ class cCell_grid;
 class cVertex_grid;
 class cVertex_ref_lists;
 class cVoxel_grid;
+enum eGizmo_param_kind : uint8_t;  // modifiers/gizmos.h
 
 // How the shared dispatch runs a modifier over a mesh.
 enum eModifier_work_mode : uint8_t {
@@ -135,6 +136,39 @@ public:
     bool fits_vertex_limits(const cMesh* mesh) const;
     bool offered_for_objects() const;
     bool offered_for_brushes(bool form_as_one, bool form_as_zero) const;
+
+    // ---- viewport handles (gizmos.cpp) ---------------------------------------
+    // Each draws its handle, hit-tests it against the pointer and returns true
+    // when it changed a parameter value. Main thread, g_app_mutex not held.
+    // A straight handle for float parameter `index` from the frame's origin
+    // along the unit direction: direct, the value is the world distance
+    // (an arrow 1.25 s / 6 beyond it), else a multiple of s (a line with a
+    // point); additive, the pointer's offset is added to the value.
+    bool drag_axis_handle(const cCoord_frame& frame, const cVec3& direction, uint32_t index, bool direct,
+                          bool additive);
+    // A ring of radius s about the axis through the frame's origin (only the
+    // half facing the camera unless the axis points almost at it), turned by
+    // dragging along it: a float gets the pixel amount, an int steps by one.
+    bool drag_ring_handle(const cCoord_frame& frame, const cVec3& axis, uint32_t index, eGizmo_param_kind kind);
+    // Rings about the gizmo's X, Y or Z, or about the view direction.
+    bool ring_handle_x(uint32_t index, eGizmo_param_kind kind);
+    bool ring_handle_y(uint32_t index, eGizmo_param_kind kind);
+    bool ring_handle_z(uint32_t index, eGizmo_param_kind kind);
+    bool ring_handle_view(uint32_t index, eGizmo_param_kind kind);
+    // The three rings, a circle facing the camera and three axis arrows.
+    bool rotation_rings(uint32_t x_index, uint32_t y_index, uint32_t z_index, eGizmo_param_kind kind);
+    bool x_axis_handle(uint32_t index, bool direct);
+    // A corner mark at the gizmo origin and axis handles along X, Y (and Z).
+    bool xy_handles(uint32_t x_index, uint32_t y_index, bool direct);
+    bool xyz_handles(uint32_t x_index, uint32_t y_index, uint32_t z_index, bool direct);
+    // Additive handles at the corner O + X x + Y y + Z z of the three values.
+    bool box_corner_handles(uint32_t x_index, uint32_t y_index, uint32_t z_index, bool direct);
+    // A box of half size *value around the gizmo (value null: size_param();
+    // none: false) and the Z handle of float `index`.
+    bool size_box_handle(uint32_t index, bool direct, float* value = nullptr);
+    // Both handle sets with depth testing and lighting off, restored after;
+    // nothing when the 3D interface is hidden. True when a value changed.
+    bool draw_gizmo_on_top();
 
     // ---- voxels and quick actions --------------------------------------------
     void deform_voxels_near_gizmo(cVoxel_grid& grid, float radius, float unused);

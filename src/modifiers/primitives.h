@@ -32,6 +32,7 @@ public:
     cMDF_create_plane();
     cMDF_create_plane(const cCoord_frame& frame, float x_scale, float y_scale, int32_t x_segs, int32_t y_segs);
     cModificator* clone() const override;
+    bool draw_gizmo() override;
     void scale_size_params(float factor) override;  // both scales
     void process(cMesh& mesh) override;
     void help_preset_start() override;
@@ -51,6 +52,7 @@ public:
     cMDF_create_box(const cCoord_frame& frame, float x, float y, float z, int32_t x_segs, int32_t y_segs,
                     int32_t z_segs, float factor, bool separate);
     cModificator* clone() const override;
+    bool draw_gizmo() override;
     void scale_size_params(float factor) override;  // the three scales
     void process(cMesh& mesh) override;
     void help_preset_start() override;
@@ -71,6 +73,8 @@ public:
     cMDF_create_sphere(const cCoord_frame& frame, float radius, int32_t segments);
     float* size_param() override;  // "Radius"
     cModificator* clone() const override;
+    bool draw_gizmo() override;
+    bool draw_gizmo_extra() override;
     void process(cMesh& mesh) override;
     void help_preset_start() override;
     void help_preset_end() override;
@@ -88,6 +92,8 @@ public:
     cMDF_create_circle(const cCoord_frame& frame, float radius, int32_t segments, float z_rotate);
     float* size_param() override;  // "Radius"
     cModificator* clone() const override;
+    bool draw_gizmo() override;
+    bool draw_gizmo_extra() override;
     void process(cMesh& mesh) override;
     void help_preset_start() override;
     void help_preset_end() override;
@@ -106,6 +112,8 @@ public:
     cMDF_create_cylinder(const cCoord_frame& frame, float radius, float height, int32_t segments_r, int32_t segments_h,
                          bool chamfered, float taper, float taper_pow);
     cModificator* clone() const override;
+    bool draw_gizmo() override;
+    bool draw_gizmo_extra() override;
     void scale_size_params(float factor) override;  // radius and height
     void process(cMesh& mesh) override;
     void help_preset_start() override;

@@ -19,6 +19,7 @@ public:
     // float 0..2 "x", "y", "z": the offset along the frame's axes.
     cMDF_move(const cCoord_frame& frame, float x, float y, float z);
     cModificator* clone() const override;
+    bool draw_gizmo() override;
     void apply(cMesh& mesh) override;
     // x, y and z times the factor.
     void scale_size_params(float factor) override;
@@ -33,6 +34,7 @@ public:
     // float 0..2 "x", "y", "z": angles in degrees about the frame's axes.
     cMDF_rotate(const cCoord_frame& frame, float x, float y, float z);
     cModificator* clone() const override;
+    bool draw_gizmo() override;
     void apply(cMesh& mesh) override;
     void help_preset_start() override;
     void help_preset_end() override;
@@ -45,6 +47,7 @@ public:
     // float 0..2 "x", "y", "z": factors along the frame's axes about its origin.
     cMDF_scale_XYZ(const cCoord_frame& frame, const cVec3& factors);
     cModificator* clone() const override;
+    bool draw_gizmo() override;
     void apply(cMesh& mesh) override;
     void help_preset_start() override;
     void help_preset_end() override;
@@ -57,6 +60,7 @@ public:
     cMDF_scale();
     cMDF_scale(const cCoord_frame& frame, float multiply);
     cModificator* clone() const override;
+    bool draw_gizmo() override;
     void apply(cMesh& mesh) override;
     void help_preset_start() override;
     void help_preset_end() override;
