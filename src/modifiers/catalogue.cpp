@@ -13,10 +13,12 @@
 #include "modifiers/deformers.h"
 #include "modifiers/dome_light.h"
 #include "modifiers/mesh_ops_modifiers.h"
+#include "modifiers/mesh_variants.h"
 #include "modifiers/modifier_stack.h"
 #include "modifiers/normals_modifiers.h"
 #include "modifiers/plane_cuts.h"
 #include "modifiers/primitives.h"
+#include "modifiers/profile_primitives.h"
 #include "modifiers/remesh.h"
 #include "modifiers/smoothing.h"
 #include "modifiers/subdivide_modifiers.h"
@@ -41,11 +43,17 @@ const std::vector<cModifier_kind>& modifier_kinds()
     // Listed kinds in the order of the add-modifier panels, then the kinds
     // their users create directly (slot 0).
     static const std::vector<cModifier_kind> kinds = {
-        // Create: the lattice and ring primitives (the circle is unlisted, below)
+        // Create: the ring primitives (the circle is unlisted, below)
         {1004, make_kind<cMDF_create_sphere>, 1},
         {1005, make_kind<cMDF_create_cylinder>, 2},
+        // Create: the profile-built Tube (the panels list it among the round ones)
+        {1007, make_kind<cMDF_create_tube>, 3},
+        // Create: the lattice primitives
         {1002, make_kind<cMDF_create_plane>, 4},
         {1003, make_kind<cMDF_create_box>, 5},
+        // Create: the profile-built Chmf.Box and RectTube
+        {1006, make_kind<cMDF_create_box_chamfered>, 6},
+        {1008, make_kind<cMDF_create_tubepro>, 7},
         // Transform
         {5001, make_kind<cMDF_move>, 8},
         {5002, make_kind<cMDF_rotate>, 9},
@@ -102,6 +110,8 @@ const std::vector<cModifier_kind>& modifier_kinds()
         {9401, make_kind<cMDF_slice>, 53},
         {9402, make_kind<cMDF_slice_and_deletehalf>, 54},
         {9403, make_kind<cMDF_elongate>, 55},
+        // Mesh: Variants
+        {9404, make_kind<cMDF_meshvariants>, 56},
         // Clone: Array and Scatter
         {8001, make_kind<cMDF_mesh_array>, 57},
         {8003, make_kind<cMDF_mesh_fractal>, 58},
@@ -109,10 +119,14 @@ const std::vector<cModifier_kind>& modifier_kinds()
         {8002, make_kind<cMDF_mesh_symmetry>, 59},
         {8004, make_kind<cMDF_mesh_mirrorarray>, 60},
         {8005, make_kind<cMDF_mesh_mirrorbend>, 61},
+        // Clone: Bolts
+        {8006, make_kind<cMDF_bolts>, 62},
         // Mesh: Unweld, Hardsmooth and Weld
         {9303, make_kind<cMDF_mesh_unweld>, 63},
         {9307, make_kind<cMDF_fake_smooth_groups>, 64},
         {9302, make_kind<cMDF_weld>, 65},
+        // Mesh: MeshWire
+        {9601, make_kind<cMDF_lattice>, 66},
         // Voxel: the voxel modifiers
         {9501, make_kind<cMDF_vox_effect_1>, 67},
         {9502, make_kind<cMDF_vox_effect_2>, 68},

@@ -1,6 +1,7 @@
-// Array and Scatter. Both build their copies with the kernel's copy and
-// transform operations and the transform kinds (Radius, Center), so a copy
-// is placed exactly as those modifiers would place it.
+// Array, Scatter and Bolts. Array and Scatter build their copies with the
+// kernel's copy and transform operations and the transform kinds (Radius,
+// Center), so a copy is placed exactly as those modifiers would place it;
+// Bolts builds each bolt with a RectTube.
 #include "modifiers/clone_modifiers.h"
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include "foundation/text.h"
 #include "mesh/mesh_memory.h"
 #include "modifiers/primitives.h"
+#include "modifiers/profile_primitives.h"
+#include "modifiers/symmetry.h"
 #include "modifiers/transforms.h"
 
 namespace {
@@ -229,3 +232,127 @@ char* cMDF_mesh_fractal::description(char* buffer)
 {
     return text_copy(buffer, "Adds a copy of itself to each vertex or polygon recursively.");
 }
+
+// ---- Bolts -----------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t k_bolts_max_count = 16;
+constexpr float k_bolts_largest = 1.7014117e38f;
+
+} // namespace
+
+cMDF_bolts::cMDF_bolts(const cCoord_frame& frame)
+{
+    set_name_and_id("Bolts", 8006);
+    gizmo = frame;
+    const float largest = 3.4028235e38f;
+    float_params.add_float_param(0, "radial position", 1.0f, 0.0f, largest);
+    float_params.add_float_param(1, "vertical position", 0.0f, -largest, largest);
+    float_params.add_float_param(2, "radius", 0.2f, 0.0f, k_bolts_largest);
+    float_params.add_float_param(3, "height", 0.2f, 0.0f, k_bolts_largest);
+    float_params.add_float_param(4, "chamfer", 0.15f, 0.01f, 0.99f);
+    float_params.add_float_param(5, "hole", 0.0f, 0.0f, 1.0f);
+    float_params.add_float_param(6, "overall rotation", 0.0f, -360.0f, 360.0f);
+    float_params.add_float_param(7, "tilt", 0.0f, -90.0f, 90.0f);
+    float_params.add_float_param(8, "tilt variation", 0.0f, 0.0f, 1.0f);
+    float_params.add_float_param(9, "radius variation", 0.0f, 0.0f, 1.0f);
+    float_params.add_float_param(10, "skip", 0.0f, 0.0f, 1.0f);
+    int_params.add_int_param(0, "count", 8, 1, 16);
+    int_params.add_int_param(1, "segm", 2, 0, 5);
+    bool_params.add_bool_param(0, "random rotation", 0, 0, 1);
+    bool_params.add_bool_param(1, "vertical symmetry", 0, 0, 1);
+    bool_params.add_bool_param(2, "even overall rot.", 0, 0, 1);
+}
+
+float* cMDF_bolts::size_param() { return float_params[0].value_ptr; }
+
+cModificator* cMDF_bolts::clone() const { return new cMDF_bolts(*this); }
+
+void cMDF_bolts::scale_size_params(float factor)
+{
+    for (uint32_t i : {0u, 1u, 2u, 3u, 5u}) float_params[i].set(float_params[i].get() * factor);
+}
+
+void cMDF_bolts::process(cMesh& mesh)
+{
+    const cColor_rgba colour = mesh.vertices.empty() ? cColor_rgba{178, 178, 178, 255} : mesh.vertices[0].colour;
+    const int32_t n = std::min(int_params[0].get(), k_bolts_max_count);
+    if (n <= 0) return;
+    const float radial = float_params[0].get(), vertical = float_params[1].get();
+    const float radius = float_params[2].get(), bolt_height = float_params[3].get();
+    const float chamfer = float_params[4].get() * 0.5f * std::min(radius, bolt_height);
+    const float hole = float_params[5].get(), rotation = float_params[6].get(), tilt = float_params[7].get();
+    const float tilt_variation = float_params[8].get(), radius_variation = float_params[9].get();
+    const float skip = float_params[10].get();
+    const bool random_rotation = bool_params[0].get() != 0, even = bool_params[2].get() != 0;
+    const float step = 360.0f / static_cast<float>(n);
+
+    for (int32_t i = 0; i < n; ++i) {
+        if (skip > 0.0f && skip >= random_unit()) continue;
+        float a = static_cast<float>(i) * step + rotation;
+        if (even) a += step * 0.5f;
+        cCoord_frame frame = gizmo.rotated_copy(0.0f, 0.0f, a);
+        frame.move_local({radial, 0.0f, vertical});
+        frame.rotate_own_axes(0.0f, -tilt, 0.0f);
+        if (tilt_variation != 0.0f) {
+            const float u = random_float(-90.0f, 90.0f);
+            const float w = random_float(-90.0f, 90.0f);
+            frame.rotate_own_axes(w * tilt_variation, u * tilt_variation, 0.0f);
+        }
+        if (random_rotation) frame.rotate_own_axes(0.0f, 0.0f, random_float(-360.0f, 360.0f));
+        float r = radius;
+        if (radius_variation != 0.0f)
+            r = radius * random_float(1.0f - radius_variation / 2.0f, 1.0f + radius_variation / 2.0f);
+
+        cMDF_create_tubepro bolt(frame);
+        bolt.width_x_outer = r;
+        bolt.width_y_outer = r;
+        bolt.width_x_inner = hole * r;
+        bolt.width_y_inner = hole * r;
+        bolt.height = bolt_height;
+        bolt.rounding_outer = r;
+        bolt.rounding_inner = r;
+        bolt.chamfer_outer = chamfer;
+        bolt.chamfer_inner = chamfer;
+        bolt.rounding_segments = int_params[1].get();
+        bolt.apply(output);
+        if (bolt.failed) {
+            failed = 1;
+            return;
+        }
+    }
+    if (bool_params[1].get()) {
+        cMDF_mesh_symmetry symmetry(gizmo, false, false, true, 0, 0, 0, 1.0f, true, vertical < 0.0f);
+        symmetry.apply(output);
+        if (symmetry.failed) {
+            failed = 1;
+            return;
+        }
+    }
+    output.fill_colour(colour);
+}
+
+int cMDF_bolts::help_input_kind() { return 0; }
+
+void cMDF_bolts::help_preset_start()
+{
+    float_params[0].set(0.2f);
+    float_params[2].set(0.15f);
+    float_params[3].set(0.05f);
+    float_params[4].set(0.01f);
+    float_params[1].set(0.0f);
+    int_params[0].set(3);
+}
+
+void cMDF_bolts::help_preset_end()
+{
+    float_params[0].set(0.6f);
+    float_params[2].set(0.15f);
+    float_params[3].set(0.05f);
+    float_params[4].set(0.01f);
+    float_params[1].set(0.0f);
+    int_params[0].set(6);
+}
+
+char* cMDF_bolts::description(char* buffer) { return text_copy(buffer, "Make simple bolts"); }

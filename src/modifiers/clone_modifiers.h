@@ -1,7 +1,8 @@
 #pragma once
 // The clone modifiers: Array (translated and rotated copies of the target
-// along the gizmo's axes) and Scatter (scaled copies of a 10-unit seed box
-// on random faces or vertices, level after level on the growing mesh).
+// along the gizmo's axes), Scatter (scaled copies of a 10-unit seed box
+// on random faces or vertices, level after level on the growing mesh) and
+// Bolts (a ring of RectTube bolts about the gizmo Z axis).
 //
 // Array's copies go to `output`, which the pipeline appends to the target;
 // Scatter appends each level's copies to the target itself, so a level also
@@ -48,4 +49,37 @@ public:
     char* description(char* buffer) override;
 
     cMesh seed_box;  // every copy is taken from this mesh
+};
+
+// ---- Bolts ---------------------------------------------------------------------
+
+// "Bolts" (8006): float 0 "radial position" (0..FLT_MAX), 1 "vertical
+// position" (-FLT_MAX..FLT_MAX), 2 "radius", 3 "height" (0..1.7014117e38),
+// 4 "chamfer" (0.01..0.99), 5 "hole" (0..1), 6 "overall rotation"
+// (degrees, -360..360), 7 "tilt" (degrees, -90..90), 8 "tilt variation",
+// 9 "radius variation", 10 "skip" (0..1); int 0 "count" (1..16), 1 "segm"
+// (0..5); bool 0 "random rotation", 1 "vertical symmetry", 2 "even overall
+// rot.".
+// Bolt i of n stands on the gizmo frame turned by i 360 / n degrees (plus the
+// overall rotation, plus half a step when even), moved out by the radial and
+// up by the vertical position and tilted; it is a RectTube whose corner
+// radius is its radius, so it is round. Random draws come from the
+// process-wide engine, per bolt in this order: the skip draw (only when
+// "skip" > 0), the two tilt draws (only with a tilt variation), the
+// rotation draw (only with random rotation), the radius draw (only with a
+// radius variation). At most 16 bolts, whatever "count" holds. Every output
+// vertex takes the colour of the target's first vertex (178, 178, 178, 255
+// for an empty target).
+class cMDF_bolts : public cMDF_category_mesh_clone {
+public:
+    explicit cMDF_bolts(const cCoord_frame& frame = cCoord_frame());
+    float* size_param() override;  // "radial position"
+    cModificator* clone() const override;
+    // radial and vertical position, radius, height and hole
+    void scale_size_params(float factor) override;
+    void process(cMesh& mesh) override;
+    int help_input_kind() override;  // 0: no input mesh
+    void help_preset_start() override;
+    void help_preset_end() override;
+    char* description(char* buffer) override;
 };

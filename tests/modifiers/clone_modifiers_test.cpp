@@ -1,5 +1,5 @@
-// Array and Scatter: their records, where the copies land, the guards on
-// counts from files and links, and running out of memory.
+// Array, Scatter and Bolts: their records, where the copies land, the guards
+// on counts from files and links, and running out of memory.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +15,8 @@
 #include "modifiers/clone_modifiers.h"
 #include "modifiers/modifier_stack.h"
 #include "modifiers/primitives.h"
+#include "modifiers/profile_primitives.h"
+#include "support/mesh_checks.h"
 #include "support/recorders.h"
 #include "test_kinds.h"
 #include "support/test_meshes.h"
@@ -300,4 +302,254 @@ TEST(clone_modifiers, a_scatter_level_that_does_not_fit_adds_nothing_and_keeps_e
     EXPECT_EQ(scatter.failed, 1);
     EXPECT_EQ(mesh.face_count(), 42u);
     EXPECT_EQ(ui.messages().size(), 1u);
+}
+
+// ---- Bolts -----------------------------------------------------------------------
+
+namespace {
+
+// Bolts applied to a copy of the target; the bolts are what was appended.
+cMesh bolts_on(cMDF_bolts& bolts, const cMesh& target = cMesh())
+{
+    cMesh mesh = target;
+    bolts.apply(mesh);
+    cMesh added;
+    added.vertices.assign(mesh.vertices.begin() + static_cast<std::ptrdiff_t>(target.vertices.size()),
+                          mesh.vertices.end());
+    return added;
+}
+
+size_t one_bolt_vertices(cMDF_bolts bolts)
+{
+    bolts.int_params[0].set(1);
+    bolts.float_params[10].set(0.0f);
+    return bolts_on(bolts).vertices.size();
+}
+
+} // namespace
+
+TEST(clone_modifiers, bolts_record_slot_texts_and_presets)
+{
+    int slot = -1;
+    for (const cModifier_kind& k : modifier_kinds())
+        if (k.id == 8006) slot = k.catalogue_slot;
+    EXPECT_EQ(slot, 62);
+    text256 text;
+    std::unique_ptr<cModificator> bolts(g_modifier_catalogue().clone_by_id(8006));
+    ASSERT_NE(bolts, nullptr);
+    EXPECT_STREQ(bolts->name, "Bolts");
+    EXPECT_STREQ(bolts->parent_name, "Clone");
+    EXPECT_EQ(bolts->show_preview, 1);
+    EXPECT_EQ(bolts->help_input_kind(), 0);
+    EXPECT_STREQ(bolts->description(text), "Make simple bolts");
+    const float big = 3.4028235e38f, half_big = 1.7014117e38f;
+    expect_params(*bolts, {{'f', 0, "radial position", 1, 0, big},
+                           {'f', 1, "vertical position", 0, -big, big},
+                           {'f', 2, "radius", 0.2f, 0, half_big},
+                           {'f', 3, "height", 0.2f, 0, half_big},
+                           {'f', 4, "chamfer", 0.15f, 0.01f, 0.99f},
+                           {'f', 5, "hole", 0, 0, 1},
+                           {'f', 6, "overall rotation", 0, -360, 360},
+                           {'f', 7, "tilt", 0, -90, 90},
+                           {'f', 8, "tilt variation", 0, 0, 1},
+                           {'f', 9, "radius variation", 0, 0, 1},
+                           {'f', 10, "skip", 0, 0, 1},
+                           {'i', 0, "count", 8, 1, 16},
+                           {'i', 1, "segm", 2, 0, 5},
+                           {'b', 0, "random rotation", 0, 0, 1},
+                           {'b', 1, "vertical symmetry", 0, 0, 1},
+                           {'b', 2, "even overall rot.", 0, 0, 1}});
+    EXPECT_EQ(bolts->size_param(), bolts->float_params[0].value_ptr);
+
+    // Scaling: the positions, the radius, the height and the hole.
+    cMDF_bolts b;
+    b.float_params[1].set(0.5f);
+    b.float_params[5].set(0.25f);
+    b.float_params[7].set(10.0f);
+    b.scale_size_params(2.0f);
+    const float scaled[] = {2, 1, 0.4f, 0.4f, 0.15f, 0.5f, 0, 10, 0, 0, 0};
+    for (uint32_t i = 0; i < 11; ++i) EXPECT_EQ(b.float_params[i].get(), scaled[i]) << i;
+
+    b.help_preset_start();
+    const std::pair<uint32_t, float> start[] = {{0, 0.2f}, {1, 0}, {2, 0.15f}, {3, 0.05f}, {4, 0.01f}};
+    for (const auto& [i, v] : start) EXPECT_EQ(b.float_params[i].get(), v) << i;
+    EXPECT_EQ(b.int_params[0].get(), 3);
+    b.help_preset_end();
+    const std::pair<uint32_t, float> end[] = {{0, 0.6f}, {1, 0}, {2, 0.15f}, {3, 0.05f}, {4, 0.01f}};
+    for (const auto& [i, v] : end) EXPECT_EQ(b.float_params[i].get(), v) << i;
+    EXPECT_EQ(b.int_params[0].get(), 6);
+}
+
+TEST(clone_modifiers, bolts_stand_in_a_ring_about_the_gizmo_z)
+{
+    struct cRow {
+        const char* what;
+        int32_t count;
+        float rotation;
+        bool even;
+        float first_angle;
+    };
+    const cRow rows[] = {
+        {"four", 4, 0, false, 0},
+        {"turned", 4, 30, false, 30},
+        {"even", 4, 0, true, 45},
+        {"three, turned and even", 3, 10, true, 70},
+    };
+    cCoord_frame frame;
+    frame.set_at_point({1, 2, 3});
+    frame.rotate_own_axes(0, 0, 20);
+    for (const cRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        cMDF_bolts bolts(frame);
+        bolts.int_params[0].set(row.count);
+        bolts.float_params[0].set(2.0f);
+        bolts.float_params[1].set(0.5f);
+        bolts.float_params[6].set(row.rotation);
+        bolts.bool_params[2].set(row.even ? 1 : 0);
+        const cMesh added = bolts_on(bolts);
+        EXPECT_FALSE(bolts.failed);
+        const size_t per_bolt = one_bolt_vertices(bolts);
+        ASSERT_GT(per_bolt, 0u);
+        ASSERT_EQ(added.vertices.size(), per_bolt * static_cast<size_t>(row.count));
+        for (int32_t i = 0; i < row.count; ++i) {
+            cBox_bounds box;
+            box.set_point(added.vertices[per_bolt * static_cast<size_t>(i)].position);
+            for (size_t k = 0; k < per_bolt; ++k) box.add_point(added.vertices[per_bolt * static_cast<size_t>(i) + k].position);
+            const cVec3 local = frame.to_local(box.centre());
+            // A positive turn about the frame's own Z carries its X towards its -Y.
+            const float a = (row.first_angle + static_cast<float>(i) * 360.0f / static_cast<float>(row.count)) *
+                            3.1415927f / 180.0f;
+            expect_near(local, {2.0f * std::cos(a), -2.0f * std::sin(a), 0.5f}, 1e-3f, std::to_string(i));
+        }
+    }
+}
+
+TEST(clone_modifiers, bolts_skip_draws_only_when_asked)
+{
+    // Skip 1 leaves every bolt out.
+    {
+        cSeeded_random seed(4);
+        cMDF_bolts bolts;
+        bolts.float_params[10].set(1.0f);
+        cMesh target = closed_box({0, 0, 0}, {1, 1, 1});
+        const cMesh before = target;
+        bolts.apply(target);
+        EXPECT_TRUE(same_geometry(target, before));
+    }
+    // Skip 0 makes no draw of its own: the engine ends where building the
+    // same tubes alone leaves it (the ring points of a tube draw their noise
+    // channel). A skip above 0 draws one value per bolt.
+    uint32_t expected;
+    {
+        cSeeded_random seed(9);
+        for (int i = 0; i < 8; ++i) {
+            cMDF_create_tubepro tube;
+            tube.width_x_outer = tube.width_y_outer = 0.2f;
+            tube.width_x_inner = tube.width_y_inner = 0.0f;
+            tube.height = 0.2f;
+            tube.rounding_outer = tube.rounding_inner = 0.2f;
+            tube.chamfer_outer = tube.chamfer_inner = 0.15f * 0.5f * 0.2f;
+            tube.rounding_segments = 2;
+            cMesh mesh;
+            tube.apply(mesh);
+        }
+        expected = random_engine_draw();
+    }
+    const size_t per_bolt = one_bolt_vertices(cMDF_bolts());
+    for (const float skip : {0.0f, 1e-30f}) {
+        SCOPED_TRACE(skip);
+        cSeeded_random seed(9);
+        cMDF_bolts bolts;
+        bolts.float_params[10].set(skip);
+        EXPECT_EQ(bolts_on(bolts).vertices.size(), 8 * per_bolt);
+        if (skip == 0.0f)
+            EXPECT_EQ(random_engine_draw(), expected);
+        else
+            EXPECT_NE(random_engine_draw(), expected);
+    }
+}
+
+TEST(clone_modifiers, bolts_take_the_colour_of_the_first_vertex)
+{
+    cMDF_bolts bolts;
+    bolts.int_params[0].set(2);
+    const cMesh grey = bolts_on(bolts);
+    ASSERT_FALSE(grey.vertices.empty());
+    for (const cMesh_vertex& v : grey.vertices) EXPECT_EQ(v.colour.to_word(), cColor_rgba({178, 178, 178, 255}).to_word());
+
+    cMesh target = closed_box({0, 0, 0}, {1, 1, 1});
+    const cColor_rgba red{200, 10, 20, 128};
+    target.vertices[0].colour = red;
+    target.vertices[1].colour = {1, 2, 3, 4};
+    const cMesh coloured = bolts_on(bolts, target);
+    ASSERT_FALSE(coloured.vertices.empty());
+    for (const cMesh_vertex& v : coloured.vertices) EXPECT_EQ(v.colour.to_word(), red.to_word());
+}
+
+TEST(clone_modifiers, bolts_without_a_hole_are_solid)
+{
+    for (const float hole : {0.0f, 0.5f}) {
+        SCOPED_TRACE(hole);
+        cMDF_bolts bolts;
+        bolts.int_params[0].set(1);
+        bolts.float_params[5].set(hole);
+        bolts.float_params[2].set(0.4f);
+        cMesh mesh;
+        bolts.apply(mesh);
+        mesh.weld_coincident(false);
+        EXPECT_TRUE(mesh_is_edge_manifold(mesh));
+        // Bolt 0 stands at local (radial position, 0, 0): world -x in the default frame.
+        const cVec3 centre{-1, 0, 0};
+        EXPECT_NEAR(std::fabs(mesh_winding_number(mesh, centre)), hole == 0.0f ? 1.0 : 0.0, 1e-3);
+    }
+}
+
+TEST(clone_modifiers, bolts_vertical_symmetry_mirrors_the_ring_across_the_gizmo_plane)
+{
+    for (const float vertical : {0.5f, -0.5f}) {
+        SCOPED_TRACE(vertical);
+        cMDF_bolts bolts;
+        bolts.int_params[0].set(3);
+        bolts.float_params[1].set(vertical);
+        const size_t single = bolts_on(bolts).vertices.size();
+        bolts.bool_params[1].set(1);
+        const cMesh both = bolts_on(bolts);
+        EXPECT_EQ(both.vertices.size(), 2 * single);
+        cBox_bounds box;
+        box.set_point(both.vertices[0].position);
+        for (const cMesh_vertex& v : both.vertices) box.add_point(v.position);
+        EXPECT_NEAR(box.min.z, -box.max.z, 1e-5f);
+        EXPECT_NEAR(box.max.z, 0.5f + 0.1f, 1e-4f);
+    }
+}
+
+TEST(clone_modifiers, bolts_count_is_guarded_where_it_is_used)
+{
+    cMDF_bolts bolts;
+    const size_t per_bolt = one_bolt_vertices(bolts);
+    bolts.int_params[0].set(1000);  // from a file or a link
+    EXPECT_EQ(bolts_on(bolts).vertices.size(), 16 * per_bolt);
+    for (const int32_t count : {0, -3}) {
+        bolts.int_params[0].set(count);
+        EXPECT_TRUE(bolts_on(bolts).vertices.empty()) << count;
+    }
+}
+
+TEST(clone_modifiers, bolts_variations_repeat_with_the_seed)
+{
+    auto run = [](uint32_t s) {
+        cSeeded_random seed(s);
+        cMDF_bolts bolts;
+        bolts.float_params[8].set(0.5f);
+        bolts.float_params[9].set(0.5f);
+        bolts.float_params[10].set(0.3f);
+        bolts.bool_params[0].set(1);
+        cMesh mesh;
+        bolts.apply(mesh);
+        return mesh;
+    };
+    const cMesh a = run(21), b = run(21), c = run(22);
+    ASSERT_FALSE(a.vertices.empty());
+    EXPECT_TRUE(same_geometry(a, b));
+    EXPECT_FALSE(same_geometry(a, c));
 }

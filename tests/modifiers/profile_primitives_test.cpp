@@ -1,0 +1,556 @@
+// RectTube, Tube and Chmf.Box: their records, the clamping of the stored
+// values, closed shapes with the volumes their widths give, and the three
+// constructions of the chamfered box.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "modifiers/catalogue.h"
+#include "modifiers/modifier_stack.h"
+#include "modifiers/primitives.h"
+#include "modifiers/profile_primitives.h"
+#include "support/mesh_checks.h"
+#include "support/test_meshes.h"
+
+namespace {
+
+using cModifier_ptr = std::unique_ptr<cModificator>;
+
+constexpr float k_big = 3.4028235e38f;
+
+cModifier_ptr from_catalogue(int32_t id) { return cModifier_ptr(g_modifier_catalogue().clone_by_id(id)); }
+
+cMesh built(cModificator& m)
+{
+    cMesh mesh;
+    m.apply(mesh);
+    return mesh;
+}
+
+// A copy with coincident vertices merged, as the closedness checks want it.
+cMesh welded(const cMesh& m)
+{
+    cMesh copy = m;
+    copy.weld_coincident(false);
+    return copy;
+}
+
+bool has_nan(const cMesh& m)
+{
+    for (const cMesh_vertex& v : m.vertices)
+        if (std::isnan(v.position.x) || std::isnan(v.position.y) || std::isnan(v.position.z) ||
+            std::isnan(v.normal.x) || std::isnan(v.normal.y) || std::isnan(v.normal.z))
+            return true;
+    return false;
+}
+
+// The share of corners whose normal lies on the side the face's winding
+// faces (counter-clockwise seen from that side), over faces of some area.
+// With a positive volume that side is the outside.
+double share_of_normals_pointing_out(const cMesh& mesh)
+{
+    int checked = 0, out = 0;
+    for (size_t i = 0; i + 3 < mesh.quads.size(); i += 4) {
+        const uint32_t* q = &mesh.quads[i];
+        const cVec3 face = vec3_cross(mesh.vertices[q[2]].position - mesh.vertices[q[0]].position,
+                                      mesh.vertices[q[3]].position - mesh.vertices[q[1]].position);
+        if (vec3_dot(face, face) < 1e-12f) continue;
+        for (int k = 0; k < 4; ++k) {
+            ++checked;
+            if (vec3_dot(face, mesh.vertices[q[k]].normal) > 0.0f) ++out;
+        }
+    }
+    return checked ? static_cast<double>(out) / checked : 0.0;
+}
+
+cMDF_create_tubepro rect_tube(float wxo, float wyo, float wxi, float wyi, float h, float co, float ci, float ro,
+                              float ri, int32_t segments, const cCoord_frame& frame = cCoord_frame())
+{
+    cMDF_create_tubepro t(frame);
+    t.width_x_outer = wxo;
+    t.width_y_outer = wyo;
+    t.width_x_inner = wxi;
+    t.width_y_inner = wyi;
+    t.height = h;
+    t.chamfer_outer = co;
+    t.chamfer_inner = ci;
+    t.rounding_outer = ro;
+    t.rounding_inner = ri;
+    t.rounding_segments = segments;
+    return t;
+}
+
+struct cFloat_row {
+    const char* name;
+    float value, min, max;
+};
+struct cInt_row {
+    const char* name;
+    int32_t value, min, max;
+};
+
+void expect_records(cModificator& m, const std::vector<cFloat_row>& floats, const std::vector<cInt_row>& ints)
+{
+    ASSERT_EQ(m.float_params.count, floats.size());
+    for (uint32_t i = 0; i < floats.size(); ++i) {
+        SCOPED_TRACE(floats[i].name);
+        EXPECT_STREQ(m.float_params[i].name, floats[i].name);
+        EXPECT_EQ(m.float_params[i].get(), floats[i].value);
+        EXPECT_EQ(m.float_params[i].min, floats[i].min);
+        EXPECT_EQ(m.float_params[i].max, floats[i].max);
+    }
+    ASSERT_EQ(m.int_params.count, ints.size());
+    for (uint32_t i = 0; i < ints.size(); ++i) {
+        SCOPED_TRACE(ints[i].name);
+        EXPECT_STREQ(m.int_params[i].name, ints[i].name);
+        EXPECT_EQ(m.int_params[i].get(), ints[i].value);
+        EXPECT_EQ(m.int_params[i].min, ints[i].min);
+        EXPECT_EQ(m.int_params[i].max, ints[i].max);
+    }
+    EXPECT_EQ(m.bool_params.count, 0u);
+}
+
+} // namespace
+
+// ---- records -----------------------------------------------------------------------
+
+TEST(profile_primitives, catalogue_entries_carry_their_records_texts_and_slots)
+{
+    struct cRow {
+        int32_t id;
+        const char* name;
+        int slot;
+        std::vector<cFloat_row> floats;
+        std::vector<cInt_row> ints;
+        const char* description;
+    };
+    const cRow rows[] = {
+        {1007,
+         "Tube",
+         3,
+         {{"radius outer", 1, 0, k_big}, {"radius inner", 0.5f, 0, k_big}, {"height", 1, 0, k_big},
+          {"chamfer", 1, 0, 20}},
+         {{"segments radial", 8, 0, 32}},
+         "tube ch."},
+        {1006,
+         "Chmf.Box",
+         6,
+         {{"x scale", 1, 0, k_big}, {"y scale", 1, 0, k_big}, {"z scale", 1, 0, k_big}, {"chamfer", 1, 0, 20}},
+         {{"chamfer segments", 0, 0, 16}, {"x segments", 0, 0, 32}, {"y segments", 0, 0, 32},
+          {"z segments", 0, 0, 32}},
+         "chamfered box"},
+        {1008,
+         "RectTube",
+         7,
+         {{"width x (outer)", 120, 0, 200},
+          {"width y (outer)", 120, 0, 200},
+          {"width x (inner)", 30, 0, 200},
+          {"width y (inner)", 50, 0, 200},
+          {"height", 20, 0, 200},
+          {"chamfer (outer)", 2, 0, 10},
+          {"chamfer (inner)", 2, 0, 10},
+          {"rounding (outer)", 5, 0, 200},
+          {"rounding (inner)", 5, 0, 200}},
+         {{"rounding segments", 2, 0, 32}},
+         ""},
+    };
+    for (const cRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        int found = 0;
+        for (const cModifier_kind& k : modifier_kinds())
+            if (k.id == row.id) {
+                ++found;
+                EXPECT_EQ(k.catalogue_slot, row.slot);
+            }
+        EXPECT_EQ(found, 1);
+        cModifier_ptr m = from_catalogue(row.id);
+        ASSERT_NE(m, nullptr);
+        EXPECT_STREQ(m->name, row.name);
+        EXPECT_STREQ(m->parent_name, "Create");
+        EXPECT_EQ(m->parent_id, 0);
+        EXPECT_EQ(m->place_gizmo_at_target, 0);
+        EXPECT_EQ(m->help_input_kind(), 0);
+        text256 text;
+        EXPECT_STREQ(m->description(text), row.description);
+        EXPECT_STREQ(m->category_description(text), "Creates new mesh, simple primivite:");
+        expect_records(*m, row.floats, row.ints);
+    }
+}
+
+TEST(profile_primitives, rect_tube_parameters_are_its_fields_and_a_clone_binds_its_own)
+{
+    cMDF_create_tubepro t;
+    EXPECT_EQ(t.loop_profile, 1);
+    EXPECT_EQ(t.full_profile, 1);
+    for (const cVec3* p : t.corner_refs) EXPECT_EQ(p, nullptr);
+    float* fields[] = {&t.width_x_outer, &t.width_y_outer, &t.width_x_inner, &t.width_y_inner, &t.height,
+                       &t.chamfer_outer, &t.chamfer_inner, &t.rounding_outer, &t.rounding_inner};
+    for (uint32_t i = 0; i < 9; ++i) {
+        t.float_params[i].set(100.0f + static_cast<float>(i));
+        EXPECT_EQ(*fields[i], 100.0f + static_cast<float>(i)) << i;
+    }
+    t.int_params[0].set(7);
+    EXPECT_EQ(t.rounding_segments, 7);
+
+    const cVec3 corners[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    for (int k = 0; k < 4; ++k) t.corner_refs[k] = &corners[k];
+    t.loop_profile = 0;
+    t.full_profile = 0;
+    t.enabled = 0;
+    t.gizmo.set_at_point({1, 2, 3});
+    std::unique_ptr<cModificator> copy(t.clone());
+    auto* c = dynamic_cast<cMDF_create_tubepro*>(copy.get());
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->loop_profile, 1);
+    EXPECT_EQ(c->full_profile, 1);
+    EXPECT_EQ(c->enabled, 0);
+    expect_near(c->gizmo.origin, {1, 2, 3}, 0.0f);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(c->corner_refs[k], &corners[k]);
+    EXPECT_EQ(c->rounding_segments, 7);
+    for (uint32_t i = 0; i < 9; ++i) EXPECT_EQ(c->float_params[i].get(), 100.0f + static_cast<float>(i)) << i;
+    // The clone's records read and write the clone's fields, not the source's.
+    c->float_params[4].set(5.0f);
+    c->int_params[0].set(3);
+    EXPECT_EQ(c->height, 5.0f);
+    EXPECT_EQ(t.height, 104.0f);
+    EXPECT_EQ(c->rounding_segments, 3);
+    EXPECT_EQ(t.rounding_segments, 7);
+}
+
+TEST(profile_primitives, sizes_scale_and_set_height_writes_float_two)
+{
+    cMDF_create_tube tube(cCoord_frame(), 2, 1, 3, 2.0f, 0.5f, 6);
+    const float tube_values[] = {4, 2, 6, 1};
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(tube.float_params[i].get(), tube_values[i]) << i;
+    EXPECT_EQ(tube.int_params[0].get(), 6);
+    tube.scale_size_params(0.5f);
+    const float tube_scaled[] = {2, 1, 3, 1};
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(tube.float_params[i].get(), tube_scaled[i]) << i;
+    tube.set_height(7.0f);
+    EXPECT_EQ(tube.float_params[2].get(), 7.0f);
+
+    cMDF_create_box_chamfered box(cCoord_frame(), 1, 2, 3, 2.0f, 0.25f, 4, 5, 6, 7);
+    const float box_values[] = {2, 4, 6, 0.5f};
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(box.float_params[i].get(), box_values[i]) << i;
+    const int32_t box_ints[] = {4, 5, 6, 7};
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(box.int_params[i].get(), box_ints[i]) << i;
+    box.scale_size_params(3.0f);
+    const float box_scaled[] = {6, 12, 18, 0.5f};
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(box.float_params[i].get(), box_scaled[i]) << i;
+    box.set_height(9.0f);
+    EXPECT_EQ(box.float_params[2].get(), 9.0f);
+}
+
+TEST(profile_primitives, help_presets_set_the_named_values)
+{
+    cMDF_create_tubepro t;
+    t.help_preset_start();
+    const float start[] = {1, 1, 0.1f, 0.1f, 0.05f, 0.05f, 0.05f, 0.2f, 0.2f};
+    for (uint32_t i = 0; i < 9; ++i) EXPECT_EQ(t.float_params[i].get(), start[i]) << i;
+    EXPECT_EQ(t.rounding_segments, 4);
+    t.help_preset_end();
+    const float end[] = {1, 1, 0.5f, 0.5f, 1, 0.05f, 0.05f, 0.2f, 0.2f};
+    for (uint32_t i = 0; i < 9; ++i) EXPECT_EQ(t.float_params[i].get(), end[i]) << i;
+    EXPECT_EQ(t.rounding_segments, 2);
+
+    cMDF_create_tube tube;
+    tube.float_params[0].set(9);
+    tube.help_preset_start();
+    const float tube_start[] = {1, 0.5f, 0, 0.025f};
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(tube.float_params[i].get(), tube_start[i]) << i;
+    tube.help_preset_end();
+    const float tube_end[] = {1, 0.5f, 1, 0.025f};
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(tube.float_params[i].get(), tube_end[i]) << i;
+    EXPECT_EQ(tube.int_params[0].get(), 8);
+
+    cMDF_create_box_chamfered box;
+    box.help_preset_start();
+    const float box_start[] = {1, 1, 0, 0.1f};
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(box.float_params[i].get(), box_start[i]) << i;
+    box.help_preset_end();
+    const float box_end[] = {1, 1, 1, 0.1f};
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(box.float_params[i].get(), box_end[i]) << i;
+}
+
+// ---- RectTube ------------------------------------------------------------------------
+
+TEST(profile_primitives, rect_tubes_without_roundings_or_chamfers_enclose_their_widths)
+{
+    struct cRow {
+        float wxo, wyo, wxi, wyi, h;
+        int32_t segments;
+    };
+    const cRow rows[] = {
+        {4, 3, 2, 1, 2, 0},  // hollow, straight corners
+        {4, 3, 2, 1, 2, 3},  // hollow, corners of zero radius with segments
+        {5, 2, 1, 0.5f, 1, 1},
+        {4, 3, 0, 0, 2, 0},  // solid, capped at both ends
+        {4, 3, 0, 0, 2, 2},
+    };
+    for (const cRow& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.wxo << " x " << r.wyo << " / " << r.wxi << " x " << r.wyi << " h "
+                                        << r.h << " segs " << r.segments);
+        cMDF_create_tubepro t = rect_tube(r.wxo, r.wyo, r.wxi, r.wyi, r.h, 0, 0, 0, 0, r.segments);
+        const cMesh mesh = built(t);
+        ASSERT_FALSE(mesh.quads.empty());
+        EXPECT_FALSE(t.failed);
+        EXPECT_FALSE(has_nan(mesh));
+        const cMesh closed = welded(mesh);
+        EXPECT_TRUE(mesh_is_edge_manifold(closed));
+        const double expected = (static_cast<double>(r.wxo) * r.wyo - static_cast<double>(r.wxi) * r.wyi) * r.h;
+        EXPECT_NEAR(mesh_signed_volume(closed), expected, 1e-4 * expected);
+        EXPECT_GT(share_of_normals_pointing_out(mesh), 0.95);
+        const cBox_bounds box = mesh.bounds(false);
+        expect_near(box.min, {-r.wxo / 2, -r.wyo / 2, -r.h / 2}, 1e-5f, "min");
+        expect_near(box.max, {r.wxo / 2, r.wyo / 2, r.h / 2}, 1e-5f, "max");
+    }
+}
+
+TEST(profile_primitives, rounded_and_chamfered_rect_tubes_are_closed_with_outward_normals)
+{
+    struct cRow {
+        float wxo, wyo, wxi, wyi, h, co, ci, ro, ri;
+        int32_t segments;
+    };
+    const cRow rows[] = {
+        {120, 120, 30, 50, 20, 2, 2, 5, 5, 2},  // the catalogue defaults
+        {1, 1, 0.5f, 0.5f, 1, 0.05f, 0.05f, 0.2f, 0.2f, 2},
+        {2, 1, 0, 0, 1, 0.1f, 0, 0.3f, 0, 4},  // solid
+    };
+    for (const cRow& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.wxo << " x " << r.wyo << " / " << r.wxi << " x " << r.wyi);
+        cMDF_create_tubepro t = rect_tube(r.wxo, r.wyo, r.wxi, r.wyi, r.h, r.co, r.ci, r.ro, r.ri, r.segments);
+        const cMesh mesh = built(t);
+        ASSERT_FALSE(mesh.quads.empty());
+        EXPECT_FALSE(has_nan(mesh));
+        const cMesh closed = welded(mesh);
+        EXPECT_TRUE(mesh_is_edge_manifold(closed));
+        // Rounded corners and chamfers only take volume away from the plain tube.
+        const double plain = (static_cast<double>(r.wxo) * r.wyo - static_cast<double>(r.wxi) * r.wyi) * r.h;
+        const double volume = mesh_signed_volume(closed);
+        EXPECT_GT(volume, 0.5 * plain);
+        EXPECT_LT(volume, plain);
+        EXPECT_GT(share_of_normals_pointing_out(mesh), 0.95);
+    }
+}
+
+TEST(profile_primitives, rect_tube_clamps_its_stored_values_in_order)
+{
+    // Rounding inner against the inner widths as given (before they are
+    // clamped), rounding outer against the outer widths less the outer
+    // chamfer, then the inner widths against the outer widths less both rims.
+    cMDF_create_tubepro t = rect_tube(4, 3, 10, 2.5f, 1, 0.5f, 0.25f, 9, 9, 1);
+    const cMesh mesh = built(t);
+    EXPECT_EQ(t.rounding_inner, 0.499f * 2.5f);
+    EXPECT_EQ(t.rounding_outer, 0.499f * 3.0f - 0.5f);
+    EXPECT_EQ(t.width_x_inner, 4.0f - 1.5f);
+    EXPECT_EQ(t.width_y_inner, 3.0f - 1.5f);
+    // The parameters show the clamped values.
+    EXPECT_EQ(t.float_params[2].get(), 2.5f);
+    EXPECT_EQ(t.float_params[3].get(), 1.5f);
+    EXPECT_FALSE(mesh.quads.empty());
+
+    // Values inside their limits are kept as they are.
+    cMDF_create_tubepro kept = rect_tube(4, 3, 2, 1, 1, 0.1f, 0.1f, 0.3f, 0.2f, 1);
+    built(kept);
+    EXPECT_EQ(kept.rounding_inner, 0.2f);
+    EXPECT_EQ(kept.rounding_outer, 0.3f);
+    EXPECT_EQ(kept.width_x_inner, 2.0f);
+    EXPECT_EQ(kept.width_y_inner, 1.0f);
+}
+
+TEST(profile_primitives, rect_tube_without_outer_width_adds_nothing)
+{
+    for (const float w : {0.0f, -1.0f, std::nanf("")}) {
+        SCOPED_TRACE(w);
+        cMDF_create_tubepro a = rect_tube(w, 3, 1, 1, 1, 0, 0, 0, 0, 0);
+        cMDF_create_tubepro b = rect_tube(3, w, 1, 1, 1, 0, 0, 0, 0, 0);
+        cMesh target = closed_box({0, 0, 0}, {1, 1, 1});
+        const cMesh before = target;
+        a.apply(target);
+        b.apply(target);
+        EXPECT_TRUE(same_geometry(target, before));
+        // Nothing was clamped either.
+        EXPECT_EQ(a.width_x_inner, 1.0f);
+    }
+}
+
+TEST(profile_primitives, an_inner_width_below_the_smallest_normal_float_makes_a_solid_block)
+{
+    cMDF_create_tubepro t = rect_tube(2, 2, 1e-39f, 1, 1, 0, 0, 0, 0, 0);
+    const cMesh closed = welded(built(t));
+    EXPECT_TRUE(mesh_is_edge_manifold(closed));
+    EXPECT_NEAR(mesh_signed_volume(closed), 4.0, 1e-4);
+    // Capped: the centre lies inside.
+    EXPECT_NEAR(mesh_winding_number(closed, {0, 0, 0}), 1.0, 1e-3);
+}
+
+TEST(profile_primitives, a_hollow_tube_leaves_its_axis_outside)
+{
+    cMDF_create_tubepro t = rect_tube(2, 2, 1, 1, 1, 0.1f, 0.1f, 0.2f, 0.2f, 2);
+    const cMesh closed = welded(built(t));
+    EXPECT_NEAR(mesh_winding_number(closed, {0, 0, 0}), 0.0, 1e-3);
+    EXPECT_NEAR(mesh_winding_number(closed, {0.75f, 0, 0}), 1.0, 1e-3);
+}
+
+TEST(profile_primitives, rect_tube_follows_its_gizmo_frame)
+{
+    cCoord_frame frame;
+    frame.set_at_point({1, -2, 3});
+    frame.rotate_own_axes(20, 30, 40);
+    cMDF_create_tubepro at_origin = rect_tube(2, 1, 1, 0.5f, 1, 0.1f, 0.1f, 0.2f, 0.2f, 2);
+    cMDF_create_tubepro moved = rect_tube(2, 1, 1, 0.5f, 1, 0.1f, 0.1f, 0.2f, 0.2f, 2, frame);
+    const cMesh a = built(at_origin), b = built(moved);
+    ASSERT_EQ(a.vertices.size(), b.vertices.size());
+    const cMesh closed = welded(b);
+    EXPECT_TRUE(mesh_is_edge_manifold(closed));
+    EXPECT_NEAR(mesh_signed_volume(closed), mesh_signed_volume(welded(a)), 1e-4);
+    EXPECT_GT(share_of_normals_pointing_out(b), 0.95);
+    // The moved tube in the frame's local coordinates is the tube built at
+    // the default frame (which is not mapped: its coordinates are local).
+    for (size_t i = 0; i < a.vertices.size(); i += 7)
+        expect_near(frame.to_local(b.vertices[i].position), a.vertices[i].position, 1e-4f, std::to_string(i));
+}
+
+TEST(profile_primitives, rect_tube_on_corner_references_follows_the_quadrilateral)
+{
+    const cVec3 corners[4] = {{3, 1, 0}, {-3, 1, 0}, {-3, -1, 0}, {3, -1, 0}};
+    cMDF_create_tubepro t = rect_tube(1, 1, 0, 0, 2, 0, 0, 0, 0, 0);
+    for (int k = 0; k < 4; ++k) t.corner_refs[k] = &corners[k];
+    const cMesh mesh = built(t);
+    ASSERT_FALSE(mesh.vertices.empty());
+    const cBox_bounds box = mesh.bounds(false);
+    expect_near(box.min, {-3, -1, -1}, 1e-5f);
+    expect_near(box.max, {3, 1, 1}, 1e-5f);
+}
+
+// ---- Tube ----------------------------------------------------------------------
+
+TEST(profile_primitives, tube_swaps_an_inner_radius_above_the_outer_one)
+{
+    cMDF_create_tube tube(cCoord_frame(), 0.5f, 0.8f, 1.0f, 1.0f, 0.05f, 8);
+    const cMesh mesh = built(tube);
+    EXPECT_EQ(tube.float_params[0].get(), 0.8f);
+    EXPECT_EQ(tube.float_params[1].get(), 0.5f);
+    EXPECT_TRUE(tube.output.vertices.empty());
+    const cMesh closed = welded(mesh);
+    EXPECT_TRUE(mesh_is_edge_manifold(closed));
+    // The outer diameter is "radius outer"; the axis lies outside the wall.
+    const cBox_bounds box = mesh.bounds(false);
+    EXPECT_NEAR(box.size().x, 0.8f, 1e-4f);
+    EXPECT_NEAR(box.size().y, 0.8f, 1e-4f);
+    EXPECT_NEAR(box.size().z, 1.0f, 1e-5f);
+    EXPECT_NEAR(mesh_winding_number(closed, {0, 0, 0}), 0.0, 1e-3);
+    EXPECT_NEAR(mesh_winding_number(closed, {0.325f, 0, 0}), 1.0, 1e-3);
+}
+
+TEST(profile_primitives, a_tube_without_segments_is_a_square_on_the_axes)
+{
+    cMDF_create_tube tube(cCoord_frame(), 1.0f, 0.5f, 1.0f, 1.0f, 0.0f, 0);
+    const cMesh mesh = built(tube);
+    ASSERT_FALSE(mesh.vertices.empty());
+    const cBox_bounds box = mesh.bounds(false);
+    // Corners rounded as far as they go with one straight step each make a
+    // diamond (points half a width out on the axes); the 45-degree turn
+    // stands it on its sides again, every point near a corner of a square.
+    EXPECT_NEAR(box.size().x, 0.70710678f, 2e-3f);
+    EXPECT_NEAR(box.size().y, 0.70710678f, 2e-3f);
+    for (const cMesh_vertex& v : mesh.vertices)
+        EXPECT_NEAR(std::fabs(v.position.x), std::fabs(v.position.y), 2e-3f);
+    EXPECT_TRUE(mesh_is_edge_manifold(welded(mesh)));
+}
+
+// ---- Chmf.Box ------------------------------------------------------------------------
+
+TEST(profile_primitives, chamfered_box_without_chamfer_is_the_separate_sided_box)
+{
+    cMDF_create_box_chamfered chamfered(cCoord_frame(), 1, 2, 3, 1.0f, 0.0f, 3, 2, 2, 2);
+    cMDF_create_box box(cCoord_frame(), 1, 2, 3, 1, 1, 1, 1.0f, true);
+    EXPECT_TRUE(same_geometry(built(chamfered), built(box)));
+}
+
+TEST(profile_primitives, chamfer_radius_is_at_most_half_the_smallest_side)
+{
+    struct cRow {
+        float x, y, z, chamfer, radius;
+    };
+    const cRow rows[] = {{1, 1, 1, 5, 0.5f}, {1, 1, 1, 1, 0.5f}, {2, 3, 4, 0.25f, 0.25f}, {2, 3, 0.4f, 1, 0.2f}};
+    for (const cRow& r : rows) {
+        cMDF_create_box_chamfered box(cCoord_frame(), r.x, r.y, r.z, 1.0f, r.chamfer, 0, 0, 0, 0);
+        EXPECT_EQ(box.chamfer_radius(), r.radius) << r.x << " " << r.y << " " << r.z << " " << r.chamfer;
+    }
+}
+
+TEST(profile_primitives, chamfered_box_of_the_catalogue_defaults_is_the_block_with_a_negative_rounding)
+{
+    cModifier_ptr m = from_catalogue(1006);
+    ASSERT_NE(m, nullptr);
+    auto* box = dynamic_cast<cMDF_create_box_chamfered*>(m.get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->chamfer_radius(), 0.5f);
+    cMDF_create_tubepro block = box->chamfered_block(box->chamfer_radius());
+    const cMesh alone = built(block);
+    // 0.499 x 1 - 0.5: the rounded outline receives it unchanged.
+    EXPECT_EQ(block.rounding_outer, 0.499f - 0.5f);
+    EXPECT_NEAR(block.rounding_outer, -0.001f, 1e-6f);
+    EXPECT_EQ(block.chamfer_outer, 0.5f);
+
+    const cMesh mesh = built(*box);
+    EXPECT_TRUE(same_geometry(mesh, alone));
+    const cBox_bounds bounds = mesh.bounds(false);
+    expect_near(bounds.min, {-0.5f, -0.5f, -0.5f}, 1e-3f);
+    expect_near(bounds.max, {0.5f, 0.5f, 0.5f}, 1e-3f);
+    EXPECT_FALSE(has_nan(mesh));
+}
+
+TEST(profile_primitives, chamfered_box_shapes_are_closed_and_fill_their_box)
+{
+    struct cRow {
+        float x, y, z, chamfer;
+        int32_t segments, sx, sy, sz;
+    };
+    const cRow rows[] = {
+        {2, 1.5f, 1, 0.2f, 0, 0, 0, 0},  // RectTube block
+        {2, 1.5f, 1, 0.2f, 0, 2, 1, 3},  // block with flat-side cuts
+        {2, 1.5f, 1, 0.2f, 3, 0, 0, 0},  // rounded sphere stretched into the box
+        {2, 1.5f, 1, 0.2f, 2, 0, 0, 0},  // an odd sphere: no vertex on the face centres
+        {1, 1, 1, 5, 3, 0, 0, 0},        // r 0.5: the plain sphere
+    };
+    for (const cRow& r : rows) {
+        SCOPED_TRACE(testing::Message() << "chamfer " << r.chamfer << " segments " << r.segments << " cuts " << r.sx
+                                        << r.sy << r.sz);
+        cMDF_create_box_chamfered box(cCoord_frame(), r.x, r.y, r.z, 1.0f, r.chamfer, r.segments, r.sx, r.sy, r.sz);
+        const cMesh mesh = built(box);
+        ASSERT_FALSE(mesh.quads.empty());
+        EXPECT_FALSE(box.failed);
+        EXPECT_FALSE(has_nan(mesh));
+        const cMesh closed = welded(mesh);
+        EXPECT_TRUE(mesh_is_edge_manifold(closed));
+        const double full = static_cast<double>(r.x) * r.y * r.z;
+        const double volume = mesh_signed_volume(closed);
+        EXPECT_GT(volume, 0.4 * full);
+        EXPECT_LT(volume, full * 1.0001);
+        const cBox_bounds bounds = mesh.bounds(false);
+        // A sphere of an odd segment count has no vertex where its sides are
+        // furthest out, so its box falls a little short.
+        const float odd = r.segments > 0 && (r.segments + 1) % 2 == 1 ? 0.05f : 0.0f;
+        expect_near(bounds.size(), {r.x - odd / 2, r.y - odd / 2, r.z - odd / 2}, 2e-3f + odd / 2);
+    }
+}
+
+TEST(profile_primitives, chamfered_box_cuts_add_faces_only_to_the_new_box)
+{
+    // What the target held is neither cut nor welded by the chamfered box.
+    cMesh target = closed_box({-1, -1, -1}, {1, 1, 1});
+    const cMesh before = target;
+    cMDF_create_box_chamfered box(cCoord_frame(), 1, 1, 1, 1.0f, 0.1f, 2, 3, 3, 3);
+    box.apply(target);
+    ASSERT_GT(target.vertices.size(), before.vertices.size());
+    for (size_t i = 0; i < before.vertices.size(); ++i)
+        EXPECT_EQ(0, std::memcmp(&target.vertices[i], &before.vertices[i], sizeof(cMesh_vertex))) << i;
+    for (size_t i = 0; i < before.quads.size(); ++i) EXPECT_EQ(target.quads[i], before.quads[i]) << i;
+}
