@@ -7,6 +7,11 @@
 
 std::atomic<bool> use_mersenne_twister{false};
 
+struct cRandom_stream_scope::cStream {
+    std::mt19937 engine;
+    cStream* outer;  // the scope this one nests in, or null
+};
+
 namespace {
 
 struct cRandom_engine {
@@ -32,19 +37,41 @@ constexpr double k_unit_top = 1.0 + 0x1p-52;
 // so the low 15 bits are uniform.
 int rand_15() { return std::rand() & 0x7FFF; }
 
+// The innermost stream scope open on this thread, or null. Checked before
+// the shared engine and its lock, so scoped work never touches either.
+thread_local cRandom_stream_scope::cStream* t_stream = nullptr;
+
+// Two 32-bit draws make one double in [0, 1).
+double unit_double_from(std::mt19937& engine)
+{
+    uint64_t d1 = engine();
+    uint64_t d2 = engine();
+    return (static_cast<double>(d1) + static_cast<double>(d2) * 4294967296.0) / 18446744073709551616.0;
+}
+
+// A stream scope always draws with the engine formulas.
+bool engine_formulas() { return t_stream != nullptr || use_mersenne_twister.load(std::memory_order_relaxed); }
+
 double draw_unit_double()
 {
+    if (t_stream) return unit_double_from(t_stream->engine);
     cRandom_engine& e = engine();
     std::lock_guard<std::mutex> lock(e.mutex);
-    uint64_t d1 = e.engine();
-    uint64_t d2 = e.engine();
-    return (static_cast<double>(d1) + static_cast<double>(d2) * 4294967296.0) / 18446744073709551616.0;
+    return unit_double_from(e.engine);
 }
 
 } // namespace
 
+cRandom_stream_scope::cRandom_stream_scope(uint32_t seed) : stream_(new cStream{std::mt19937(seed), t_stream})
+{
+    t_stream = stream_.get();
+}
+
+cRandom_stream_scope::~cRandom_stream_scope() { t_stream = stream_->outer; }
+
 uint32_t random_engine_draw()
 {
+    if (t_stream) return static_cast<uint32_t>(t_stream->engine());
     cRandom_engine& e = engine();
     std::lock_guard<std::mutex> lock(e.mutex);
     return static_cast<uint32_t>(e.engine());
@@ -59,7 +86,7 @@ void random_seed_for_tests(uint32_t seed)
 
 int random_int(int a, int b)
 {
-    if (!use_mersenne_twister.load(std::memory_order_relaxed)) {
+    if (!engine_formulas()) {
         // The span is taken in 64 bits, so the full int range never gives mod 0
         // (b - a + 1 in 32 bits is 0 there) and a + the draw cannot overflow.
         long long span = static_cast<long long>(b) - a + 1;
@@ -84,7 +111,7 @@ int random_int_any_order(int a, int b)
 
 float random_float(float a, float b)
 {
-    if (!use_mersenne_twister.load(std::memory_order_relaxed)) {
+    if (!engine_formulas()) {
         if (a == b) return a;
         float r = static_cast<float>(rand_15()) / (32767.0f / (b - a)) + a;
         // The top draw can round one step past b; keep the ends inclusive.
@@ -98,7 +125,6 @@ float random_float(float a, float b)
 
 float random_unit()
 {
-    if (!use_mersenne_twister.load(std::memory_order_relaxed))
-        return static_cast<float>(rand_15() / 32767.0);
+    if (!engine_formulas()) return static_cast<float>(rand_15() / 32767.0);
     return static_cast<float>(draw_unit_double() * k_unit_top);
 }

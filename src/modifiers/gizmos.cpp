@@ -429,9 +429,13 @@ bool cModificator::draw_gizmo_on_top()
     return b || e;
 }
 
-// Base body of the primary slot: the gizmo's axes at half the handle size.
+// Base body of the primary slot: with show_preview, the gizmo's axes at half
+// the handle size and the effect preview on a box of the kind's size.
 bool cModificator::draw_gizmo()
 {
-    if (show_preview) gizmo_painter().frame_axes(gizmo, gizmo_screen_size(gizmo.origin) / 2.0f);
+    if (show_preview) {
+        gizmo_painter().frame_axes(gizmo, gizmo_screen_size(gizmo.origin) / 2.0f);
+        draw_effect_preview();
+    }
     return false;
 }

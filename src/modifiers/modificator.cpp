@@ -154,12 +154,9 @@ void cModificator::process_vertex_connected(cMesh_vertex& v, const cVertex_neigh
 int cModificator::help_input_kind() { return 1; }
 void cModificator::help_preset_start() {}
 void cModificator::help_preset_end() {}
-// The help previews (input meshes and the animation between the presets) are
-// built with the catalogue's preview meshes; until then a modifier adds nothing.
-void cModificator::make_help_input(cMesh&) {}
-void cModificator::decorate_help_mesh(cMesh&) {}
-void cModificator::make_help_mesh(cMesh&) {}
-bool cModificator::help_smooth_normals() { return true; }
+// make_help_input, decorate_help_mesh, make_help_mesh and
+// help_smooth_normals live with the rest of the help previews in
+// help_previews.cpp.
 char* cModificator::category_description(char* buffer) { return text_clear(buffer); }
 char* cModificator::description(char* buffer) { return text_clear(buffer); }
 void cModificator::voxel_prepare(cVoxel_grid&) {}

@@ -105,6 +105,31 @@ public:
     virtual void process_voxel(const cVoxel_grid& source, cVoxel_grid& destination, uint8_t value,
                                long long index);                                      // 36
 
+    // ---- help previews and the effect preview (help_previews.cpp) -------------
+    // The help frame at strength t (0..1, clamped): the sample of
+    // make_help_input, changed by a clone of this modifier whose parameters
+    // are blended between its presets (the bare sample for skips_help_blend).
+    // Only clones and local meshes are touched, so different entries can be
+    // built on different threads. The seeded form draws its random numbers
+    // from a stream of its own (cRandom_stream_scope), so a frame does not
+    // depend on the thread or on what runs beside it; the other draws from
+    // the process-wide engine. The frame replaces `mesh`, which must hold no
+    // GL buffers (frames are built off the main thread and drawn later).
+    void make_help_frame(cMesh& mesh, float t);
+    void make_help_frame(cMesh& mesh, float t, uint32_t seed);
+    // Sets every parameter between the values help_preset_start and
+    // help_preset_end give (on clones): floats s (1 - t) + e t, bools and
+    // ints the whole part of it, so a 0 -> 1 switch flips only at t = 1.
+    void blend_help_presets(float t);
+    // The kinds whose help frames are the bare sample: "Inflate details",
+    // "Scatter", "Topology Relax", 2201 and 2202.
+    bool skips_help_blend() const;
+    // The effect preview of the gizmo drawing: a box of the size parameter's
+    // side at the gizmo, subdivided twice, changed by a clone of this
+    // modifier and drawn with cMesh::draw. Nothing without a size
+    // parameter. Main thread, GL context current; this modifier is not touched.
+    void draw_effect_preview();
+
     // ---- construction helpers ------------------------------------------------
     // The current name and id become the parent's, then the given ones are stored.
     void set_name_and_id(const char* new_name, int32_t new_id);
