@@ -116,30 +116,6 @@ bool coplanar_piece_outside(eBoolean_mode mode, eBoolean_input input, bool same_
     return mode != boolean_union;
 }
 
-// Gives the faces in the face mask vertices of their own with the Unweld
-// modifier ("Z Bias" 0, "Q Size" 1, its defaults). The geometry is moved
-// into a scratch mesh that owns no GL buffers, so replacing the modifier's
-// target touches no GL state; on a memory failure (the modifier posts the
-// message) the scratch mesh still holds the geometry as it was.
-void unweld_masked_faces(cMesh& mesh)
-{
-    cMesh scratch;
-    scratch.vertices = std::move(mesh.vertices);
-    scratch.quads = std::move(mesh.quads);
-    scratch.vertex_mask = std::move(mesh.vertex_mask);
-    scratch.face_mask = std::move(mesh.face_mask);
-    cMDF_mesh_unweld unweld;
-    unweld.float_params[0].set(0.0f);
-    unweld.float_params[1].set(1.0f);
-    unweld.apply(scratch);
-    mesh.vertices = std::move(scratch.vertices);
-    mesh.quads = std::move(scratch.quads);
-    mesh.vertex_mask = std::move(scratch.vertex_mask);
-    mesh.face_mask = std::move(scratch.face_mask);
-    mesh.vbo_current = 0;
-    mesh.sync_mask_sizes();
-}
-
 // The face mask := the faces with a corner tagged outside and none tagged inside.
 void mask_outside_faces(cMesh& mesh)
 {
@@ -199,7 +175,7 @@ void mark_faces_outside_mesh(cMesh& a, const cMesh& b, eBoolean_mode mode, eBool
     // Only the faces at the cut get vertices of their own; with none of
     // them there is nothing to unweld (the modifier would unweld every
     // face when nothing is selected).
-    if (mask_any_set(a.face_mask)) unweld_masked_faces(a);
+    if (mask_any_set(a.face_mask)) unweld_faces_in_place(a);
     a.sync_mask_sizes();
     a.clear_face_mask();
     classify_faces_by_inside(a, b, k_tag_outside, k_tag_inside, mode, input);

@@ -83,28 +83,13 @@ void append_group_copy(const cMesh& source, std::vector<uint32_t>& faces, std::v
 // Angle 0: every face is its own group. The Unweld modifier, set up as its
 // catalogue entry, copies every face with four vertices of its own. The face
 // mask is cleared first, so a selection cannot limit the copy to the
-// selected faces. The geometry is moved (not copied) into a scratch mesh
-// that owns no GL buffers, so the modifier's replacing of its target touches
-// no GL state on whatever thread this runs; the result is moved back. When
-// the modifier runs out of memory (it posts the message) the scratch mesh
-// still holds the geometry as it was.
+// selected faces. When the modifier runs out of memory (it posts the
+// message) the geometry stays as it was.
 void smooth_normals_per_face(cMesh& mesh)
 {
     mesh.sync_mask_sizes();
     mesh.face_mask.clear_all();
-    cMesh scratch;
-    scratch.vertices = std::move(mesh.vertices);
-    scratch.quads = std::move(mesh.quads);
-    scratch.vertex_mask = std::move(mesh.vertex_mask);
-    scratch.face_mask = std::move(mesh.face_mask);
-    cMDF_mesh_unweld unweld;
-    unweld.apply(scratch);
-    mesh.vertices = std::move(scratch.vertices);
-    mesh.quads = std::move(scratch.quads);
-    mesh.vertex_mask = std::move(scratch.vertex_mask);
-    mesh.face_mask = std::move(scratch.face_mask);
-    mesh.vbo_current = 0;
-    if (unweld.failed) return;
+    if (!unweld_faces_in_place(mesh)) return;
     mesh.paths.clear();
     mesh.sync_mask_sizes();
     mesh.compute_normals(true);

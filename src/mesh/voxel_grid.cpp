@@ -1,6 +1,7 @@
 #include "mesh/voxel_grid.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -344,4 +345,16 @@ bool cVoxel_grid::double_resolution(bool clear)
     cell_size *= 0.5f;
     half_cell *= 0.5f;
     return true;
+}
+
+void thicken_flat_axes(cBox_bounds& box, float thickness)
+{
+    auto thicken = [&](float lo, float& hi) {
+        if (hi > lo) return;
+        hi = lo + thickness;
+        if (!(hi > lo)) hi = std::nextafter(lo, HUGE_VALF);
+    };
+    thicken(box.min.x, box.max.x);
+    thicken(box.min.y, box.max.y);
+    thicken(box.min.z, box.max.z);
 }

@@ -151,3 +151,8 @@ private:
     int32_t nx_ = 0, ny_ = 0, nz_ = 0;
     std::vector<uint8_t> cells_;
 };
+
+// Gives every axis of the box without extent (a flat mesh's) a thickness,
+// so that every point has a voxel index on it (0 / 0 has none): the upper
+// side moves up by `thickness`, or by the least step where that is lost.
+void thicken_flat_axes(cBox_bounds& box, float thickness);

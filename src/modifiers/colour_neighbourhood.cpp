@@ -209,14 +209,7 @@ void cMDF_clr_ao_HX_1_6::apply(cMesh& mesh)
     // An axis without extent would put every vertex at 0 / 0 of it, which
     // has no voxel index; one voxel's thickness gives them all index 0.
     const float thickness = cell > 0.0f ? cell : 1.0f;
-    auto thicken = [&](float lo, float& hi) {
-        if (hi > lo) return;
-        hi = lo + thickness;
-        if (!(hi > lo)) hi = std::nextafter(lo, HUGE_VALF);
-    };
-    thicken(box.min.x, box.max.x);
-    thicken(box.min.y, box.max.y);
-    thicken(box.min.z, box.max.z);
+    thicken_flat_axes(box, thickness);
 
     cVoxel_grid grid;
     try {

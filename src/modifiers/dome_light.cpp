@@ -166,14 +166,7 @@ void cMDF_clr_light_dome::apply(cMesh& mesh)
     // A flat mesh has an axis without extent, on which no voxel index is
     // defined (0 / 0); one voxel's thickness gives every vertex index 0 there.
     const float thickness = cell > 0.0f ? cell : 1.0f;
-    auto thicken = [&](float lo, float& hi) {
-        if (hi > lo) return;
-        hi = lo + thickness;
-        if (!(hi > lo)) hi = std::nextafter(lo, HUGE_VALF);
-    };
-    thicken(box.min.x, box.max.x);
-    thicken(box.min.y, box.max.y);
-    thicken(box.min.z, box.max.z);
+    thicken_flat_axes(box, thickness);
     cVoxel_grid grid;
     std::vector<cColor_rgba> saved;
     try {

@@ -2,6 +2,8 @@
 // operations; the kernel operations report their own memory failures.
 #include "modifiers/mesh_ops_modifiers.h"
 
+#include <utility>
+
 #include "mesh/mesh_utilities.h"
 
 // ---- Optimize ------------------------------------------------------------------------
@@ -170,4 +172,24 @@ char* cMDF_weld::description(char* buffer)
 {
     return text_copy(buffer,
                      "Connects near vertices together. It can be used to reduce amount of polygons. Works slowly.");
+}
+
+bool unweld_faces_in_place(cMesh& mesh)
+{
+    cMesh scratch;
+    scratch.vertices = std::move(mesh.vertices);
+    scratch.quads = std::move(mesh.quads);
+    scratch.vertex_mask = std::move(mesh.vertex_mask);
+    scratch.face_mask = std::move(mesh.face_mask);
+    cMDF_mesh_unweld unweld;
+    unweld.float_params[0].set(0.0f);
+    unweld.float_params[1].set(1.0f);
+    unweld.apply(scratch);
+    mesh.vertices = std::move(scratch.vertices);
+    mesh.quads = std::move(scratch.quads);
+    mesh.vertex_mask = std::move(scratch.vertex_mask);
+    mesh.face_mask = std::move(scratch.face_mask);
+    mesh.vbo_current = 0;
+    mesh.sync_mask_sizes();
+    return !unweld.failed;
 }

@@ -84,3 +84,11 @@ public:
     void help_preset_end() override;
     char* description(char* buffer) override;
 };
+
+// Gives every face, or every selected face when some are selected, vertices
+// of its own in place (the Unweld kind at its defaults, "Z Bias" 0 and
+// "Q Size" 1). The geometry is moved into a scratch mesh that owns no GL
+// buffers, so the mesh's buffers are not touched; vbo_current is cleared.
+// False, with the message posted and the geometry as it was, when memory
+// runs out. Callers in the kernel use it for smoothing groups and booleans.
+bool unweld_faces_in_place(cMesh& mesh);

@@ -14,16 +14,6 @@
 
 namespace {
 
-template <typename Kind>
-cModificator* copy_or_null(const Kind& kind)
-{
-    try {
-        return new Kind(kind);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
 // The digits of the combination counter, digit 0 first.
 enum : uint32_t {
     k_elongate_x = 0,   // 0..2

@@ -12,6 +12,7 @@
 // Class tree: cSomething_with_progress_info -> cMesh_operations ->
 // cModificator -> one category class (cMDF_category_*) -> the kind (cMDF_*).
 #include <cstdint>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -242,3 +243,15 @@ bool mesh_has_masked_vertices(const cMesh& mesh);
 
 // The "Quick action was applied to the selected object: " message prefix.
 extern const char* const k_message_quick_action;
+
+// The clone of a kind: a copy of the modifier, or null when memory runs out
+// (the catalogue and the stacks treat a null clone as a kind left out).
+template <typename Kind>
+cModificator* copy_or_null(const Kind& kind)
+{
+    try {
+        return new Kind(kind);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}

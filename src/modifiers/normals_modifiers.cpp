@@ -3,21 +3,6 @@
 
 #include <new>
 
-namespace {
-
-// A copy of the modifier, or null when memory runs out.
-template <typename Kind>
-cModificator* copy_or_null(const Kind& kind)
-{
-    try {
-        return new Kind(kind);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
-} // namespace
-
 // ---- Normals -----------------------------------------------------------------------
 
 cMDF_normals_mdf::cMDF_normals_mdf() : cMDF_normals_mdf(true, false, false, false) {}

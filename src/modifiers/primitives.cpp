@@ -22,17 +22,6 @@ namespace {
 
 constexpr float k_largest_float = 3.4028235e38f;
 
-// A copy of the modifier, or null when memory runs out.
-template <typename Kind>
-cModificator* copy_or_null(const Kind& kind)
-{
-    try {
-        return new Kind(kind);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
 // The pipeline empties `output` after every apply; a leftover of a direct
 // call that stopped half way must not be flipped or mapped a second time.
 void start_output(cMesh& output) { output.clear(false, true, false); }

@@ -26,16 +26,6 @@ namespace {
 constexpr float k_largest_float = 3.4028235e38f;
 constexpr float k_smallest_normal = 1.1754944e-38f;
 
-template <typename Kind>
-cModificator* copy_or_null(const Kind& kind)
-{
-    try {
-        return new Kind(kind);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
 // One closed rounded rectangle centred on the local Z axis, as a new path.
 void add_ring(cMulti_path& rings, float z, float w, float d, float r, int32_t segments)
 {

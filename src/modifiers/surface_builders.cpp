@@ -17,17 +17,6 @@
 
 namespace {
 
-// A copy of the modifier, or null when memory runs out.
-template <typename Kind>
-cModificator* copy_or_null(const Kind& kind)
-{
-    try {
-        return new Kind(kind);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
 // Row i of the surface: its first vertex and its point count.
 struct cSurface_row {
     uint32_t first;
