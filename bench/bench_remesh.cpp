@@ -9,37 +9,11 @@
 
 #include "mesh/mesh.h"
 #include "modifiers/remesh.h"
+#include "bench_meshes.h"
 
 namespace {
 
-uint32_t add_point(cMesh& mesh, double x, double y, double z)
-{
-    cMesh_vertex v{};
-    v.init_pos({static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
-    mesh.vertices.push_back(v);
-    return static_cast<uint32_t>(mesh.vertices.size() - 1);
-}
-
-cMesh sphere_mesh(double radius, int rings, int segments)
-{
-    cMesh mesh;
-    const double pi = 3.14159265358979323846;
-    const uint32_t north = add_point(mesh, 0.0, 0.0, radius);
-    for (int r = 1; r < rings; ++r)
-        for (int s = 0; s < segments; ++s) {
-            const double phi = pi * r / rings, theta = 2.0 * pi * s / segments;
-            add_point(mesh, radius * std::sin(phi) * std::cos(theta), radius * std::sin(phi) * std::sin(theta),
-                      radius * std::cos(phi));
-        }
-    const uint32_t south = add_point(mesh, 0.0, 0.0, -radius);
-    auto ring = [&](int r, int s) { return 1 + static_cast<uint32_t>((r - 1) * segments + s % segments); };
-    auto quad = [&](uint32_t a, uint32_t b, uint32_t c, uint32_t d) { mesh.quads.insert(mesh.quads.end(), {a, b, c, d}); };
-    for (int s = 0; s < segments; ++s) quad(north, ring(1, s), ring(1, s + 1), north);
-    for (int r = 1; r + 1 < rings; ++r)
-        for (int s = 0; s < segments; ++s) quad(ring(r, s), ring(r + 1, s), ring(r + 1, s + 1), ring(r, s + 1));
-    for (int s = 0; s < segments; ++s) quad(ring(rings - 1, s + 1), ring(rings - 1, s), south, ring(rings - 1, s + 1));
-    return mesh;
-}
+using bench_meshes::sphere_mesh;
 
 const cMesh& bench_sphere()
 {
