@@ -17,6 +17,7 @@
 #include "modifiers/modifier_stack.h"
 #include "support/recorders.h"
 #include "support/test_meshes.h"
+#include "param_table.h"
 
 namespace {
 
@@ -93,7 +94,8 @@ size_t count_at(const cMesh& m, const cVec3& p)
 
 // ---- golden tables ----
 
-struct cParam_row {
+// A golden row and whether the panel shows the value enabled.
+struct cEnabled_row {
     char list;  // 'b', 'f', 'i'
     uint32_t index;
     const char* name;
@@ -101,43 +103,19 @@ struct cParam_row {
     uint8_t enabled;
 };
 
-void expect_params(const cModificator& m, const std::vector<cParam_row>& rows)
+void expect_params(const cModificator& m, const std::vector<cEnabled_row>& rows)
 {
-    uint32_t bools = 0, floats = 0, ints = 0;
-    for (const cParam_row& r : rows) {
+    std::vector<cParam_row> plain;
+    for (const cEnabled_row& r : rows) plain.push_back({r.list, r.index, r.name, r.value, r.min, r.max});
+    expect_params(m, plain);
+    for (const cEnabled_row& r : rows) {
         SCOPED_TRACE(r.name);
-        if (r.list == 'b') {
-            ++bools;
-            ASSERT_LT(r.index, m.bool_params.count);
-            const cParam_bool& p = m.bool_params[r.index];
-            EXPECT_STREQ(p.name, r.name);
-            EXPECT_EQ(p.get(), static_cast<uint8_t>(r.value));
-            EXPECT_EQ(p.min, static_cast<uint8_t>(r.min));
-            EXPECT_EQ(p.max, static_cast<uint8_t>(r.max));
-            EXPECT_EQ(p.conditions.enabled, r.enabled);
-        } else if (r.list == 'f') {
-            ++floats;
-            ASSERT_LT(r.index, m.float_params.count);
-            const cParam_float& p = m.float_params[r.index];
-            EXPECT_STREQ(p.name, r.name);
-            EXPECT_EQ(p.get(), r.value);
-            EXPECT_EQ(p.min, r.min);
-            EXPECT_EQ(p.max, r.max);
-            EXPECT_EQ(p.conditions.enabled, r.enabled);
-        } else {
-            ++ints;
-            ASSERT_LT(r.index, m.int_params.count);
-            const cParam_int& p = m.int_params[r.index];
-            EXPECT_STREQ(p.name, r.name);
-            EXPECT_EQ(p.get(), static_cast<int32_t>(r.value));
-            EXPECT_EQ(p.min, static_cast<int32_t>(r.min));
-            EXPECT_EQ(p.max, static_cast<int32_t>(r.max));
-            EXPECT_EQ(p.conditions.enabled, r.enabled);
-        }
+        uint8_t enabled = 255;
+        if (r.list == 'b' && r.index < m.bool_params.count) enabled = m.bool_params[r.index].conditions.enabled;
+        if (r.list == 'f' && r.index < m.float_params.count) enabled = m.float_params[r.index].conditions.enabled;
+        if (r.list == 'i' && r.index < m.int_params.count) enabled = m.int_params[r.index].conditions.enabled;
+        EXPECT_EQ(enabled, r.enabled);
     }
-    EXPECT_EQ(m.bool_params.count, bools);
-    EXPECT_EQ(m.float_params.count, floats);
-    EXPECT_EQ(m.int_params.count, ints);
 }
 
 // The values of the three lists in order, bools and ints as floats.
@@ -176,7 +154,7 @@ TEST(mesh_ops_modifiers, catalogue_entries_carry_their_parameters_flags_and_text
     struct cRow {
         int32_t id;
         const char* name;
-        std::vector<cParam_row> params;
+        std::vector<cEnabled_row> params;
         uint8_t work_mode, weld_before, replace_target, weld_normals;
         bool help_smooth_normals;
         const char* description;
