@@ -7,6 +7,8 @@
 // it, never by another static initialiser.
 #include "modifiers/catalogue.h"
 
+#include "foundation/log.h"
+#include "foundation/text.h"
 #include "modifiers/clone_modifiers.h"
 #include "modifiers/colour_modifiers.h"
 #include "modifiers/colour_neighbourhood.h"
@@ -159,6 +161,16 @@ cModificator* create_modifier(int32_t id)
 {
     for (const cModifier_kind& kind : modifier_kinds())
         if (kind.id == id) return kind.factory();
+    return nullptr;
+}
+
+cModificator* recreate_saved_modifier(int32_t id)
+{
+    if (cModificator* m = g_modifier_catalogue().clone_by_id(id)) return m;
+    text256 line;
+    text_join_int(line, "Modifier kind ", id);
+    text_add(line, " is unknown, skipped");
+    log_message(line);
     return nullptr;
 }
 

@@ -24,3 +24,10 @@ cModificator* create_modifier(int32_t id);
 // The catalogue: one instance of every listed kind, in catalogue order, built
 // from the table on first use (never from another static initialiser).
 Modificator_List& g_modifier_catalogue();
+
+// The modifier a saved stack names by its kind id: a clone of that kind's
+// catalogue entry (the caller then reads its stored values). An id this
+// build does not know (a newer file, a damaged record) gives null and one log
+// line, "Modifier kind <id> is unknown, skipped", so the reader leaves it out
+// and goes on with the others.
+cModificator* recreate_saved_modifier(int32_t id);

@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "foundation/app_state_base.h"
+#include "foundation/log.h"
 #include "foundation/path.h"
+#include "foundation/text.h"
 #include "modifiers/catalogue.h"
 #include "modifiers/modifier_stack.h"
 #include "modifiers/primitives.h"
+#include "support/temp_folder.h"
 #include "support/test_meshes.h"
 #include "test_kinds.h"
 
@@ -44,7 +49,7 @@ Modificator_List_with_links rebuild(const cStored_stack& stored, int* skipped)
     Modificator_List_with_links stack;
     *skipped = 0;
     for (const cStored_modifier& s : stored.modifiers) {
-        cModificator* m = g_modifier_catalogue().clone_by_id(s.id);
+        cModificator* m = recreate_saved_modifier(s.id);
         if (!m) {
             ++*skipped;
             continue;
@@ -127,8 +132,17 @@ TEST(saved_stack, a_stack_rebuilt_from_its_stored_record_hashes_and_applies_the_
     EXPECT_EQ(mesh_bits(a), mesh_bits(b));
 }
 
-TEST(saved_stack, an_unknown_id_is_skipped_and_the_others_keep_their_values)
+TEST(saved_stack, an_unknown_id_is_skipped_with_a_log_line_and_the_others_keep_their_values)
 {
+    // The log goes to a fresh program folder for this test.
+    cTemp_folder folder;
+    folder.make_folder("user");
+    text256 saved_base, saved_log;
+    text_copy(saved_base, app_state_base().base_folder);
+    text_copy(saved_log, app_state_base().log_path);
+    text_copy(app_state_base().base_folder, folder.path().c_str());
+    open_log_file();
+
     const Modificator_List_with_links original = sample_stack();
     cStored_stack stored = store(original);
     // A kind this build does not know, with no parameter bytes of its own.
@@ -136,6 +150,10 @@ TEST(saved_stack, an_unknown_id_is_skipped_and_the_others_keep_their_values)
     int skipped = 0;
     const Modificator_List_with_links copy = rebuild(stored, &skipped);
     EXPECT_EQ(skipped, 1);
+    const std::string log = cTemp_folder::read(folder.file("user/log_file.txt"));
+    text_copy(app_state_base().base_folder, saved_base);
+    text_copy(app_state_base().log_path, saved_log);
+    EXPECT_NE(log.find("Modifier kind 4242 is unknown, skipped\n"), std::string::npos) << log;
     ASSERT_EQ(copy.count(), original.count());
     EXPECT_EQ(copy.state_hash(), original.state_hash());
 }
