@@ -287,11 +287,11 @@ void text_replace_all(char* t, const char* find, const char* replacement)
     bounded_copy(rest, t);
     const char* p = rest;
     while (const char* at = std::strstr(p, find)) {
-        char piece[k_text256_size];
+        char fragment[k_text256_size];
         size_t n = static_cast<size_t>(at - p);
-        std::memcpy(piece, p, n);
-        piece[n] = 0;
-        bounded_append(out, piece);
+        std::memcpy(fragment, p, n);
+        fragment[n] = 0;
+        bounded_append(out, fragment);
         bounded_append(out, replacement);
         p = at + find_len;
     }

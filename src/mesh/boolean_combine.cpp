@@ -1,5 +1,5 @@
 // Boolean combination: cut both meshes along their intersection, classify
-// the pieces of each against the other, delete what does not belong to the
+// the fragments of each against the other, delete what does not belong to the
 // result and append the rest.
 #include "mesh/boolean_combine.h"
 
@@ -23,7 +23,7 @@ constexpr int32_t k_tag_inside = 11;
 constexpr int32_t k_tag_outside = 12;
 constexpr int32_t k_tag_contact = 14;
 constexpr float k_contact_tolerance = 0.1f;
-// A piece's centre this close to a face of the other mesh lies on it.
+// A fragment's centre this close to a face of the other mesh lies on it.
 constexpr float k_on_face_distance = 0.001f;
 
 bool corners_in_range(const cMesh& mesh, size_t face)
@@ -47,7 +47,7 @@ bool point_in_box(const cVec3& p, const cBox_bounds& b)
     return p.x >= b.min.x && p.x <= b.max.x && p.y >= b.min.y && p.y <= b.max.y && p.z >= b.min.z && p.z <= b.max.z;
 }
 
-// The faces of a mesh that a piece of the other mesh can lie on: a grid of
+// The faces of a mesh that a fragment of the other mesh can lie on: a grid of
 // their boxes grown by the on-face distance, and their winding normals.
 // Faces with a corner out of range or a zero normal are left out. Queries
 // may run on parallel threads.
@@ -106,11 +106,11 @@ private:
     cFace_box_grid grid_;
 };
 
-// Whether a piece lying on a face of the other mesh stays outside (true)
+// Whether a fragment lying on a face of the other mesh stays outside (true)
 // or counts as inside (false); see boolean_combine.h. Subtract keeps the
-// other mesh's pieces that are inside, so deleting one of them means
+// other mesh's fragments that are inside, so deleting one of them means
 // classifying it outside.
-bool coplanar_piece_outside(eBoolean_mode mode, eBoolean_input input, bool same_direction)
+bool coplanar_fragment_outside(eBoolean_mode mode, eBoolean_input input, bool same_direction)
 {
     if (input == boolean_input_this) return mode == boolean_union ? same_direction : !same_direction;
     return mode != boolean_union;
@@ -160,7 +160,7 @@ void classify_faces_by_inside(cMesh& a, const cMesh& b, int32_t outside_tag, int
             const cVec3 normal = winding_normal(a, i);
             if (normal.x != 0.0f || normal.y != 0.0f || normal.z != 0.0f)
                 under = contact->parallel_face_under(centre, normal);
-            if (under) is_outside = coplanar_piece_outside(mode, input, vec3_dot(normal, *under) > 0.0f);
+            if (under) is_outside = coplanar_fragment_outside(mode, input, vec3_dot(normal, *under) > 0.0f);
         }
         if (!under) is_outside = !inside.contains_point(centre);
         decision[i] = is_outside ? 1 : 2;

@@ -10,14 +10,14 @@
 // 12 outside (pre-classified outside the other's bounds, or classified), 11
 // inside.
 //
-// Pieces lying on a face of the other mesh (the centre within 0.001 of it,
+// Fragments lying on a face of the other mesh (the centre within 0.001 of it,
 // the faces' winding normals parallel: |dot| >= 0.99999) cannot be told
 // inside from outside by the inside test; they are classified by the
 // direction of the two normals instead:
-//   same direction:      union keeps this mesh's piece and deletes the
+//   same direction:      union keeps this mesh's fragment and deletes the
 //                        other's; subtract deletes both;
 //   opposite direction:  union deletes both; subtract keeps this mesh's
-//                        piece and deletes the other's.
+//                        fragment and deletes the other's.
 // So two cubes sharing a top plane keep one top surface, and a box flush on
 // another loses both touching faces in a union.
 #include <cstdint>
@@ -42,7 +42,7 @@ enum eBoolean_input : uint8_t {
 // For every face of A that is not tagged outside on all four corners nor
 // inside on all four, the mean of its corners is classified against B and
 // the four corners get inside_tag (B contains the point) or outside_tag.
-// With mode union or subtract, a piece lying on a face of B is classified
+// With mode union or subtract, a fragment lying on a face of B is classified
 // by the normal rule above for the given input; mode none (and imprint)
 // uses the inside test alone. Parallel over A's faces: the decisions are
 // made from the tags as they are on entry and applied in face order, so the

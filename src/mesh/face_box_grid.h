@@ -7,7 +7,7 @@
 // the caller applies its exact box test to them. The answer therefore never
 // depends on the cell size, only the speed does.
 //
-// Boxes may grow after insertion (a face cut into pieces, a new face in a
+// Boxes may grow after insertion (a face cut into fragments, a new face in a
 // freed slot): insert again and the face is added to the cells it did not
 // yet meet. A face is never removed from a cell, so stale entries are
 // filtered by the caller's exact test. A face whose box has an infinite

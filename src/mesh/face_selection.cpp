@@ -56,7 +56,7 @@ bool extract_face_list(const cMesh& source, const std::vector<uint32_t>& faces, 
 {
     const size_t n = source.vertices.size();
     const uint32_t* q = source.quads.data();
-    cMesh piece;
+    cMesh fragment;
     // The source vertices marked in vertex_map; every one of them is reset
     // before returning, whatever happens.
     std::vector<uint32_t> used;
@@ -80,11 +80,11 @@ bool extract_face_list(const cMesh& source, const std::vector<uint32_t>& faces, 
             std::sort(used.begin(), used.end());
         }
 
-        piece.reserve_vertices(used.size());
-        piece.reserve_quads(faces.size() * 4);
+        fragment.reserve_vertices(used.size());
+        fragment.reserve_quads(faces.size() * 4);
         for (size_t i = 0; i < used.size(); ++i) {
             vertex_map[used[i]] = static_cast<uint32_t>(i);
-            piece.vertices.push_back(source.vertices[used[i]]);
+            fragment.vertices.push_back(source.vertices[used[i]]);
         }
         // Only a triangle (corner 0 = corner 3) asks whether a face already
         // holds its corners, so the triple index is built at the first one,
@@ -97,11 +97,11 @@ bool extract_face_list(const cMesh& source, const std::vector<uint32_t>& faces, 
                 // A removed or out-of-range corner becomes -1, which add_quad refuses.
                 c[k] = v < n ? static_cast<int32_t>(vertex_map[v]) : -1;
             }
-            if (!triples && c[0] == c[3] && c[0] != -1) triples.emplace(piece);
-            piece.add_quad(c[0], c[1], c[2], c[3], true, triples ? &*triples : nullptr);
+            if (!triples && c[0] == c[3] && c[0] != -1) triples.emplace(fragment);
+            fragment.add_quad(c[0], c[1], c[2], c[3], true, triples ? &*triples : nullptr);
         }
-        piece.vertex_mask.resize(piece.vertices.size());
-        piece.face_mask.resize(piece.face_count());
+        fragment.vertex_mask.resize(fragment.vertices.size());
+        fragment.face_mask.resize(fragment.face_count());
     } catch (const std::exception& e) {
         if (!is_memory_failure(e)) {
             for (uint32_t v : used) vertex_map[v] = k_removed_index;
@@ -115,9 +115,9 @@ bool extract_face_list(const cMesh& source, const std::vector<uint32_t>& faces, 
         out = cMesh();
         return false;
     }
-    if (piece.quads.capacity() > piece.quads.size()) piece.shrink_to_fit(false);
-    piece.vbo_current = 0;
-    out = std::move(piece);
+    if (fragment.quads.capacity() > fragment.quads.size()) fragment.shrink_to_fit(false);
+    fragment.vbo_current = 0;
+    out = std::move(fragment);
     return true;
 }
 

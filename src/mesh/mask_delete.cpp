@@ -181,9 +181,9 @@ bool cMesh::split_into_face_groups(const std::vector<std::vector<uint32_t>>& gro
         std::sort(faces.begin(), faces.end());
         faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
         if (faces.empty()) continue;
-        cMesh piece;
-        if (!extract_face_list(*this, faces, map, piece)) return false;
-        if (!result.append(piece, false)) return false;
+        cMesh fragment;
+        if (!extract_face_list(*this, faces, map, fragment)) return false;
+        if (!result.append(fragment, false)) return false;
     }
     // The groups share no vertices, so the normals break along their borders.
     result.compute_normals(false);

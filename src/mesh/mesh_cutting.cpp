@@ -517,25 +517,25 @@ private:
         return cut;
     }
 
-    // Face i and every piece made from it, cut by the planes through the
+    // Face i and every fragment made from it, cut by the planes through the
     // edges of f, across f's plane.
     void split_by_edge_planes(uint32_t i, const cCorners& c, const cVec3& n, std::array<cEdge_vertex_map, 4>& maps)
     {
-        pieces_.assign(1, i);
+        fragments_.assign(1, i);
         for (int e = 0; e < 4; ++e) {
             const cVec3& a = c.p[e];
             const cVec3& b = c.p[(e + 1) & 3];
             if (!(vec3_distance(a, b) > 1.1754944e-38f)) continue;
             const cVec3 normal = vec3_cross(n, vec3_unit(b - a));
             next_.clear();
-            for (uint32_t p : pieces_) {
+            for (uint32_t p : fragments_) {
                 const size_t before = a_.face_count();
                 next_.push_back(p);
-                // A replaced piece keeps its slot and adds the faces appended after `before`.
+                // A replaced fragment keeps its slot and adds the faces appended after `before`.
                 if (session_.cut(static_cast<int>(p), a, normal, maps[static_cast<size_t>(e)], box_, false))
                     for (size_t j = before; j < a_.face_count(); ++j) next_.push_back(static_cast<uint32_t>(j));
             }
-            pieces_.swap(next_);
+            fragments_.swap(next_);
         }
     }
 
@@ -558,7 +558,7 @@ private:
     cFace_box_grid grid_;
     std::vector<uint32_t> candidates_;
     std::vector<uint8_t> contact_;
-    std::vector<uint32_t> pieces_;
+    std::vector<uint32_t> fragments_;
     std::vector<uint32_t> next_;
 };
 

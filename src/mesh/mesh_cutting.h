@@ -20,7 +20,7 @@
 // - when the faces cross (quad_quad_intersection), i is cut by f's plane
 //   (without reusing vertices), and something counts as cut;
 // - else when they overlap in a common plane (faces_overlap_in_plane), i
-//   and each piece made from it are cut by the four planes through f's
+//   and each fragment made from it are cut by the four planes through f's
 //   edges (edge start, normal n x unit(edge); edges of at most the smallest
 //   normal float skipped), something counting as cut when A gained vertices;
 // - every vertex made meanwhile that lies closer than t to f

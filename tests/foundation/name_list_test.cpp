@@ -1,5 +1,5 @@
 // cName_list: list operations, byte-wise sorting, reading files in
-// 255-character pieces, atomic writing without locale changes, append_unique.
+// 255-character fragments, atomic writing without locale changes, append_unique.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -205,7 +205,7 @@ TEST(name_list, read_file_appends_lines)
     EXPECT_EQ(entries(raw), (strings{"one\r\n", "two\n", "\n", "last\b"}));
 }
 
-TEST(name_list, read_file_gives_a_long_line_in_255_character_pieces)
+TEST(name_list, read_file_gives_a_long_line_in_255_character_fragments)
 {
     cTemp_folder tmp;
     std::string a(300, 'a'), b(255, 'b');

@@ -328,7 +328,7 @@ TEST(BooleanCombine, skipping_the_cut_classifies_meshes_already_split_where_they
     // The faces of both boxes already end where the other's surface passes
     // (A splits at x = 0.5, B at x = 1), so cutting finds nothing: with
     // cutting the pair counts as not touching and the union keeps both
-    // meshes whole (volume 2); skipping the cut classifies the pieces.
+    // meshes whole (volume 2); skipping the cut classifies the fragments.
     const cMesh a = segmented_box(2);
     const cMesh b = segmented_box(2, {0.5f, 0, 0});
     cMesh with_cut(a), without_cut(a);
@@ -381,7 +381,7 @@ TEST(BooleanClassify, faces_get_the_inside_test_answer_for_their_centre)
     }
 }
 
-TEST(BooleanClassify, pieces_lying_on_the_other_mesh_follow_the_normal_rule)
+TEST(BooleanClassify, fragments_lying_on_the_other_mesh_follow_the_normal_rule)
 {
     // A square lying on the top face of the unit cube (z = 1), wound up or
     // down; the inside test alone would call both outside.
@@ -400,13 +400,13 @@ TEST(BooleanClassify, pieces_lying_on_the_other_mesh_follow_the_normal_rule)
     };
     const cMesh cube = segmented_box(1);
     for (const cRow& r : rows) {
-        cMesh piece = mesh_of({{0.2f, 0.2f, 1}, {0.6f, 0.2f, 1}, {0.6f, 0.6f, 1}, {0.2f, 0.6f, 1}},
+        cMesh fragment = mesh_of({{0.2f, 0.2f, 1}, {0.6f, 0.2f, 1}, {0.6f, 0.6f, 1}, {0.2f, 0.6f, 1}},
                               r.facing_up ? std::vector<uint32_t>{0, 1, 2, 3} : std::vector<uint32_t>{3, 2, 1, 0});
-        classify_faces_by_inside(piece, cube, 12, 11, r.mode, r.input);
-        EXPECT_EQ(piece.vertices[0].tag, r.expected)
+        classify_faces_by_inside(fragment, cube, 12, 11, r.mode, r.input);
+        EXPECT_EQ(fragment.vertices[0].tag, r.expected)
             << "mode " << int(r.mode) << " input " << int(r.input) << " up " << r.facing_up;
     }
-    // Just above the face (0.002) the piece is not on it: outside.
+    // Just above the face (0.002) the fragment is not on it: outside.
     cMesh above = mesh_of({{0.2f, 0.2f, 1.002f}, {0.6f, 0.2f, 1.002f}, {0.6f, 0.6f, 1.002f}, {0.2f, 0.6f, 1.002f}},
                           {0, 1, 2, 3});
     classify_faces_by_inside(above, cube, 12, 11, boolean_subtract, boolean_input_this);

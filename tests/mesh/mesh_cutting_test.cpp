@@ -92,20 +92,20 @@ bool reference_cut_by_mesh(cMesh& a, const cMesh& b, int32_t tag, bool link, con
                 a.cut_quad_by_plane(static_cast<int>(i), c[0], n, plane_map, limits, false);
                 cut = true;
             } else if (reference_coplanar(q, c, n)) {
-                std::vector<uint32_t> pieces{static_cast<uint32_t>(i)};
+                std::vector<uint32_t> fragments{static_cast<uint32_t>(i)};
                 for (int e = 0; e < 4; ++e) {
                     const cVec3 from = c[static_cast<size_t>(e)], to = c[static_cast<size_t>((e + 1) & 3)];
                     if (!(vec3_distance(from, to) > 1.1754944e-38f)) continue;
                     const cVec3 normal = vec3_cross(n, vec3_unit(to - from));
                     std::vector<uint32_t> next;
-                    for (uint32_t p : pieces) {
+                    for (uint32_t p : fragments) {
                         const size_t before = a.face_count();
                         next.push_back(p);
                         if (a.cut_quad_by_plane(static_cast<int>(p), from, normal, edge_maps[static_cast<size_t>(e)],
                                                 limits, false))
                             for (size_t j = before; j < a.face_count(); ++j) next.push_back(static_cast<uint32_t>(j));
                     }
-                    pieces = next;
+                    fragments = next;
                 }
                 if (a.vertex_count() > v0) cut = true;
             }
@@ -544,7 +544,7 @@ TEST(CutByMesh, tags_only_new_vertices_closer_than_the_tolerance)
 TEST(CutByMesh, splits_a_face_along_the_outline_of_a_face_lying_on_it)
 {
     // A small square lying on the unit square, facing up and facing down:
-    // the unit square is cut along all four edges of it, into 9 pieces whose
+    // the unit square is cut along all four edges of it, into 9 fragments whose
     // total area is 1, and the corners of the small square are tagged.
     for (const cVec3 normal : {cVec3{0, 0, 1}, cVec3{0, 0, -1}}) {
         cMesh a = unit_square();
