@@ -23,59 +23,10 @@
 #include "mesh/mesh.h"
 #include "mesh/mesh_memory.h"
 
-// ---- the index-pair table ---------------------------------------------------------
+// ---- the index tables --------------------------------------------------------------
 
-size_t cIndex_pair_map::capacity_for(size_t expected)
-{
-    size_t c = 16;
-    while (c < 2 * expected) c *= 2;
-    return c;
-}
-
-size_t cIndex_pair_map::bytes_for(size_t expected) { return capacity_for(expected) * sizeof(cSlot); }
-
-cIndex_pair_map::cIndex_pair_map(size_t expected) : slots_(capacity_for(expected)) {}
-
-size_t cIndex_pair_map::slot_of(uint64_t a, uint64_t b, size_t mask)
-{
-    uint64_t h = a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
-    h ^= h >> 31;
-    h *= 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 29;
-    return static_cast<size_t>(h) & mask;
-}
-
-uint32_t cIndex_pair_map::find(uint64_t a, uint64_t b) const
-{
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = slot_of(a, b, mask);; i = (i + 1) & mask) {
-        const cSlot& s = slots_[i];
-        if (s.a == a && s.b == b) return s.value;
-        if (s.a == ~uint64_t{0}) return k_none;
-    }
-}
-
-uint32_t cIndex_pair_map::find_or_insert(uint64_t a, uint64_t b, uint32_t value, bool& inserted)
-{
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = slot_of(a, b, mask);; i = (i + 1) & mask) {
-        cSlot& s = slots_[i];
-        if (s.a == a && s.b == b) {
-            inserted = false;
-            return s.value;
-        }
-        if (s.a == ~uint64_t{0}) {
-            s.a = a;
-            s.b = b;
-            s.value = value;
-            inserted = true;
-            if (2 * ++used_ > slots_.size()) grow();
-            return value;
-        }
-    }
-}
-
-void cIndex_pair_map::grow()
+template <typename Key>
+void cOpen_index_map<Key>::grow()
 {
     const size_t capacity = slots_.size() * 2;
     check_mesh_allocation(capacity * sizeof(cSlot));
@@ -83,80 +34,15 @@ void cIndex_pair_map::grow()
     old.swap(slots_);
     const size_t mask = capacity - 1;
     for (const cSlot& s : old) {
-        if (s.a == ~uint64_t{0}) continue;
-        size_t i = slot_of(s.a, s.b, mask);
-        while (slots_[i].a != ~uint64_t{0}) i = (i + 1) & mask;
+        if (s.key == Key::empty()) continue;
+        size_t i = s.key.slot(mask);
+        while (!(slots_[i].key == Key::empty())) i = (i + 1) & mask;
         slots_[i] = s;
     }
 }
 
-// ---- the edge table ----------------------------------------------------------------------
-
-namespace {
-
-inline size_t key_slot(uint64_t key, size_t mask)
-{
-    uint64_t h = key * 0x9E3779B97F4A7C15ull;
-    h ^= h >> 32;
-    return static_cast<size_t>(h) & mask;
-}
-
-} // namespace
-
-size_t cEdge_index_map::capacity_for(size_t expected)
-{
-    size_t c = 16;
-    while (c < 2 * expected) c *= 2;
-    return c;
-}
-
-size_t cEdge_index_map::bytes_for(size_t expected) { return capacity_for(expected) * sizeof(cSlot); }
-
-cEdge_index_map::cEdge_index_map(size_t expected) : slots_(capacity_for(expected)) {}
-
-uint32_t cEdge_index_map::find(uint64_t key) const
-{
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = key_slot(key, mask);; i = (i + 1) & mask) {
-        const cSlot& s = slots_[i];
-        if (s.key == key) return s.value;
-        if (s.key == ~uint64_t{0}) return k_none;
-    }
-}
-
-uint32_t cEdge_index_map::find_or_insert(uint64_t key, uint32_t value, bool& inserted)
-{
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = key_slot(key, mask);; i = (i + 1) & mask) {
-        cSlot& s = slots_[i];
-        if (s.key == key) {
-            inserted = false;
-            return s.value;
-        }
-        if (s.key == ~uint64_t{0}) {
-            s.key = key;
-            s.value = value;
-            inserted = true;
-            if (2 * ++used_ > slots_.size()) grow();
-            return value;
-        }
-    }
-}
-
-void cEdge_index_map::grow()
-{
-    const size_t capacity = slots_.size() * 2;
-    check_mesh_allocation(capacity * sizeof(cSlot));
-    std::vector<cSlot> old(capacity);
-    old.swap(slots_);
-    const size_t mask = capacity - 1;
-    for (const cSlot& s : old) {
-        if (s.key == ~uint64_t{0}) continue;
-        size_t i = key_slot(s.key, mask);
-        while (slots_[i].key != ~uint64_t{0}) i = (i + 1) & mask;
-        slots_[i] = s;
-    }
-}
+template class cOpen_index_map<cEdge_key>;
+template class cOpen_index_map<cDiagonals_key>;
 
 // ---- subdivision -------------------------------------------------------------------------
 
@@ -281,18 +167,17 @@ bool cMesh::subdivide(bool weld)
                 }
                 if (j < split) {
                     bool inserted = false;
-                    const uint64_t keys[4] = {cIndex_pair_map::pair_key(q[0], q[1]), cIndex_pair_map::pair_key(q[2], q[3]),
-                                              cIndex_pair_map::pair_key(q[0], q[3]), cIndex_pair_map::pair_key(q[1], q[2])};
+                    const uint64_t keys[4] = {index_pair_key(q[0], q[1]), index_pair_key(q[2], q[3]),
+                                              index_pair_key(q[0], q[3]), index_pair_key(q[1], q[2])};
                     for (int e = 0; e < 4; ++e) {
-                        p[4 + e] = edges.find_or_insert(keys[e], static_cast<uint32_t>(created), inserted);
+                        p[4 + e] = edges.find_or_insert({keys[e]}, static_cast<uint32_t>(created), inserted);
                         if (inserted) {
                             ++created;
                             made = static_cast<uint16_t>(made | 1u << (4 + e));
                         }
                     }
-                    p[8] = centres.find_or_insert(cIndex_pair_map::pair_key(q[0], q[2]),
-                                                  cIndex_pair_map::pair_key(q[1], q[3]), static_cast<uint32_t>(created),
-                                                  inserted);
+                    p[8] = centres.find_or_insert({index_pair_key(q[0], q[2]), index_pair_key(q[1], q[3])},
+                                                  static_cast<uint32_t>(created), inserted);
                     if (inserted) {
                         ++created;
                         made = static_cast<uint16_t>(made | 1u << 8);
@@ -303,10 +188,10 @@ bool cMesh::subdivide(bool weld)
                 fresh[j] = made;
                 kept_first[j - split] = indices;
                 // A kept face: the midpoints its subdivided neighbours made on its edges.
-                const uint32_t m01 = edges.find(cIndex_pair_map::pair_key(q[0], q[1]));
-                const uint32_t m12 = edges.find(cIndex_pair_map::pair_key(q[1], q[2]));
-                const uint32_t m23 = edges.find(cIndex_pair_map::pair_key(q[2], q[3]));
-                const uint32_t m03 = edges.find(cIndex_pair_map::pair_key(q[0], q[3]));
+                const uint32_t m01 = edges.find({index_pair_key(q[0], q[1])});
+                const uint32_t m12 = edges.find({index_pair_key(q[1], q[2])});
+                const uint32_t m23 = edges.find({index_pair_key(q[2], q[3])});
+                const uint32_t m03 = edges.find({index_pair_key(q[0], q[3])});
                 if (m01 == k_none && m12 == k_none && m23 == k_none && m03 == k_none) {
                     indices += 4;
                     continue;

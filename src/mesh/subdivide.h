@@ -36,68 +36,105 @@
 #include <cstdint>
 #include <vector>
 
-// An open-addressing table from one (min, max) vertex-index pair (an edge)
-// to a vertex index; 16-byte slots, otherwise as cIndex_pair_map below.
-class cEdge_index_map {
-public:
-    static constexpr uint32_t k_none = 0xFFFFFFFFu;
-
-    static size_t bytes_for(size_t expected);
-    explicit cEdge_index_map(size_t expected);
-
-    uint32_t find(uint64_t key) const;
-    uint32_t find_or_insert(uint64_t key, uint32_t value, bool& inserted);
-    size_t size() const { return used_; }
-
-private:
-    struct cSlot {
-        uint64_t key = ~uint64_t{0};  // ~0 = empty
-        uint32_t value = k_none;
-    };
-    static size_t capacity_for(size_t expected);
-    void grow();
-
-    std::vector<cSlot> slots_;
-    size_t used_ = 0;
-};
-
-// An open-addressing table from a pair of (min, max) vertex-index pairs to
-// a vertex index (the centres: keyed by both diagonals). Insertion
-// order does not matter to lookups; the table never shrinks. Capacity is
-// fixed at construction (a power of two at least twice the expected count)
-// and doubles when it fills beyond one half.
-class cIndex_pair_map {
+// An open-addressing table from a key to a vertex index, with linear
+// probing. Insertion order does not matter to lookups; the table never
+// shrinks. Capacity is a power of two at least twice the expected count and
+// doubles when the table fills beyond one half. Key gives empty() (a value no
+// real key takes), operator== and slot(mask).
+template <typename Key>
+class cOpen_index_map {
 public:
     static constexpr uint32_t k_none = 0xFFFFFFFFu;
 
     // Bytes a table for `expected` entries takes (for the budget check).
-    static size_t bytes_for(size_t expected);
-    explicit cIndex_pair_map(size_t expected);
+    static size_t bytes_for(size_t expected) { return capacity_for(expected) * sizeof(cSlot); }
+    explicit cOpen_index_map(size_t expected) : slots_(capacity_for(expected)) {}
 
     // The value stored for the key, or k_none.
-    uint32_t find(uint64_t a, uint64_t b) const;
-    // The value stored for the key; when there is none, `value` is stored
-    // and returned, and `inserted` set.
-    uint32_t find_or_insert(uint64_t a, uint64_t b, uint32_t value, bool& inserted);
-    size_t size() const { return used_; }
-
-    // The (min, max) key of two vertex indices.
-    static uint64_t pair_key(uint32_t i, uint32_t j)
+    uint32_t find(const Key& key) const
     {
-        const uint64_t lo = i < j ? i : j, hi = i < j ? j : i;
-        return lo << 32 | hi;
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = key.slot(mask);; i = (i + 1) & mask) {
+            const cSlot& s = slots_[i];
+            if (s.key == key) return s.value;
+            if (s.key == Key::empty()) return k_none;
+        }
     }
+    // The value stored for the key; when there is none, `value` is stored
+    // and returned, and `inserted` set. Growing checks the memory budget
+    // (std::bad_alloc past it, the table unchanged).
+    uint32_t find_or_insert(const Key& key, uint32_t value, bool& inserted)
+    {
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = key.slot(mask);; i = (i + 1) & mask) {
+            cSlot& s = slots_[i];
+            if (s.key == key) {
+                inserted = false;
+                return s.value;
+            }
+            if (s.key == Key::empty()) {
+                s.key = key;
+                s.value = value;
+                inserted = true;
+                if (2 * ++used_ > slots_.size()) grow();
+                return value;
+            }
+        }
+    }
+    size_t size() const { return used_; }
 
 private:
     struct cSlot {
-        uint64_t a = ~uint64_t{0};  // ~0 = empty (no index pair has both parts -1)
-        uint64_t b = 0;
+        Key key = Key::empty();
         uint32_t value = k_none;
     };
-    static size_t capacity_for(size_t expected);
-    static size_t slot_of(uint64_t a, uint64_t b, size_t mask);
+    static size_t capacity_for(size_t expected)
+    {
+        size_t c = 16;
+        while (c < 2 * expected) c *= 2;
+        return c;
+    }
     void grow();
 
     std::vector<cSlot> slots_;
     size_t used_ = 0;
 };
+
+// The (min, max) key of two vertex indices.
+inline uint64_t index_pair_key(uint32_t i, uint32_t j)
+{
+    const uint64_t lo = i < j ? i : j, hi = i < j ? j : i;
+    return lo << 32 | hi;
+}
+
+// One (min, max) vertex-index pair: an edge (16-byte slots).
+struct cEdge_key {
+    uint64_t pair;
+    static cEdge_key empty() { return {~uint64_t{0}}; }
+    bool operator==(const cEdge_key& other) const { return pair == other.pair; }
+    size_t slot(size_t mask) const
+    {
+        uint64_t h = pair * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 32;
+        return static_cast<size_t>(h) & mask;
+    }
+};
+
+// Two (min, max) pairs: a face's two diagonals, the key of its centre (no
+// index pair has both parts -1, so all ones marks an empty slot).
+struct cDiagonals_key {
+    uint64_t a, b;
+    static cDiagonals_key empty() { return {~uint64_t{0}, 0}; }
+    bool operator==(const cDiagonals_key& other) const { return a == other.a && b == other.b; }
+    size_t slot(size_t mask) const
+    {
+        uint64_t h = a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+        h ^= h >> 31;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 29;
+        return static_cast<size_t>(h) & mask;
+    }
+};
+
+using cEdge_index_map = cOpen_index_map<cEdge_key>;
+using cIndex_pair_map = cOpen_index_map<cDiagonals_key>;

@@ -520,30 +520,30 @@ TEST(Subdivide, index_tables_find_what_they_stored_past_their_first_capacity)
     cIndex_pair_map map(2);
     bool inserted = false;
     for (uint32_t i = 0; i < 1000; ++i) {
-        EXPECT_EQ(map.find_or_insert(cIndex_pair_map::pair_key(i, 3 * i + 1), i, i, inserted), i);
+        EXPECT_EQ(map.find_or_insert({index_pair_key(i, 3 * i + 1), i}, i, inserted), i);
         EXPECT_TRUE(inserted);
     }
     EXPECT_EQ(map.size(), 1000u);
     for (uint32_t i = 0; i < 1000; ++i) {
-        EXPECT_EQ(map.find(cIndex_pair_map::pair_key(3 * i + 1, i), i), i);
-        EXPECT_EQ(map.find_or_insert(cIndex_pair_map::pair_key(3 * i + 1, i), i, 7, inserted), i);
+        EXPECT_EQ(map.find({index_pair_key(3 * i + 1, i), i}), i);
+        EXPECT_EQ(map.find_or_insert({index_pair_key(3 * i + 1, i), i}, 7, inserted), i);
         EXPECT_FALSE(inserted);
     }
-    EXPECT_EQ(map.find(cIndex_pair_map::pair_key(1, 4), 0), cIndex_pair_map::k_none);
-    EXPECT_EQ(map.find(cIndex_pair_map::pair_key(1, 4), 1), 1u);
+    EXPECT_EQ(map.find({index_pair_key(1, 4), 0}), cIndex_pair_map::k_none);
+    EXPECT_EQ(map.find({index_pair_key(1, 4), 1}), 1u);
 
     cEdge_index_map edges(2);
     for (uint32_t i = 0; i < 1000; ++i) {
-        EXPECT_EQ(edges.find_or_insert(cIndex_pair_map::pair_key(i, 5 * i + 2), i, inserted), i);
+        EXPECT_EQ(edges.find_or_insert({index_pair_key(i, 5 * i + 2)}, i, inserted), i);
         EXPECT_TRUE(inserted);
     }
     EXPECT_EQ(edges.size(), 1000u);
     for (uint32_t i = 0; i < 1000; ++i) {
-        EXPECT_EQ(edges.find(cIndex_pair_map::pair_key(5 * i + 2, i)), i);
-        EXPECT_EQ(edges.find_or_insert(cIndex_pair_map::pair_key(i, 5 * i + 2), 9, inserted), i);
+        EXPECT_EQ(edges.find({index_pair_key(5 * i + 2, i)}), i);
+        EXPECT_EQ(edges.find_or_insert({index_pair_key(i, 5 * i + 2)}, 9, inserted), i);
         EXPECT_FALSE(inserted);
     }
-    EXPECT_EQ(edges.find(cIndex_pair_map::pair_key(1, 3)), cEdge_index_map::k_none);
+    EXPECT_EQ(edges.find({index_pair_key(1, 3)}), cEdge_index_map::k_none);
 }
 
 } // namespace
