@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "foundation/geometry.h"
 #include "mesh/mesh_memory.h"
 
 // ---- vertex interpolation ---------------------------------------------------------
@@ -458,6 +459,34 @@ bool cut_quad(cMesh& mesh, int face, const cVec3& point, const cVec3& normal, cE
         add(m30, k, m23, c3, false);
         add(c0, c1, k, m30, true);
         add(c1, c2, m23, k, true);
+    } else {
+        // The plane through one corner and across one of the two edges away
+        // from it (an earlier cut left a vertex on this face's diagonal).
+        // The neighbour across the crossed edge is split at its vertex, so
+        // this face is split from that vertex to the corner too: left whole
+        // it would leave a crack along the edge.
+        int single = -1, crossing = 0;
+        for (int k = 0; k < 4; ++k)
+            if (crosses[k]) {
+                ++crossing;
+                single = k;
+            }
+        if (crossing != 1 || !counts[single] || m[single] == -1) return false;
+        const int32_t a = c[single], b = c[(single + 1) & 3], p = c[(single + 2) & 3], q = c[(single + 3) & 3];
+        auto off_plane = [&](int32_t i) {
+            return std::fabs(vec3_dot(mesh.vertices[static_cast<size_t>(i)].position - point, n));
+        };
+        const float dp = off_plane(p), dq = off_plane(q);
+        const int32_t mk = m[single];
+        if (dp <= k_on_line_tolerance && dp <= dq) {
+            add(mk, b, p, mk, true);
+            add(a, mk, p, q, true);
+        } else if (dq <= k_on_line_tolerance) {
+            add(a, mk, q, a, true);
+            add(mk, b, p, q, true);
+        } else {
+            return false;
+        }
     }
     if (accepted == 0) return false;
 

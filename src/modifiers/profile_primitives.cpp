@@ -392,6 +392,12 @@ void cMDF_create_box_chamfered::process(cMesh& mesh)
             return;
         }
         built.weld_coincident(false);
+        // Elongate rebuilds the normals from the faces, which leaves them
+        // against the winding (inward here). The cuts below wind every fragment
+        // they add to follow its corner normals, so the fragments would come out
+        // reversed against their uncut neighbours: the normals are turned to
+        // follow the winding first, as the block construction leaves them.
+        if (normals_against_winding(built)) built.flip_normals(0);
     }
     // The cut ranges use the chamfer as stored, not the clamped radius.
     cMDF_cutgrid grid(gizmo, x - 2.0f * c, y - 2.0f * c, z - 2.0f * c, int_params[1].get(), int_params[2].get(),

@@ -195,6 +195,37 @@ TEST(CutQuadByPlane, six_cases_give_their_faces)
     }
 }
 
+TEST(CutQuadByPlane, a_plane_through_a_corner_and_across_the_far_edge_splits_from_that_corner)
+{
+    // Left whole, such a face would leave a crack: its neighbour across the
+    // crossed edge is split at the new vertex. Either corner away from the
+    // crossed edge can be the one on the plane.
+    struct cCase {
+        const char* name;
+        cVec3 point, normal;
+        cVec3 made;
+        std::vector<std::vector<uint32_t>> result;
+    };
+    const cCase cases[] = {
+        {"through c0, across edge 2", {0, 0, 0}, {1, -0.5f, 0}, {0.5f, 1, 0}, {{2, 4, 0, 1}, {4, 3, 0, 4}}},
+        {"through c1, across edge 2", {1, 0, 0}, {1, 0.5f, 0}, {0.5f, 1, 0}, {{4, 3, 0, 1}, {2, 4, 1, 2}}},
+    };
+    for (const cCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cMesh m = unit_square();
+        cEdge_vertex_map map;
+        EXPECT_TRUE(m.cut_quad_by_plane(0, c.point, c.normal, map, k_big_box, false));
+        EXPECT_EQ(faces(m), c.result);
+        ASSERT_EQ(m.vertices.size(), 5u);
+        expect_position(m, 4, c.made);
+    }
+    // Within a box that leaves the crossing outside, nothing is cut.
+    cMesh m = unit_square();
+    cEdge_vertex_map map;
+    EXPECT_FALSE(m.cut_quad_by_plane(0, {0, 0, 0}, {1, -0.5f, 0}, map, {{-1, -1, -1}, {2, 0.9f, 1}}, false));
+    EXPECT_EQ(m.quads, (std::vector<uint32_t>{0, 1, 2, 3}));
+}
+
 TEST(CutQuadByPlane, corner_face_keeps_its_listed_winding_the_others_follow_the_normals)
 {
     // Corner normals point down while the square winds upwards: orient turns

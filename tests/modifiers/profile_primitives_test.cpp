@@ -554,3 +554,81 @@ TEST(profile_primitives, chamfered_box_cuts_add_faces_only_to_the_new_box)
         EXPECT_EQ(0, std::memcmp(&target.vertices[i], &before.vertices[i], sizeof(cMesh_vertex))) << i;
     for (size_t i = 0; i < before.quads.size(); ++i) EXPECT_EQ(target.quads[i], before.quads[i]) << i;
 }
+
+// The volume of a box of X × Y × Z with every edge rounded by r: the inner
+// box, its six faces pushed out by r, twelve quarter cylinders and eight
+// eighth spheres.
+double rounded_box_volume(double x, double y, double z, double r)
+{
+    const double a = x - 2.0 * r, b = y - 2.0 * r, c = z - 2.0 * r;
+    const double pi = 3.14159265358979323846;
+    return a * b * c + 2.0 * r * (a * b + a * c + b * c) + pi * r * r * (a + b + c) + 4.0 / 3.0 * pi * r * r * r;
+}
+
+TEST(profile_primitives, flat_side_cuts_keep_the_rounded_chamfered_box_closed_with_its_volume)
+{
+    // The stretched sphere is cut on its flat sides: the fragments must be wound
+    // like the faces around them, and planar cuts leave the volume as it was.
+    struct cRow {
+        float x, y, z, chamfer;
+        int32_t segments, sx, sy, sz;
+        bool near_rounded_box;  // an even sphere of enough segments: within 1 %
+    };
+    const cRow rows[] = {
+        {2, 1.5f, 1, 0.2f, 3, 1, 0, 0, true},
+        {2, 1.5f, 1, 0.2f, 3, 0, 1, 0, true},
+        {2, 1.5f, 1, 0.2f, 3, 0, 0, 1, true},
+        {2, 1.5f, 1, 0.2f, 3, 2, 1, 3, true},
+        {2, 1.5f, 1, 0.05f, 7, 4, 5, 6, true},
+        {3, 2, 1, 0.3f, 5, 8, 8, 8, true},
+        {2, 1.5f, 1, 0.2f, 2, 1, 0, 0, false},  // an odd sphere: its flat sides sit inside the box
+        {1, 1, 1, 0.2f, 1, 1, 1, 1, false},     // the coarsest sphere
+        {2, 1.5f, 1, 0.6f, 3, 2, 2, 1, false},  // r 0.5: no flat side in z, the z cut meets the equator
+    };
+    for (const cRow& r : rows) {
+        SCOPED_TRACE(testing::Message() << "chamfer " << r.chamfer << " segments " << r.segments << " cuts " << r.sx
+                                        << r.sy << r.sz);
+        cMDF_create_box_chamfered uncut(cCoord_frame(), r.x, r.y, r.z, 1.0f, r.chamfer, r.segments, 0, 0, 0);
+        cMDF_create_box_chamfered cut(cCoord_frame(), r.x, r.y, r.z, 1.0f, r.chamfer, r.segments, r.sx, r.sy, r.sz);
+        const cMesh plain = built(uncut), mesh = built(cut);
+        ASSERT_FALSE(cut.failed);
+        ASSERT_GT(mesh.face_count(), plain.face_count());
+        const cMesh closed = welded(mesh);
+        const cEdge_manifold_report report = edge_manifold_report(closed);
+        EXPECT_TRUE(report.manifold()) << report.describe();
+        const double before = mesh_signed_volume(welded(plain)), after = mesh_signed_volume(closed);
+        EXPECT_GT(before, 0.0);
+        EXPECT_NEAR(after, before, 1e-4 * before);
+        if (r.near_rounded_box) {
+            const double expected = rounded_box_volume(r.x, r.y, r.z, cut.chamfer_radius());
+            EXPECT_NEAR(after, expected, 0.01 * expected);
+        }
+        // The normals face out, as the winding does.
+        EXPECT_GT(share_of_normals_pointing_out(mesh), 0.95);
+    }
+}
+
+// With odd x and y cut counts the block's caps are cut by x = 0 and then
+// y = 0. The first cut puts a vertex at the cap centre, on a diagonal of the
+// cap faces; the second plane then passes through that corner and crosses
+// the opposite edge: the face must be split from the corner, or its
+// neighbour's split leaves a crack (12 open edges for cuts 1, 1, 0).
+TEST(profile_primitives, block_cuts_through_the_cap_centre_keep_it_closed)
+{
+    cMDF_create_box_chamfered box(cCoord_frame(), 2, 1.5f, 1, 1.0f, 0.2f, 0, 1, 1, 0);
+    const cEdge_manifold_report report = edge_manifold_report(welded(built(box)));
+    EXPECT_TRUE(report.manifold()) << report.describe();
+}
+
+// Open: the inner rounding is clamped against the inner widths before those
+// are cut down to the outer widths less both rims, so here the inner rings
+// get a radius of 1.2475 on a width of 1.5, and the inner rims coincide with
+// the outer rims along their straight sides (a rim of no width), where the
+// corner radii differ. Clamping the rounding again after the widths alone
+// does not close the shape.
+TEST(profile_primitives, DISABLED_rect_tube_with_clamped_inner_widths_is_closed)
+{
+    cMDF_create_tubepro t = rect_tube(4, 3, 10, 2.5f, 1, 0.5f, 0.25f, 9, 9, 1);
+    const cEdge_manifold_report report = edge_manifold_report(welded(built(t)));
+    EXPECT_TRUE(report.manifold()) << report.describe();
+}
