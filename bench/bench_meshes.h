@@ -1,6 +1,8 @@
 #pragma once
 // Meshes the benchmarks share, built directly (no modifier runs) so that a
 // benchmark times only what it measures.
+#include <omp.h>
+
 #include <cmath>
 #include <cstdint>
 
@@ -38,5 +40,40 @@ inline cMesh sphere_mesh(double radius, int rings, int segments)
     for (int s = 0; s < segments; ++s) quad(ring(rings - 1, s + 1), ring(rings - 1, s), south, ring(rings - 1, s + 1));
     return mesh;
 }
+
+// An n x n grid of quads over (n + 1)^2 vertices at integer x, y, with the
+// height height(i, j) and normals up, faces counter-clockwise from above.
+template <typename Height>
+cMesh height_grid(int n, Height height)
+{
+    cMesh m;
+    m.vertices.reserve(static_cast<size_t>(n + 1) * static_cast<size_t>(n + 1));
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+            cMesh_vertex v;
+            v.init_pos_normal({static_cast<float>(i), static_cast<float>(j), height(i, j)}, {0, 0, 1});
+            m.vertices.push_back(v);
+        }
+    m.quads.reserve(static_cast<size_t>(n) * static_cast<size_t>(n) * 4);
+    const uint32_t w = static_cast<uint32_t>(n + 1);
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const uint32_t a = static_cast<uint32_t>(j) * w + static_cast<uint32_t>(i);
+            m.quads.insert(m.quads.end(), {a, a + 1, a + w + 1, a + w});
+        }
+    return m;
+}
+
+// The OpenMP thread count for one scope: a count, or 0 for every processor.
+struct cThreads {
+    explicit cThreads(int threads) : saved(omp_get_max_threads())
+    {
+        omp_set_num_threads(threads > 0 ? threads : omp_get_num_procs());
+    }
+    ~cThreads() { omp_set_num_threads(saved); }
+    cThreads(const cThreads&) = delete;
+    cThreads& operator=(const cThreads&) = delete;
+    int saved;
+};
 
 } // namespace bench_meshes

@@ -10,6 +10,7 @@
 
 #include "mesh/mesh.h"
 #include "mesh/vertex_lattice.h"
+#include "bench_meshes.h"
 
 namespace {
 
@@ -17,32 +18,10 @@ namespace {
 // degrees between neighbouring columns.
 cMesh ridged_grid(int n)
 {
-    cMesh m;
-    m.vertices.reserve(static_cast<size_t>((n + 1) * (n + 1)));
-    for (int j = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i) {
-            cMesh_vertex v;
-            v.init_pos_normal({static_cast<float>(i), static_cast<float>(j), (i % 4 == 2) ? 1.0f : 0.0f}, {0, 0, 1});
-            m.vertices.push_back(v);
-        }
-    m.quads.reserve(static_cast<size_t>(n * n * 4));
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            const uint32_t a = static_cast<uint32_t>(j * (n + 1) + i);
-            const uint32_t w = static_cast<uint32_t>(n + 1);
-            m.quads.insert(m.quads.end(), {a, a + 1, a + w + 1, a + w});
-        }
-    return m;
+    return bench_meshes::height_grid(n, [](int i, int) { return (i % 4 == 2) ? 1.0f : 0.0f; });
 }
 
-struct cThreads {
-    explicit cThreads(int threads) : saved(omp_get_max_threads())
-    {
-        omp_set_num_threads(threads > 0 ? threads : omp_get_num_procs());
-    }
-    ~cThreads() { omp_set_num_threads(saved); }
-    int saved;
-};
+using bench_meshes::cThreads;
 
 // Args: angle, threads (0 = all).
 void bm_smooth_normals_by_angle(benchmark::State& state)

@@ -8,38 +8,16 @@
 
 #include "mesh/mesh.h"
 #include "modifiers/subdivide_modifiers.h"
+#include "bench_meshes.h"
 
 namespace {
 
+using bench_meshes::cThreads;
+
 cMesh grid(int n)
 {
-    cMesh m;
-    m.vertices.reserve(static_cast<size_t>((n + 1) * (n + 1)));
-    for (int j = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i) {
-            cMesh_vertex v;
-            v.init_pos_normal({static_cast<float>(i), static_cast<float>(j), 0.1f * static_cast<float>((i * j) % 7)},
-                              {0, 0, 1});
-            m.vertices.push_back(v);
-        }
-    m.quads.reserve(static_cast<size_t>(n * n * 4));
-    const uint32_t w = static_cast<uint32_t>(n + 1);
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            const uint32_t a = static_cast<uint32_t>(j) * w + static_cast<uint32_t>(i);
-            m.quads.insert(m.quads.end(), {a, a + 1, a + w + 1, a + w});
-        }
-    return m;
+    return bench_meshes::height_grid(n, [](int i, int j) { return 0.1f * static_cast<float>((i * j) % 7); });
 }
-
-struct cThreads {
-    explicit cThreads(int threads) : saved(omp_get_max_threads())
-    {
-        omp_set_num_threads(threads > 0 ? threads : omp_get_num_procs());
-    }
-    ~cThreads() { omp_set_num_threads(saved); }
-    int saved;
-};
 
 // Args: weld, threads (0 = all).
 void bm_mesh_subdivide(benchmark::State& state)
