@@ -287,6 +287,23 @@ TEST(clone_modifiers, scatter_amounts_and_modes)
     }
 }
 
+TEST(clone_modifiers, a_scatter_amount_beyond_the_range_read_from_bytes_still_ends)
+{
+    // Stored values are taken as read: "amount" 5 comes back as 5, and the
+    // level places every face once instead of drawing forever.
+    cMDF_mesh_fractal stored;
+    stored.float_params[1].set(5.0f);
+    std::vector<uint8_t> bytes;
+    stored.write_param_bytes(bytes);
+    cMDF_mesh_fractal scatter;
+    ASSERT_TRUE(scatter.read_param_bytes(bytes));
+    EXPECT_EQ(scatter.float_params[1].get(), 5.0f);
+    cSeeded_random seed(9);
+    cMesh mesh = box_mesh();
+    scatter.apply(mesh);
+    EXPECT_EQ(mesh.face_count(), 6u + 6 * 6);
+}
+
 TEST(clone_modifiers, a_scatter_level_that_does_not_fit_adds_nothing_and_keeps_earlier_levels)
 {
     cSeeded_random seed(2);
