@@ -19,6 +19,7 @@
 #include "mesh/mesh.h"
 #include "mesh/mesh_cutting.h"
 #include "mesh/vertex_tags.h"
+#include "bench_meshes.h"
 
 namespace {
 
@@ -105,34 +106,9 @@ cMesh tube(int around, int along, float radius, const cVec3& a, const cVec3& b)
     return m;
 }
 
-uint64_t fingerprint(const cMesh& m)
-{
-    uint64_t h = 1469598103934665603ull;
-    auto eat = [&h](const void* p, size_t n) {
-        const unsigned char* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-    };
-    eat(m.vertices.data(), m.vertices.size() * sizeof(cMesh_vertex));
-    eat(m.quads.data(), m.quads.size() * sizeof(uint32_t));
-    return h;
-}
-
-bool same_as_first(const std::string& name, uint64_t value)
-{
-    static std::map<std::string, uint64_t> first;
-    auto [it, inserted] = first.emplace(name, value);
-    return inserted || it->second == value;
-}
-
-void use_threads(const benchmark::State& state)
-{
-    omp_set_num_threads(state.range(0) == 0 ? omp_get_num_procs() : static_cast<int>(state.range(0)));
-}
-
-void check(benchmark::State& state, const std::string& name, uint64_t value)
-{
-    if (!same_as_first(name, value)) state.SkipWithError("the result differs between thread counts");
-}
+using bench_meshes::check;
+using bench_meshes::fingerprint;
+using bench_meshes::use_threads;
 
 const cMesh& sphere_a()
 {

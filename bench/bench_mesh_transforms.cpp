@@ -9,6 +9,7 @@
 #include <map>
 
 #include "mesh/mesh.h"
+#include "bench_meshes.h"
 
 namespace {
 
@@ -19,32 +20,11 @@ const cMesh& grid(size_t n)
     auto it = cache.find(n);
     if (it != cache.end()) return it->second;
     cMesh& m = cache[n];
-    const uint32_t side = static_cast<uint32_t>(std::sqrt(static_cast<double>(n)));
-    m.vertices.reserve(static_cast<size_t>(side) * side);
-    for (uint32_t y = 0; y < side; ++y)
-        for (uint32_t x = 0; x < side; ++x) {
-            cMesh_vertex v;
-            const float fx = static_cast<float>(x) * 0.01f, fy = static_cast<float>(y) * 0.01f;
-            v.init_pos_normal({fx, fy, 0.1f * std::sin(fx * 7.0f) * std::cos(fy * 5.0f)}, {0, 0, 1});
-            m.vertices.push_back(v);
-        }
-    m.quads.reserve(static_cast<size_t>(side - 1) * (side - 1) * 4);
-    for (uint32_t y = 0; y + 1 < side; ++y)
-        for (uint32_t x = 0; x + 1 < side; ++x) {
-            const uint32_t i = y * side + x;
-            m.quads.insert(m.quads.end(), {i, i + 1, i + side + 1, i + side});
-        }
-    m.compute_normals(false);
+    m = bench_meshes::wavy_grid_of(n);
     return m;
 }
 
-cCoord_frame turned_frame()
-{
-    cCoord_frame f;
-    f.set_look_at({0.0f, 0.0f, 0.0f}, {3.0f, -4.0f, 12.0f});
-    f.rotate_own_axes(10.0f, 20.0f, 30.0f);
-    return f;
-}
+using bench_meshes::turned_frame;
 
 // Arguments: vertex count, threads (0 = every processor).
 void configure(benchmark::internal::Benchmark* b)

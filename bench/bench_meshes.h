@@ -3,9 +3,14 @@
 // benchmark times only what it measures.
 #include <omp.h>
 
+#include <benchmark/benchmark.h>
+
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <string>
 
+#include "foundation/fnv_hash.h"
 #include "mesh/mesh.h"
 
 namespace bench_meshes {
@@ -64,6 +69,45 @@ cMesh height_grid(int n, Height height)
     return m;
 }
 
+// A bumpy square grid of side x side vertices from (x0, y0) in steps of
+// `spacing`, z = 0.1 sin(7 x) cos(5 y), with its quads and normals.
+inline cMesh wavy_grid(uint32_t side, float spacing, float x0 = 0.0f, float y0 = 0.0f)
+{
+    cMesh m;
+    m.vertices.reserve(static_cast<size_t>(side) * side);
+    for (uint32_t y = 0; y < side; ++y)
+        for (uint32_t x = 0; x < side; ++x) {
+            cMesh_vertex v;
+            const float fx = x0 + static_cast<float>(x) * spacing, fy = y0 + static_cast<float>(y) * spacing;
+            v.init_pos_normal({fx, fy, 0.1f * std::sin(fx * 7.0f) * std::cos(fy * 5.0f)}, {0, 0, 1});
+            m.vertices.push_back(v);
+        }
+    if (side > 1) m.quads.reserve(static_cast<size_t>(side - 1) * (side - 1) * 4);
+    for (uint32_t y = 0; y + 1 < side; ++y)
+        for (uint32_t x = 0; x + 1 < side; ++x) {
+            const uint32_t i = y * side + x;
+            m.quads.insert(m.quads.end(), {i, i + 1, i + side + 1, i + side});
+        }
+    m.compute_normals(false);
+    return m;
+}
+
+// The wavy grid of about n vertices in steps of 0.01.
+inline cMesh wavy_grid_of(size_t n)
+{
+    return wavy_grid(static_cast<uint32_t>(std::sqrt(static_cast<double>(n))), 0.01f);
+}
+
+// A frame looking along (3, -4, 12) from the origin and turned about its own
+// axes, so that no axis lies along a world axis.
+inline cCoord_frame turned_frame()
+{
+    cCoord_frame f;
+    f.set_look_at({0.0f, 0.0f, 0.0f}, {3.0f, -4.0f, 12.0f});
+    f.rotate_own_axes(10.0f, 20.0f, 30.0f);
+    return f;
+}
+
 // The OpenMP thread count for one scope: a count, or 0 for every processor.
 struct cThreads {
     explicit cThreads(int threads) : saved(omp_get_max_threads())
@@ -75,5 +119,28 @@ struct cThreads {
     cThreads& operator=(const cThreads&) = delete;
     int saved;
 };
+
+// Sets the OpenMP thread count from the benchmark's first argument (0 = every
+// processor).
+inline void use_threads(const benchmark::State& state)
+{
+    omp_set_num_threads(state.range(0) == 0 ? omp_get_num_procs() : static_cast<int>(state.range(0)));
+}
+
+// The vertex and index bytes of a mesh, for comparing results across runs.
+inline uint32_t fingerprint(const cMesh& m)
+{
+    const uint32_t h = fnv1a(m.vertices.data(), m.vertices.size() * sizeof(cMesh_vertex));
+    return fnv1a(m.quads.data(), m.quads.size() * sizeof(uint32_t), h);
+}
+
+// Marks the run as an error when a case's result differs from its first
+// run (another thread count).
+inline void check(benchmark::State& state, const std::string& name, uint32_t value)
+{
+    static std::map<std::string, uint32_t> first;
+    auto [it, inserted] = first.emplace(name, value);
+    if (!inserted && it->second != value) state.SkipWithError("the result differs between thread counts");
+}
 
 } // namespace bench_meshes

@@ -11,38 +11,18 @@
 #include "mesh/mesh.h"
 #include "modifiers/catalogue.h"
 #include "modifiers/modificator.h"
+#include "bench_meshes.h"
 
 namespace {
 
-// A square grid of about n vertices with its quads and normals.
-cMesh make_grid(size_t n)
-{
-    cMesh m;
-    const uint32_t side = static_cast<uint32_t>(std::sqrt(static_cast<double>(n)));
-    m.vertices.reserve(static_cast<size_t>(side) * side);
-    for (uint32_t y = 0; y < side; ++y)
-        for (uint32_t x = 0; x < side; ++x) {
-            cMesh_vertex v;
-            const float fx = static_cast<float>(x) * 0.01f, fy = static_cast<float>(y) * 0.01f;
-            v.init_pos_normal({fx, fy, 0.1f * std::sin(fx * 7.0f) * std::cos(fy * 5.0f)}, {0, 0, 1});
-            m.vertices.push_back(v);
-        }
-    m.quads.reserve(static_cast<size_t>(side - 1) * (side - 1) * 4);
-    for (uint32_t y = 0; y + 1 < side; ++y)
-        for (uint32_t x = 0; x + 1 < side; ++x) {
-            const uint32_t i = y * side + x;
-            m.quads.insert(m.quads.end(), {i, i + 1, i + side + 1, i + side});
-        }
-    m.compute_normals(false);
-    return m;
-}
+using bench_meshes::cThreads;
+using bench_meshes::wavy_grid_of;
 
 // Arguments: threads (0 = every processor).
 void bm_swap_yz_world_pass(benchmark::State& state)
 {
-    const int threads = omp_get_max_threads();
-    omp_set_num_threads(state.range(0) == 0 ? omp_get_num_procs() : static_cast<int>(state.range(0)));
-    cMesh mesh = make_grid(1000000);
+    cThreads threads(static_cast<int>(state.range(0)));
+    cMesh mesh = wavy_grid_of(1000000);
     std::unique_ptr<cModificator> swap(create_modifier(5005));
     if (!swap) {
         state.SkipWithError("no \"Swap YZ World\" in the registry");
@@ -54,7 +34,6 @@ void bm_swap_yz_world_pass(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(mesh.vertex_count()));
-    omp_set_num_threads(threads);
 }
 
 } // namespace

@@ -12,31 +12,14 @@
 
 #include "mesh/mesh.h"
 #include "modifiers/plane_cuts.h"
+#include "bench_meshes.h"
 
 namespace {
 
 // A bumpy square grid of side x side vertices around the origin.
 const cMesh& grid()
 {
-    static cMesh m = [] {
-        constexpr uint32_t side = 1000;
-        cMesh g;
-        g.vertices.reserve(static_cast<size_t>(side) * side);
-        for (uint32_t y = 0; y < side; ++y)
-            for (uint32_t x = 0; x < side; ++x) {
-                cMesh_vertex v;
-                const float fx = static_cast<float>(x) * 0.001f - 0.5f, fy = static_cast<float>(y) * 0.001f - 0.5f;
-                v.init_pos_normal({fx, fy, 0.1f * std::sin(fx * 7.0f) * std::cos(fy * 5.0f)}, {0, 0, 1});
-                g.vertices.push_back(v);
-            }
-        for (uint32_t y = 0; y + 1 < side; ++y)
-            for (uint32_t x = 0; x + 1 < side; ++x) {
-                const uint32_t i = y * side + x;
-                g.quads.insert(g.quads.end(), {i, i + 1, i + side + 1, i + side});
-            }
-        g.compute_normals(false);
-        return g;
-    }();
+    static const cMesh m = bench_meshes::wavy_grid(1000, 0.001f, -0.5f, -0.5f);
     return m;
 }
 

@@ -12,6 +12,7 @@
 
 #include "mesh/mesh.h"
 #include "modifiers/symmetry.h"
+#include "bench_meshes.h"
 
 namespace {
 
@@ -22,31 +23,11 @@ const cMesh& grid(uint32_t side)
     auto it = cache.find(side);
     if (it != cache.end()) return it->second;
     cMesh& m = cache[side];
-    m.vertices.reserve(static_cast<size_t>(side) * side);
-    for (uint32_t y = 0; y < side; ++y)
-        for (uint32_t x = 0; x < side; ++x) {
-            cMesh_vertex v;
-            const float fx = 0.5f + static_cast<float>(x) * 0.001f, fy = static_cast<float>(y) * 0.001f;
-            v.init_pos_normal({fx, fy, 0.1f * std::sin(fx * 7.0f) * std::cos(fy * 5.0f)}, {0, 0, 1});
-            m.vertices.push_back(v);
-        }
-    m.quads.reserve(static_cast<size_t>(side - 1) * (side - 1) * 4);
-    for (uint32_t y = 0; y + 1 < side; ++y)
-        for (uint32_t x = 0; x + 1 < side; ++x) {
-            const uint32_t i = y * side + x;
-            m.quads.insert(m.quads.end(), {i, i + 1, i + side + 1, i + side});
-        }
-    m.compute_normals(false);
+    m = bench_meshes::wavy_grid(side, 0.001f, 0.5f, 0.0f);
     return m;
 }
 
-cCoord_frame turned_frame()
-{
-    cCoord_frame f;
-    f.set_look_at({0.0f, 0.0f, 0.0f}, {3.0f, -4.0f, 12.0f});
-    f.rotate_own_axes(10.0f, 20.0f, 30.0f);
-    return f;
-}
+using bench_meshes::turned_frame;
 
 void set_threads(int64_t threads)
 {
