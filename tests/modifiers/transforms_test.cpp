@@ -19,6 +19,7 @@
 #include "support/recorders.h"
 #include "support/mesh_checks.h"
 #include "support/test_meshes.h"
+#include "param_table.h"
 
 namespace {
 
@@ -95,20 +96,11 @@ TEST(transform_modifiers, catalogue_entries_carry_their_names_parameters_and_tex
         text256 text;
         EXPECT_STREQ(m->description(text), row.description);
         EXPECT_STREQ(m->category_description(text), "");
-        ASSERT_EQ(m->float_params.count, row.floats.size());
-        for (uint32_t i = 0; i < row.floats.size(); ++i) {
-            EXPECT_STREQ(m->float_params[i].name, row.floats[i].name) << i;
-            EXPECT_EQ(m->float_params[i].get(), row.floats[i].value) << i;
-            EXPECT_EQ(m->float_params[i].min, row.floats[i].min) << i;
-            EXPECT_EQ(m->float_params[i].max, row.floats[i].max) << i;
-        }
-        ASSERT_EQ(m->bool_params.count, row.bools.size());
-        for (uint32_t i = 0; i < row.bools.size(); ++i) {
-            EXPECT_STREQ(m->bool_params[i].name, row.bools[i]) << i;
-            EXPECT_EQ(m->bool_params[i].get(), 0) << i;
-            EXPECT_EQ(m->bool_params[i].max, 1) << i;
-        }
-        EXPECT_EQ(m->int_params.count, 0u);
+        std::vector<cParam_row> params;
+        for (uint32_t i = 0; i < row.floats.size(); ++i)
+            params.push_back({'f', i, row.floats[i].name, row.floats[i].value, row.floats[i].min, row.floats[i].max});
+        for (uint32_t i = 0; i < row.bools.size(); ++i) params.push_back({'b', i, row.bools[i], 0, 0, 1});
+        expect_params(*m, params);
     }
 }
 
