@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <exception>
 #include <new>
-#include <random>
 #include <utility>
 #include <vector>
 
@@ -213,12 +212,6 @@ void build_tube(cMesh& out, const cPath& path, float radius, int32_t segments, i
     out.append(scratch, false);
 }
 
-// A value in [0, 1] from a stream of its own, like random_unit from the shared engine.
-float stream_unit(std::mt19937& stream)
-{
-    return static_cast<float>(static_cast<double>(stream()) / 4294967295.0);
-}
-
 } // namespace
 
 void make_tube_along_path(cMesh& out, const cPath& path, float radius, int32_t ring_segments, int32_t holes,
@@ -254,8 +247,9 @@ void make_tubes_along_paths(cMesh& out, const cMulti_path& paths, float radius, 
         try {
             float draw = 1.0f;
             if (draws) {
-                std::mt19937 stream(seeds[k]);
-                draw = stream_unit(stream);
+                // The path's own stream: the same draw whichever thread builds it.
+                cRandom_stream_scope stream(seeds[k]);
+                draw = random_unit();
             }
             build_tube(meshes[k], paths.paths[k], radius, ring_segments, holes, hard_edges, x_factor, y_factor,
                        corner_cut_amount, corner_cut_passes, end_rings, end_length, end_radius_factor, draw);
