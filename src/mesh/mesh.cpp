@@ -3,6 +3,7 @@
 #include "mesh/mesh.h"
 
 #include <algorithm>
+#include <utility>
 #include <new>
 #include <stdexcept>
 
@@ -381,6 +382,14 @@ void cMesh::shrink_vertices()
         vertices.shrink_to_fit();
     } catch (const std::bad_alloc&) {
     }
+}
+
+void cMesh::swap_geometry(cMesh& other) noexcept
+{
+    vertices.swap(other.vertices);
+    quads.swap(other.quads);
+    std::swap(vertex_mask, other.vertex_mask);
+    std::swap(face_mask, other.face_mask);
 }
 
 bool cMesh::assign_geometry(const cMesh& other)

@@ -248,6 +248,9 @@ public:
     // Replaces vertices, quads, masks and texture by copies of the other's
     // (paths cleared); false and unchanged when memory runs out.
     bool assign_geometry(const cMesh& other);
+    // Exchanges the vertices, faces and masks with the other mesh without
+    // copying (paths, texture and GL state stay where they are).
+    void swap_geometry(cMesh& other) noexcept;
 
     // ---- drawing (main thread, GL context current) -------------------------------
     void draw(const cMesh_draw_options& options);

@@ -177,18 +177,12 @@ char* cMDF_weld::description(char* buffer)
 bool unweld_faces_in_place(cMesh& mesh)
 {
     cMesh scratch;
-    scratch.vertices = std::move(mesh.vertices);
-    scratch.quads = std::move(mesh.quads);
-    scratch.vertex_mask = std::move(mesh.vertex_mask);
-    scratch.face_mask = std::move(mesh.face_mask);
+    scratch.swap_geometry(mesh);
     cMDF_mesh_unweld unweld;
     unweld.float_params[0].set(0.0f);
     unweld.float_params[1].set(1.0f);
     unweld.apply(scratch);
-    mesh.vertices = std::move(scratch.vertices);
-    mesh.quads = std::move(scratch.quads);
-    mesh.vertex_mask = std::move(scratch.vertex_mask);
-    mesh.face_mask = std::move(scratch.face_mask);
+    mesh.swap_geometry(scratch);
     mesh.vbo_current = 0;
     mesh.sync_mask_sizes();
     return !unweld.failed;

@@ -88,21 +88,6 @@ void cModificator::progress_step(size_t i, size_t n)
 
 // ---- apply --------------------------------------------------------------------
 
-namespace {
-
-// Exchanges the vertices, faces, masks and paths of two meshes without
-// copying them.
-void swap_geometry(cMesh& a, cMesh& b) noexcept
-{
-    std::swap(a.vertices, b.vertices);
-    std::swap(a.quads, b.quads);
-    std::swap(a.vertex_mask, b.vertex_mask);
-    std::swap(a.face_mask, b.face_mask);
-    std::swap(a.paths, b.paths);
-}
-
-} // namespace
-
 void cModificator::apply(cMesh& mesh)
 {
     target = &mesh;
@@ -148,12 +133,16 @@ void cModificator::apply(cMesh& mesh)
             // geometry is never lost.
             cMesh set_aside;
             if (replace_target) {
-                swap_geometry(set_aside, mesh);
+                set_aside.swap_geometry(mesh);
+                std::swap(set_aside.paths, mesh.paths);
                 mesh.clear(true, true, true);
             }
             if (!mesh.append(output, false)) {
                 failed = 1;
-                if (replace_target) swap_geometry(set_aside, mesh);
+                if (replace_target) {
+                    mesh.swap_geometry(set_aside);
+                    std::swap(mesh.paths, set_aside.paths);
+                }
             }
         }
         if (!failed && !is_cancelled()) {
