@@ -43,11 +43,10 @@ struct cFace_record {
 constexpr uint8_t k_face_axis[12] = {0, 0, 1, 1, 2, 2, 0, 0, 1, 1, 2, 2};
 constexpr uint8_t k_face_side[12] = {0, 1, 0, 1, 1, 0, 0, 1, 0, 1, 1, 0};
 
-// Marks the lattice corners a face uses that have no vertex yet (-1 -> -2)
-// and returns how many it marked.
-size_t mark_face_corners(cVertex_lattice& lattice, int32_t x, const cFace_record& r)
+// Calls fn on the lattice slot of each of the four corners of a face.
+template <typename Fn>
+void for_each_face_corner(cVertex_lattice& lattice, int32_t x, const cFace_record& r, Fn fn)
 {
-    size_t marked = 0;
     const int axis = k_face_axis[r.face];
     const int side = k_face_side[r.face];
     for (int u = 0; u < 2; ++u)
@@ -56,12 +55,21 @@ size_t mark_face_corners(cVertex_lattice& lattice, int32_t x, const cFace_record
             o[axis] = side;
             o[(axis + 1) % 3] = u;
             o[(axis + 2) % 3] = v;
-            int32_t& slot = lattice.corners[lattice.corner_slot(x + o[0], r.y + o[1], r.z + o[2])];
-            if (slot == -1) {
-                slot = -2;
-                ++marked;
-            }
+            fn(lattice.corners[lattice.corner_slot(x + o[0], r.y + o[1], r.z + o[2])]);
         }
+}
+
+// Marks the lattice corners a face uses that have no vertex yet (-1 -> -2)
+// and returns how many it marked.
+size_t mark_face_corners(cVertex_lattice& lattice, int32_t x, const cFace_record& r)
+{
+    size_t marked = 0;
+    for_each_face_corner(lattice, x, r, [&](int32_t& slot) {
+        if (slot == -1) {
+            slot = -2;
+            ++marked;
+        }
+    });
     return marked;
 }
 
@@ -69,17 +77,9 @@ size_t mark_face_corners(cVertex_lattice& lattice, int32_t x, const cFace_record
 // gives the corner its vertex when the face is added.
 void unmark_face_corners(cVertex_lattice& lattice, int32_t x, const cFace_record& r)
 {
-    const int axis = k_face_axis[r.face];
-    const int side = k_face_side[r.face];
-    for (int u = 0; u < 2; ++u)
-        for (int v = 0; v < 2; ++v) {
-            int32_t o[3];
-            o[axis] = side;
-            o[(axis + 1) % 3] = u;
-            o[(axis + 2) % 3] = v;
-            int32_t& slot = lattice.corners[lattice.corner_slot(x + o[0], r.y + o[1], r.z + o[2])];
-            if (slot == -2) slot = -1;
-        }
+    for_each_face_corner(lattice, x, r, [](int32_t& slot) {
+        if (slot == -2) slot = -1;
+    });
 }
 
 // The faces of slab x, in the order of the per-voxel rules.
