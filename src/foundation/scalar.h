@@ -12,6 +12,10 @@ constexpr float k_deg_per_rad = 57.295776f;
 constexpr float k_rad_per_deg = 0.017453292f;
 // The smallest normal float; stands in for a divisor of exactly zero.
 constexpr float k_tiny_divisor = 1.17549435e-38f;
+// The largest float (FLT_MAX), the open end of many parameter ranges, and
+// half of it, the end of the ranges whose values are multiplied or added.
+constexpr float k_largest_float = 3.4028235e38f;
+constexpr float k_largest_factor = 1.7014117e38f;
 
 // cos(angle * pi / 180): the product is formed in float, the cosine in double.
 inline float cos_deg(float angle) { return static_cast<float>(std::cos(static_cast<double>(angle * k_pi_f / 180.0f))); }

@@ -8,13 +8,13 @@
 #include <new>
 #include <stdexcept>
 
+#include "foundation/scalar.h"
 #include "foundation/geometry.h"
 #include "mesh/mesh_memory.h"
 
 namespace {
 
 constexpr uint32_t k_none = 0xFFFFFFFFu;
-constexpr float k_largest_float = 3.4028235e38f;
 
 // Room for `extra` more indices in a face array: doubling, so that a run of
 // small appends reallocates only log n times, but never refused because of

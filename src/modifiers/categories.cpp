@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "foundation/scalar.h"
 #include "mesh/vertex_grid.h"
 #include "modifiers/modifier_services.h"
 #include "modifiers/primitives.h"
@@ -90,7 +91,7 @@ cMDF_category_parametric_deformers::cMDF_category_parametric_deformers(const cCo
 {
     become_category(*this, 0x4032ffffu, "Deform", category_deform);
     gizmo = frame;
-    float_params.add_float_param(0, "Gizmo size", gizmo_size, 0.0f, 1.7014117e38f);
+    float_params.add_float_param(0, "Gizmo size", gizmo_size, 0.0f, k_largest_factor);
     normals_after = 1;
 }
 float* cMDF_category_parametric_deformers::size_param() { return float_params[0].value_ptr; }

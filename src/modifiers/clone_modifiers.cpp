@@ -238,7 +238,6 @@ char* cMDF_mesh_fractal::description(char* buffer)
 namespace {
 
 constexpr int32_t k_bolts_max_count = 16;
-constexpr float k_bolts_largest = 1.7014117e38f;
 
 } // namespace
 
@@ -246,11 +245,11 @@ cMDF_bolts::cMDF_bolts(const cCoord_frame& frame)
 {
     set_name_and_id("Bolts", 8006);
     gizmo = frame;
-    const float largest = 3.4028235e38f;
+    const float largest = k_largest_float;
     float_params.add_float_param(0, "radial position", 1.0f, 0.0f, largest);
     float_params.add_float_param(1, "vertical position", 0.0f, -largest, largest);
-    float_params.add_float_param(2, "radius", 0.2f, 0.0f, k_bolts_largest);
-    float_params.add_float_param(3, "height", 0.2f, 0.0f, k_bolts_largest);
+    float_params.add_float_param(2, "radius", 0.2f, 0.0f, k_largest_factor);
+    float_params.add_float_param(3, "height", 0.2f, 0.0f, k_largest_factor);
     float_params.add_float_param(4, "chamfer", 0.15f, 0.01f, 0.99f);
     float_params.add_float_param(5, "hole", 0.0f, 0.0f, 1.0f);
     float_params.add_float_param(6, "overall rotation", 0.0f, -360.0f, 360.0f);

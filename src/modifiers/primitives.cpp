@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "foundation/scalar.h"
 #include "foundation/geometry.h"
 #include "mesh/mesh_memory.h"
 #include "mesh/vertex_lattice.h"
@@ -19,8 +20,6 @@
 #include "modifiers/normals_modifiers.h"
 
 namespace {
-
-constexpr float k_largest_float = 3.4028235e38f;
 
 // The pipeline empties `output` after every apply; a leftover of a direct
 // call that stopped half way must not be flipped or mapped a second time.

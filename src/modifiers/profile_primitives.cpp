@@ -17,13 +17,13 @@
 #include <new>
 #include <utility>
 
+#include "foundation/scalar.h"
 #include "modifiers/plane_cuts.h"
 #include "modifiers/primitives.h"
 #include "modifiers/surface_builders.h"
 
 namespace {
 
-constexpr float k_largest_float = 3.4028235e38f;
 constexpr float k_smallest_normal = 1.1754944e-38f;
 
 // One closed rounded rectangle centred on the local Z axis, as a new path.

@@ -6,12 +6,10 @@
 
 #include <exception>
 
+#include "foundation/scalar.h"
 #include "mesh/mesh_memory.h"
 
 namespace {
-
-constexpr float k_largest_float = 3.4028235e38f;
-constexpr float k_largest_factor = 1.7014117e38f;
 
 // Runs a mesh transform in place of the pipeline; false when it ran out of
 // memory. The mesh is marked for upload in every case, also when the
