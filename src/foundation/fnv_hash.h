@@ -16,3 +16,15 @@ inline uint32_t fnv1a(const void* data, size_t n, uint32_t h = k_fnv_offset_basi
     }
     return h;
 }
+
+// The 64-bit finaliser of the hash tables (keys of vertex indices and cells):
+// every input bit reaches every output bit.
+inline uint64_t mix64(uint64_t h)
+{
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    return h;
+}

@@ -151,6 +151,14 @@ inline bool vec3_farther_than(const cVec3& a, const cVec3& b, float r) { return 
 inline bool vec3_within_distance(const cVec3& a, const cVec3& b, float r) { return vec3_distance_sq(a, b) <= r * r; }
 // True for points closer than 0.001 (squared distance at most 1.0000001e-6).
 inline bool vec3_same_position(const cVec3& a, const cVec3& b) { return vec3_distance_sq(a, b) <= 1.0000001e-6f; }
+// All three coordinates finite.
+inline bool vec3_is_finite(const cVec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+// The largest absolute coordinate (the scale of a point for tolerances).
+inline float vec3_largest_magnitude(const cVec3& p)
+{
+    const float x = std::fabs(p.x), y = std::fabs(p.y), z = std::fabs(p.z);
+    return x > y ? (x > z ? x : z) : (y > z ? y : z);
+}
 
 // Angle between a and b in radians, 0..pi (not defined for zero vectors).
 float vec3_angle_between(const cVec3& a, const cVec3& b);

@@ -26,13 +26,6 @@ constexpr float k_contact_tolerance = 0.1f;
 // A fragment's centre this close to a face of the other mesh lies on it.
 constexpr float k_on_face_distance = 0.001f;
 
-bool corners_in_range(const cMesh& mesh, size_t face)
-{
-    const uint32_t* q = &mesh.quads[4 * face];
-    const size_t n = mesh.vertices.size();
-    return q[0] < n && q[1] < n && q[2] < n && q[3] < n;
-}
-
 cVec3 winding_normal(const cMesh& mesh, size_t face)
 {
     const uint32_t* q = &mesh.quads[4 * face];
@@ -63,7 +56,7 @@ public:
 #pragma omp parallel for schedule(static) if (count > k_parallel_faces)
         for (long long f = 0; f < n; ++f) {
             const size_t i = static_cast<size_t>(f);
-            if (!corners_in_range(mesh, i)) continue;
+            if (!quad_corners_below(&mesh.quads[4 * i], mesh.vertices.size())) continue;
             const cVec3 normal = winding_normal(mesh, i);
             if (normal.x == 0.0f && normal.y == 0.0f && normal.z == 0.0f) continue;
             const uint32_t* q = &mesh.quads[4 * i];
@@ -144,7 +137,7 @@ void classify_faces_by_inside(cMesh& a, const cMesh& b, int32_t outside_tag, int
 #pragma omp parallel for schedule(dynamic, 64)
     for (long long f = 0; f < n; ++f) {
         const size_t i = static_cast<size_t>(f);
-        if (!corners_in_range(a, i)) continue;
+        if (!quad_corners_below(&a.quads[4 * i], a.vertices.size())) continue;
         const uint32_t* q = &a.quads[4 * i];
         const cMesh_vertex* c[4] = {&a.vertices[q[0]], &a.vertices[q[1]], &a.vertices[q[2]], &a.vertices[q[3]]};
         bool all_outside = true, all_inside = true;

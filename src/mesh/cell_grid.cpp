@@ -61,11 +61,6 @@ cVec3 centroid(const cVec3& a, const cVec3& b, const cVec3& c)
 
 bool finite_point(const cVec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-float largest_magnitude(const cVec3& p)
-{
-    return std::max(std::fabs(p.x), std::max(std::fabs(p.y), std::fabs(p.z)));
-}
-
 cVec3 nearest_corner(const cVec3& p, const cVec3& a, const cVec3& b, const cVec3& c)
 {
     const cVec3* best = &a;
@@ -380,7 +375,7 @@ void cCell_grid::raster_top(const cVec3& p0, const cVec3& p1, const cVec3& p2, u
     if (can_split) {
         float h2 = half_cell * half_cell;
         const float resolution =
-            std::max(largest_magnitude(p0), std::max(largest_magnitude(p1), largest_magnitude(p2))) * 0x1p-21f;
+            std::max(vec3_largest_magnitude(p0), std::max(vec3_largest_magnitude(p1), vec3_largest_magnitude(p2))) * 0x1p-21f;
         h2 = std::max(h2, resolution * resolution);
         const cVec3 m = centroid(p0, p1, p2);
         if (vec3_distance_sq(p2, m) >= h2) raster_step(m, p0, p1, r2, r0, r1, record, h2, 1, order);

@@ -79,6 +79,10 @@ constexpr uint32_t k_removed_index = 0xFFFFFFFFu;  // -1 in a corner: a removed 
 // True when the four indices hold fewer than three distinct values.
 bool quad_indices_degenerate(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
 
+// Every corner of the quad at q names a vertex below n (removed corners,
+// -1, do not).
+inline bool quad_corners_below(const uint32_t* q, size_t n) { return q[0] < n && q[1] < n && q[2] < n && q[3] < n; }
+
 // A read view of one face: pointers to its four corner vertices, their
 // indices and the face number. An invalid reference (face -1) points every
 // corner at one shared all-zero vertex, so reading through it is harmless.

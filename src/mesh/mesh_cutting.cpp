@@ -19,9 +19,7 @@ namespace {
 
 bool corners_valid(const cMesh& mesh, size_t face)
 {
-    const uint32_t* q = &mesh.quads[4 * face];
-    const size_t n = mesh.vertices.size();
-    return q[0] < n && q[1] < n && q[2] < n && q[3] < n;
+    return quad_corners_below(&mesh.quads[4 * face], mesh.vertices.size());
 }
 
 // A usable face of the pairwise tests: every corner in the vertex array and
@@ -260,8 +258,6 @@ cRay make_ray(const cVec3& p, int attempt)
     return r;
 }
 
-float largest_magnitude(const cVec3& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
-
 // The box of the part of the ray below the top of the mesh (nothing above it
 // can be crossed), widened so that every face the ray could cross or graze
 // is met.
@@ -272,7 +268,7 @@ cBox_bounds ray_box(const cRay& r, float top)
     if (t > k_ray_length) t = k_ray_length;
     cBox_bounds b;
     b.set_from_two(r.origin, r.origin + r.direction * t);
-    float scale = std::max(1.0f, largest_magnitude(r.origin));
+    float scale = std::max(1.0f, vec3_largest_magnitude(r.origin));
     if (std::isfinite(top)) scale = std::max(scale, std::fabs(top));
     b.grow(0.001f * scale);
     return b;
@@ -310,8 +306,8 @@ bool ray_near_edge(const cRay& r, const cVec3& e0, const cVec3& e1)
     }
     const double s = sa + (sb - sa) * t;
     const double scale =
-        std::max({1.0, static_cast<double>(largest_magnitude(e0)), static_cast<double>(largest_magnitude(e1)),
-                  static_cast<double>(largest_magnitude(r.origin))});
+        std::max({1.0, static_cast<double>(vec3_largest_magnitude(e0)), static_cast<double>(vec3_largest_magnitude(e1)),
+                  static_cast<double>(vec3_largest_magnitude(r.origin))});
     const double eps = 1e-6 * scale;
     return dist_sq < eps * eps && s > 0.0005 && s < static_cast<double>(k_ray_length);
 }

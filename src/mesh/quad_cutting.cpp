@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "foundation/fnv_hash.h"
 #include "foundation/geometry.h"
 #include "mesh/mesh_memory.h"
 
@@ -27,20 +28,6 @@ cMesh_vertex& cMesh_vertex::lerp_toward(const cMesh_vertex& other, float t)
 }
 
 // ---- edge-to-vertex map -------------------------------------------------------------
-
-namespace {
-
-uint64_t mix64(uint64_t h)
-{
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    h ^= h >> 33;
-    return h;
-}
-
-} // namespace
 
 uint64_t cEdge_vertex_map::pair_key(int32_t a, int32_t b)
 {

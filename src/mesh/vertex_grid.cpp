@@ -270,8 +270,6 @@ private:
     bool hashed_ = false;
 };
 
-bool face_in_range(const uint32_t* q, size_t n) { return q[0] < n && q[1] < n && q[2] < n && q[3] < n; }
-
 } // namespace
 
 bool build_vertex_links(cVertex_ref_lists& lists, const cMesh& mesh)
@@ -293,7 +291,7 @@ bool build_vertex_links(cVertex_ref_lists& lists, const cMesh& mesh)
 #pragma omp parallel for schedule(static) if (faces > k_parallel_faces)
         for (long long f = 0; f < face_end; ++f) {
             const uint32_t* q = quads + static_cast<size_t>(f) * 4;
-            if (!face_in_range(q, n)) continue;
+            if (!quad_corners_below(q, n)) continue;
             for (int k = 0; k < 4; ++k) {
                 bool repeat = false;
                 for (int j = 0; j < k; ++j) repeat = repeat || q[j] == q[k];
@@ -306,7 +304,7 @@ bool build_vertex_links(cVertex_ref_lists& lists, const cMesh& mesh)
 #pragma omp parallel for schedule(static) if (faces > k_parallel_faces)
         for (long long f = 0; f < face_end; ++f) {
             const uint32_t* q = quads + static_cast<size_t>(f) * 4;
-            if (!face_in_range(q, n)) continue;
+            if (!quad_corners_below(q, n)) continue;
             for (int k = 0; k < 4; ++k) {
                 bool repeat = false;
                 for (int j = 0; j < k; ++j) repeat = repeat || q[j] == q[k];

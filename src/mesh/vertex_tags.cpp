@@ -213,8 +213,6 @@ void cMesh::tag_vertices_on_faces(const cMesh& other, int32_t value, float dista
 
 namespace {
 
-bool finite_position(const cVec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
 // The tagged vertices of one mesh bucketed by position in cells at least as
 // large as the distance, so every vertex within it lies in the 27 cells
 // around a point. Vertices whose position is not finite are left out: no
@@ -235,7 +233,7 @@ public:
             return;
         }
         const cVec3& p = mesh_.vertices[i].position;
-        if (!finite_position(p)) return;
+        if (!vec3_is_finite(p)) return;
         cells_[{cell(p.x), cell(p.y), cell(p.z)}].push_back(i);
     }
 
@@ -246,7 +244,7 @@ public:
                 if (vec3_distance(mesh_.vertices[i].position, p) <= distance_) return true;
             return false;
         }
-        if (!finite_position(p)) return false;
+        if (!vec3_is_finite(p)) return false;
         const int64_t cx = cell(p.x), cy = cell(p.y), cz = cell(p.z);
         for (int64_t dx = -1; dx <= 1; ++dx)
             for (int64_t dy = -1; dy <= 1; ++dy)

@@ -18,24 +18,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "foundation/fnv_hash.h"
 #include "foundation/scalar.h"
 #include "mesh/mesh.h"
 #include "mesh/mesh_memory.h"
 #include "mesh/mesh_operations.h"
 
 namespace {
-
-bool finite_position(const cVec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
-inline uint64_t mix64(uint64_t h)
-{
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ull;
-    h ^= h >> 33;
-    return h;
-}
 
 size_t table_capacity(size_t items)
 {
@@ -159,8 +148,6 @@ private:
     size_t mask_ = 0;
 };
 
-bool face_in_range(const uint32_t* q, size_t n) { return q[0] < n && q[1] < n && q[2] < n && q[3] < n; }
-
 } // namespace
 
 // ---- exact weld -------------------------------------------------------------
@@ -180,9 +167,9 @@ int cMesh::weld_coincident(bool rebuild_normals)
     size_t non_finite_corners = 0;
     for (size_t f = 0; f < faces; ++f) {
         const uint32_t* q = &quads[f * 4];
-        if (!face_in_range(q, old_count)) continue;
+        if (!quad_corners_below(q, old_count)) continue;
         for (int k = 0; k < 4; ++k)
-            if (!finite_position(vertices[q[k]].position)) ++non_finite_corners;
+            if (!vec3_is_finite(vertices[q[k]].position)) ++non_finite_corners;
     }
     const size_t most = std::min(corners, old_count + non_finite_corners);
 
@@ -210,7 +197,7 @@ int cMesh::weld_coincident(bool rebuild_normals)
             uint32_t* c = &kept_quads[f * 4];
             // A face naming a vertex that does not exist (or a removed face)
             // has no positions to weld; it is dropped in pass 2.
-            if (!face_in_range(q, old_count)) {
+            if (!quad_corners_below(q, old_count)) {
                 c[0] = c[1] = c[2] = c[3] = k_removed_index;
                 continue;
             }
@@ -219,13 +206,13 @@ int cMesh::weld_coincident(bool rebuild_normals)
                 if (t + k_ahead < corners) {
                     const uint32_t ahead = quads[t + k_ahead];
                     if (ahead < old_count && survivor[ahead] == k_removed_index &&
-                        finite_position(vertices[ahead].position))
+                        vec3_is_finite(vertices[ahead].position))
                         positions.prefetch(position_key(vertices[ahead].position));
                 }
                 const uint32_t old = q[k];
                 const cMesh_vertex& v = vertices[old];
                 const uint32_t next = static_cast<uint32_t>(kept.size());
-                if (!finite_position(v.position)) {
+                if (!vec3_is_finite(v.position)) {
                     c[k] = next;
                     kept.push_back(v);
                     continue;
@@ -318,7 +305,7 @@ public:
             double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
             bool any = false;
             for (const cMesh_vertex& m : v) {
-                if (!finite_position(m.position)) continue;
+                if (!vec3_is_finite(m.position)) continue;
                 const double p[3] = {m.position.x, m.position.y, m.position.z};
                 for (int a = 0; a < 3; ++a) {
                     if (!any || p[a] < lo[a]) lo[a] = p[a];
@@ -354,7 +341,7 @@ public:
         for (long long s = 0; s < count; ++s) {
             const size_t i = static_cast<size_t>(s);
             const cVec3& p = v[i].position;
-            const bool in = single_ ? !(std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z)) : finite_position(p);
+            const bool in = single_ ? !(std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z)) : vec3_is_finite(p);
             if (in) key[i] = locate(p).key;
         }
         // Cells numbered in order of first use, counted, then filled in
