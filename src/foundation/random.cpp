@@ -87,11 +87,13 @@ void random_seed_for_tests(uint32_t seed)
 int random_int(int a, int b)
 {
     if (!engine_formulas()) {
-        // The span is taken in 64 bits, so the full int range never gives mod 0
-        // (b - a + 1 in 32 bits is 0 there) and a + the draw cannot overflow.
+        // The same 15-bit draw as the float formulas: 0..32767, however wide
+        // the C library's rand() is. The span is taken in 64 bits, so the full
+        // int range never gives mod 0 (b - a + 1 in 32 bits is 0 there) and
+        // a + the draw cannot overflow.
         long long span = static_cast<long long>(b) - a + 1;
         if (span <= 0) return a;
-        return static_cast<int>(a + std::rand() % span);
+        return static_cast<int>(a + rand_15() % span);
     }
     uint32_t c = static_cast<uint32_t>(b) - static_cast<uint32_t>(a) + 1u;
     if (c == 0) return static_cast<int>(static_cast<uint32_t>(a) + random_engine_draw());

@@ -318,6 +318,17 @@ int64_t range_size(const cRange_odometer::cRange& r)
     return size < 1 ? 1 : size;
 }
 
+// Advancing the odometer `number` times from all-low, the first range
+// turning fastest, is the mixed-radix decomposition of the number.
+void set_combination(std::vector<cRange_odometer::cRange>& ranges, int64_t number)
+{
+    for (cRange_odometer::cRange& r : ranges) {
+        const int64_t size = range_size(r);
+        r.current = static_cast<int32_t>(r.low + number % size);
+        number /= size;
+    }
+}
+
 } // namespace
 
 int64_t cRange_odometer::combination_count() const
@@ -335,10 +346,10 @@ void cRange_odometer::select(float x, bool hash)
 {
     if (hash) {
         // float_hash hashes -0 as +0.
-        x = static_cast<float>(float_hash(x)) * 0x1p-32f;
+        select_hashed(float_hash(x));
+        return;
     }
-    // A hash near 2^32 rounds to 1 in a float, and callers may pass anything:
-    // keep the combination number below N.
+    // Callers may pass anything: keep the combination number below N.
     if (!(x >= 0.0f)) x = 0.0f;
     const float below_one = std::nextafter(1.0f, 0.0f);
     if (x > below_one) x = below_one;
@@ -347,13 +358,17 @@ void cRange_odometer::select(float x, bool hash)
     int64_t number = static_cast<int64_t>(static_cast<float>(n) * x);
     if (number >= n) number = n - 1;
     if (number < 0) number = 0;
+    set_combination(ranges, number);
+    digit = 0;
+}
 
-    // Advancing the odometer `number` times from all-low, the first range
-    // turning fastest, is the mixed-radix decomposition of the number.
-    for (cRange& r : ranges) {
-        const int64_t size = range_size(r);
-        r.current = static_cast<int32_t>(r.low + number % size);
-        number /= size;
-    }
+void cRange_odometer::select_hashed(uint32_t h)
+{
+    // floor(N h / 2^32) with N = high * 2^32 + low: high * h + floor(low h /
+    // 2^32), each product within 64 bits (N <= 2^63 - 1). The result is below
+    // N, as h is.
+    const uint64_t n = static_cast<uint64_t>(combination_count());
+    const uint64_t number = (n >> 32) * h + (((n & 0xFFFFFFFFu) * h) >> 32);
+    set_combination(ranges, static_cast<int64_t>(number));
     digit = 0;
 }

@@ -104,10 +104,15 @@ public:
     // at the largest int64.
     int64_t combination_count() const;
     // Sets the ranges to combination number floor(N * x) (first range
-    // fastest). With hash, x is first replaced by FNV-1a of its bytes times
-    // 2^-32 (-0 hashed as 0). x is clamped into [0, 1), NaN to 0, so the
-    // number stays below N.
+    // fastest), x clamped into [0, 1) and NaN taken as 0, so the number stays
+    // below N. With hash, the pick is select_hashed of the FNV-1a hash of x's
+    // bytes (-0 hashed as 0).
     void select(float x, bool hash);
+    // Sets the ranges to combination number floor(N * h / 2^32), taken
+    // exactly in integers: h = 0 gives the first combination, 2^32 - 1 the
+    // last. A float fraction h * 2^-32 would round N * h to a neighbouring
+    // combination for many hashes.
+    void select_hashed(uint32_t h);
 
     std::vector<cRange> ranges;
     int32_t digit = 0;  // the range the next step turns (the first after a carry)

@@ -15,8 +15,9 @@
 // Z (0..2, Elongate "x".."z" = d / 2), elongation plane offsets X, Y, Z
 // (0..6, "pos" = d / 4 - 0.75), mirrors X, Y, Z (0..1), inverted slice
 // (0..1), quarter turns about X, Y, Z (0..3). The combination is
-// floor(N u) with u the FNV-1a hash of the bits of "randomize" times 2^-32,
-// so the same value always gives the same variant and 0 is not the identity.
+// floor(N h / 2^32), exact in integers, with h the FNV-1a hash of the bits of
+// "randomize", so the same value always gives the same variant and 0 is not
+// the identity.
 class cMDF_meshvariants : public cMDF_category_mesh {
 public:
     cMDF_meshvariants();

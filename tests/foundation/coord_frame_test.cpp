@@ -361,6 +361,48 @@ TEST(coord_frame, euler_rotations_keep_origin_and_axis_lengths)
     EXPECT_VEC_NEAR(h.y_end, (cVec3{-1, 1, 0}), 1e-6f);
 }
 
+TEST(coord_frame, euler_rotations_by_angles_that_are_no_quarter_turns)
+{
+    // (30, 45, 60): about z by 60, then x by 30, then y by 45. The default
+    // x end (-1, 0, 0) goes to (-1/2, -sqrt 3 / 2, 0), then to (-1/2, -3/4,
+    // -sqrt 3 / 4), then to ((-1/2 - sqrt 3 / 4), .., (1/2 - sqrt 3 / 4)) / sqrt 2.
+    cCoord_frame f;
+    f.set_at_point({5, 5, 5});
+    f.rotate_axes_euler(30, 45, 60);
+    EXPECT_EQ(f.origin, (cVec3{5, 5, 5}));
+    EXPECT_VEC_NEAR(f.x_end - f.origin, (cVec3{-0.6597396f, -0.75f, 0.0473672f}), 2e-6f);
+    EXPECT_VEC_NEAR(f.y_end - f.origin, (cVec3{-0.4355957f, 0.4330127f, 0.7891491f}), 2e-6f);
+    EXPECT_VEC_NEAR(f.z_end - f.origin, (cVec3{0.6123724f, -0.5f, 0.6123724f}), 2e-6f);
+
+    // About the world origin all four points turn: (1, 2, 3) goes to
+    // (1.6256654, 0.1160254, 3.3680484), its z end (1, 2, 4) to
+    // (2.2380379, -0.3839746, 3.9804208).
+    cCoord_frame g;
+    g.set_at_point({1, 2, 3});
+    g.rotate_euler_about_world_origin({30, 45, 60});
+    EXPECT_VEC_NEAR(g.origin, (cVec3{1.6256654f, 0.1160254f, 3.3680484f}), 2e-6f);
+    EXPECT_VEC_NEAR(g.z_end, (cVec3{2.2380379f, -0.3839746f, 3.9804208f}), 2e-6f);
+    EXPECT_VEC_NEAR(g.x_end - g.origin, (cVec3{-0.6597396f, -0.75f, 0.0473672f}), 2e-6f);
+
+    // About the frame's own axis lines, X (world -x) by 30 first: (1, 2, 3)
+    // goes to (1, 3.2320508, 1.5980762), about Y by 45 to (1.8371173,
+    // 3.2320508, 0.4229037), about Z by 60 to (-1.8804795, 3.2070157, ..).
+    cCoord_frame h;
+    cVec3 p{1, 2, 3};
+    h.rotate_point_about_axes(p, {30, 45, 60});
+    EXPECT_VEC_NEAR(p, (cVec3{-1.8804795f, 3.2070157f, 0.4229037f}), 2e-6f);
+
+    // About its own axes, each as the step before left it: X by 30 gives Y
+    // (0, sqrt 3 / 2, -1/2) and Z (0, 1/2, sqrt 3 / 2); Y by 45 turns Z to
+    // (sqrt 2 / 2, sqrt 2 / 4, sqrt 6 / 4), which Z by 60 keeps. Axes end
+    // 50 units out.
+    cCoord_frame k;
+    k.rotate_own_axes(30, 45, 60);
+    EXPECT_VEC_NEAR(k.x_end, (cVec3{-0.3535534f, -0.5732233f, 0.7391989f}) * 50.0f, 1e-4f);
+    EXPECT_VEC_NEAR(k.y_end, (cVec3{-0.6123724f, 0.7391989f, 0.2803301f}) * 50.0f, 1e-4f);
+    EXPECT_VEC_NEAR(k.z_end, (cVec3{0.7071068f, 0.3535534f, 0.6123724f}) * 50.0f, 1e-4f);
+}
+
 TEST(coord_frame, rotate_point_about_axes_turns_about_x_then_y_then_z)
 {
     cCoord_frame f;
@@ -631,6 +673,29 @@ TEST(coord_frame, euler_angles_of_turned_frames)
     h.set_identity();
     h.rotate_axes_euler(0, -90, 0);
     EXPECT_NEAR(h.euler_angles().y, -90.0f, 2e-3f);
+
+    // About x by 30: Y measures 30, remapped to (30 - 9.41364) x 180 /
+    // 170.58636 + 4.966563 = 26.68896 and negated, as Z now has a negative
+    // world y. X stays -x: ay and az measure 0.
+    cCoord_frame k;
+    k.rotate_axes_euler(30, 0, 0);
+    const cVec3 ek = k.euler_angles();
+    EXPECT_NEAR(ek.x, -26.68896f, 2e-3f);
+    EXPECT_NEAR(ek.y, -4.96656f, 2e-3f);
+    EXPECT_NEAR(ek.z, -4.96656f, 2e-3f);
+
+    // (30, 45, 60): Y = (-0.4355957, 0.4330127, 0.7891491) measures 61.24606
+    // against +y in the y-z plane, X = (-0.6597396, -0.75, 0.0473672)
+    // measures 4.10661 in the x-z plane and 48.66344 in the x-y plane.
+    // Remapped: 61.24606 -> 59.65930, negated (Z's world y is -1/2);
+    // 4.10661 -> -0.63334, kept (X's world z is positive); 48.66344 ->
+    // 46.38232, kept (X's world y is negative).
+    cCoord_frame m;
+    m.rotate_axes_euler(30, 45, 60);
+    const cVec3 em = m.euler_angles();
+    EXPECT_NEAR(em.x, -59.65930f, 2e-3f);
+    EXPECT_NEAR(em.y, -0.63334f, 2e-3f);
+    EXPECT_NEAR(em.z, 46.38232f, 2e-3f);
 }
 
 TEST(coord_frame, scale_point_in_scales_local_coordinates)

@@ -10,35 +10,21 @@
 #include "foundation/app_state_base.h"
 #include "foundation/log.h"
 #include "foundation/text.h"
+#include "support/log_capture.h"
 #include "support/recorders.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-const std::string k_header = "[ Ovra log file | https://ovravantry.example ]\n";
+const std::string k_header = cLog_capture::header();
 
 // Points the log at a fresh program folder for one test.
 class log_file : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder_.make_folder("user");
-        text_copy(saved_base_, app_state_base().base_folder);
-        text_copy(saved_log_, app_state_base().log_path);
-        text_copy(app_state_base().base_folder, folder_.path().c_str());
-        open_log_file();
-    }
-    void TearDown() override
-    {
-        text_copy(app_state_base().base_folder, saved_base_);
-        text_copy(app_state_base().log_path, saved_log_);
-    }
-    std::string path() const { return folder_.file("user/log_file.txt"); }
-    std::string content() const { return cTemp_folder::read(path()); }
+    std::string path() const { return log_.path(); }
+    std::string content() const { return log_.content(); }
 
-    cTemp_folder folder_;
-    text256 saved_base_;
-    text256 saved_log_;
+    cLog_capture log_;
 };
 
 } // namespace
@@ -154,17 +140,13 @@ TEST_F(log_file, the_headless_message_sink_writes_to_the_log)
 
 TEST(log_file_missing, an_unwritable_log_is_ignored)
 {
+    cLog_location_guard saved;
     cTemp_folder folder;
     folder.write("not_a_folder", "x");
-    text256 saved_base, saved_log;
-    text_copy(saved_base, app_state_base().base_folder);
-    text_copy(saved_log, app_state_base().log_path);
     // The "user" folder would have to lie under a regular file.
     std::string base = folder.file("not_a_folder/");
     text_copy(app_state_base().base_folder, base.c_str());
     open_log_file();
     log_message("still printed");
     EXPECT_EQ(cTemp_folder::read(folder.file("not_a_folder")), "x");
-    text_copy(app_state_base().base_folder, saved_base);
-    text_copy(app_state_base().log_path, saved_log);
 }

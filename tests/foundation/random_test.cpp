@@ -50,57 +50,60 @@ double chi_square(const std::vector<int>& counts, int draws)
 
 // ---- The engine --------------------------------------------------------------
 
+// The engine's first outputs after seeding with 5489 (the Mersenne
+// Twister's default seed), which the tests below map by hand:
+//   3499211612, 581869302, 3890346734, 3586334585, 545404204, 4161255391,
+//   3922919429, 949333985, 2715962298, 1323567403, 418932835, 2350294565.
+constexpr uint32_t k_default_seed = 5489u;
+
 TEST_F(random_engine_path, draws_come_from_a_seeded_mt19937)
 {
-    use_engine(1234u);
-    std::mt19937 reference(1234u);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(random_engine_draw(), reference());
+    use_engine(k_default_seed);
+    const uint32_t first[] = {3499211612u, 581869302u, 3890346734u, 3586334585u, 545404204u, 4161255391u};
+    for (const uint32_t d : first) EXPECT_EQ(random_engine_draw(), d);
+    // The 10,000th output from this seed is 4123659995.
+    for (int i = 7; i < 10000; ++i) random_engine_draw();
+    EXPECT_EQ(random_engine_draw(), 4123659995u);
 }
 
 TEST_F(random_engine_path, random_int_of_one_value_returns_it_without_a_draw)
 {
-    use_engine(7u);
-    std::mt19937 reference(7u);
+    use_engine(k_default_seed);
     for (int i = 0; i < 50; ++i) EXPECT_EQ(random_int(3, 3), 3);
     EXPECT_EQ(random_int(INT_MIN, INT_MIN), INT_MIN);
-    EXPECT_EQ(random_engine_draw(), reference());  // the stream has not moved
+    EXPECT_EQ(random_engine_draw(), 3499211612u);  // the stream has not moved
 }
 
 TEST_F(random_engine_path, random_int_maps_draws_to_a_plus_d_mod_count)
 {
-    // A power-of-two count never rejects: each result is a + d mod c.
-    use_engine(99u);
-    std::mt19937 reference(99u);
-    for (int i = 0; i < 200; ++i) EXPECT_EQ(random_int(-8, 7), -8 + static_cast<int>(reference() % 16u));
+    // A power-of-two count never rejects: -8 + the draws' last hex digit.
+    use_engine(k_default_seed);
+    for (const int want : {4, -2, 6, 1, 4, 7, -3, -7}) EXPECT_EQ(random_int(-8, 7), want);
 
-    // The full int range is a plus one raw draw.
-    use_engine(5u);
-    reference.seed(5u);
-    for (int i = 0; i < 200; ++i)
-        EXPECT_EQ(random_int(INT_MIN, INT_MAX), static_cast<int>(static_cast<uint32_t>(INT_MIN) + reference()));
+    // Ten values: the draws' last decimal digit (none of these draws lies in
+    // the incomplete block 4294967290 and above).
+    use_engine(k_default_seed);
+    for (const int want : {2, 2, 4, 5, 4, 1, 9, 5}) EXPECT_EQ(random_int(0, 9), want);
+
+    // The full int range is a plus one raw draw: d - 2^31.
+    use_engine(k_default_seed);
+    for (const int want : {1351727964, -1565614346, 1742863086, 1438850937})
+        EXPECT_EQ(random_int(INT_MIN, INT_MAX), want);
 }
 
 TEST_F(random_engine_path, random_int_rejects_draws_of_the_last_incomplete_block)
 {
     // c = 3 x 2^30: only 0xFFFFFFFF / c = 1 full block fits, so draws of c
-    // and above are thrown away and the next draw is taken.
+    // (3221225472) and above are thrown away and the next draw is taken.
+    // Of the first eleven draws 1, 3, 4, 6 and 7 are thrown away; the others
+    // give INT_MIN + d.
     const uint32_t c = 3u << 30;
     const int a = INT_MIN;
     const int b = static_cast<int>(static_cast<uint32_t>(a) + c - 1u);
-    use_engine(2024u);
-    std::mt19937 reference(2024u);
-    int rejected = 0;
-    for (int i = 0; i < 400; ++i) {
-        uint32_t d = reference();
-        while (d >= c) {
-            ++rejected;
-            d = reference();
-        }
-        int result = random_int(a, b);
-        ASSERT_EQ(result, static_cast<int>(static_cast<uint32_t>(a) + d)) << i;
-        ASSERT_LE(result, b);
-    }
-    EXPECT_GT(rejected, 50);  // about a quarter of all draws
+    use_engine(k_default_seed);
+    for (const int want : {-1565614346, -1602079444, -1198149663, 568478650, -823916245, -1728550813})
+        EXPECT_EQ(random_int(a, b), want);
+    EXPECT_EQ(random_engine_draw(), 2350294565u);  // the twelfth draw: eleven were taken
 }
 
 TEST_F(random_engine_path, random_int_is_uniform_and_reaches_both_ends)
@@ -139,12 +142,13 @@ TEST_F(random_engine_path, random_int_any_order_accepts_reversed_ends)
 
 TEST_F(random_engine_path, random_float_uses_two_draws_and_stays_in_range)
 {
-    use_engine(11u);
-    std::mt19937 reference(11u);
-    uint64_t d1 = reference(), d2 = reference();
-    double u = (static_cast<double>(d1) + static_cast<double>(d2) * 4294967296.0) / 18446744073709551616.0;
-    EXPECT_FLOAT_EQ(random_float(-3.0f, 5.0f), static_cast<float>(u * 8.0 - 3.0));
-    EXPECT_EQ(random_engine_draw(), reference());  // exactly two draws were taken
+    // u = (3499211612 + 581869302 x 2^32) / 2^64 = 0.13547700...; -3 + 8 u
+    // = -1.91618397, the float -1.91618395.
+    use_engine(k_default_seed);
+    EXPECT_EQ(random_float(-3.0f, 5.0f), -1.91618395f);
+    EXPECT_EQ(random_engine_draw(), 3890346734u);  // exactly two draws were taken
+    use_engine(k_default_seed);
+    EXPECT_EQ(random_unit(), 0.135477006f);  // the same u
 
     EXPECT_EQ(random_float(2.0f, 2.0f), 2.0f);
     double sum = 0.0;
@@ -221,10 +225,38 @@ TEST_F(random_rand_path, random_int_covers_the_range_and_survives_the_full_int_r
     for (int i = 0; i < 100; ++i) {
         int v = random_int(INT_MIN, INT_MAX);
         ASSERT_GE(static_cast<long long>(v) - INT_MIN, 0);
-        ASSERT_LE(static_cast<long long>(v) - INT_MIN, RAND_MAX);
+        ASSERT_LE(static_cast<long long>(v) - INT_MIN, 32767);
     }
     // Near the top of the int range a + draw cannot overflow.
     for (int i = 0; i < 100; ++i) ASSERT_GE(random_int(INT_MAX - 2, INT_MAX), INT_MAX - 2);
+}
+
+TEST_F(random_rand_path, random_int_draws_0_to_32767_like_the_float_formulas)
+{
+    // rand() here reaches 2^31 - 1; this path draws 0..32767, so a range
+    // wider than that gives a + 0..32767.
+    use_rand(4u);
+    int hi = 0;
+    for (int i = 0; i < 400000; ++i) {
+        const int v = random_int(0, 99999);
+        ASSERT_GE(v, 0);
+        ASSERT_LE(v, 32767);
+        hi = std::max(hi, v);
+    }
+    EXPECT_EQ(hi, 32767);
+    for (int i = 0; i < 1000; ++i) {
+        const int v = random_int(-100000, 100000);
+        ASSERT_GE(v, -100000);
+        ASSERT_LE(v, -100000 + 32767);
+    }
+
+    // The integer and the unit draw read the same 15 bits: r and r / 32767.
+    for (unsigned seed = 1; seed <= 50; ++seed) {
+        use_rand(seed);
+        const int r = random_int(0, 99999);
+        use_rand(seed);
+        EXPECT_EQ(random_unit(), static_cast<float>(r / 32767.0)) << seed;
+    }
 }
 
 TEST_F(random_rand_path, random_float_stays_within_its_ends)
@@ -283,10 +315,10 @@ TEST_F(random_path, the_flag_switches_between_the_two_paths)
     EXPECT_EQ(std::rand(), first);
 
     // Without it, the engine is not consulted.
-    random_seed_for_tests(9u);
-    std::mt19937 reference(9u);
+    random_seed_for_tests(k_default_seed);
     use_mersenne_twister.store(false);
     for (int i = 0; i < 10; ++i) random_float(0.0f, 1.0f);
+    for (int i = 0; i < 10; ++i) random_int(0, 1000);
     use_mersenne_twister.store(true);
-    EXPECT_EQ(random_engine_draw(), reference());
+    EXPECT_EQ(random_engine_draw(), 3499211612u);
 }

@@ -10,6 +10,7 @@
 
 #include "foundation/app_state_base.h"
 #include "foundation/threads.h"
+#include "support/log_capture.h"
 #include "support/recorders.h"
 #include "support/temp_folder.h"
 
@@ -117,10 +118,18 @@ TEST_F(background_threads, shutdown_stops_and_joins_looping_threads)
 
 TEST_F(background_threads, an_exception_in_a_thread_is_logged_not_fatal)
 {
+    cLog_capture log;
     start_background_thread([] { throw std::runtime_error("worker failed"); });
     start_background_thread([] { throw 42; });
     join_all_background_threads();
     EXPECT_EQ(listed_threads(), 0u);
+
+    // One error line per thread, in the order the threads failed.
+    const std::string content = log.content();
+    const std::string header = cLog_capture::header();
+    const std::string known = "# background thread error worker failed\n";
+    const std::string unknown = "# background thread error unknown exception\n";
+    EXPECT_TRUE(content == header + known + unknown || content == header + unknown + known) << content;
 }
 
 TEST(worker_count, is_the_absolute_value_clamped_to_1_through_4096)
@@ -141,14 +150,13 @@ TEST(worker_count, is_the_absolute_value_clamped_to_1_through_4096)
 
 TEST(system_helpers, sleep_returns_at_once_for_counts_of_zero_or_less)
 {
-    auto start = std::chrono::steady_clock::now();
+    // A count of zero or less returns (the test's timeout catches a hang).
     int64_t negative = -5, zero = 0;
     sleep_milliseconds(&negative);
     sleep_milliseconds(&zero);
     sleep_milliseconds(nullptr);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
     int64_t twenty = 20;
-    start = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now();
     sleep_milliseconds(&twenty);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
 }

@@ -167,6 +167,14 @@ TEST(vec3, rotate_euler_turns_about_z_then_x_then_y)
         v.rotate_euler(c.angles);
         expect_vec_near(v, c.expected.x, c.expected.y, c.expected.z, 1e-6f);
     }
+
+    // Angles that are no quarter turns. About z by 60: (1/2 - sqrt 3,
+    // sqrt 3 / 2 + 1, 3) = (-1.2320508, 1.8660254, 3); about x by 30:
+    // (-1.2320508, 0.1160254, 3.5310889); about y by 45: x = (x + z) / sqrt 2,
+    // z = (z - x) / sqrt 2.
+    cVec3 v{1, 2, 3};
+    v.rotate_euler({30, 45, 60});
+    expect_vec_near(v, 1.6256654f, 0.1160254f, 3.3680484f, 2e-6f);
 }
 
 TEST(vec3, rotate_euler_about_turns_around_the_centre)
@@ -174,6 +182,10 @@ TEST(vec3, rotate_euler_about_turns_around_the_centre)
     cVec3 v{2, 1, 5};
     v.rotate_euler_about({0, 0, 90}, {1, 1, 5});
     expect_vec_near(v, 1, 2, 5, 1e-6f);
+    // (2, -2, -1) from the centre turns to (1.5782983, 1.1339746, -2.2854050).
+    cVec3 w{3, -1, 4};
+    w.rotate_euler_about({30, 45, 60}, {1, 1, 5});
+    expect_vec_near(w, 2.5782983f, 2.1339746f, 2.7145950f, 2e-6f);
 }
 
 TEST(vec3, rotate_about_axis_is_right_handed_and_keeps_the_length)

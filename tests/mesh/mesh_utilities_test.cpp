@@ -444,3 +444,67 @@ TEST(mesh_range_odometer, hashed_select_uses_fnv_of_the_float_bytes)
         EXPECT_EQ(o.ranges[0].current, c.expected) << c.x;
     }
 }
+
+TEST(mesh_range_odometer, hashed_select_is_the_exact_product_of_count_and_hash)
+{
+    // The 13 ranges of the variants counter: 3^3 x 7^3 x 2^4 x 4^3 combinations.
+    auto variants_counter = [] {
+        cRange_odometer o;
+        for (int k = 0; k < 3; ++k) o.add_range(0, 2);
+        for (int k = 0; k < 3; ++k) o.add_range(0, 6);
+        for (int k = 0; k < 4; ++k) o.add_range(0, 1);
+        for (int k = 0; k < 3; ++k) o.add_range(0, 3);
+        return o;
+    };
+    ASSERT_EQ(variants_counter().combination_count(), 9483264);
+
+    // Combination floor(9,483,264 h / 2^32); the digits below are that number
+    // in the radices 3, 3, 3, 7, 7, 7, 2, 2, 2, 2, 4, 4, 4.
+    struct {
+        uint32_t h;
+        std::vector<int32_t> digits;
+    } const by_hash[] = {
+        {0u, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {2147483648u, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}},  // 4,741,632 = N / 2
+        {4294967295u, {2, 2, 2, 6, 6, 6, 1, 1, 1, 1, 3, 3, 3}},  // 9,483,263, the last
+        // 2,265,012.99994: a float fraction h / 2^32 rounds it up to 2,265,013.
+        {1025823677u, {0, 0, 1, 1, 0, 4, 0, 0, 1, 0, 3, 3, 0}},
+    };
+    for (const auto& c : by_hash) {
+        cRange_odometer o = variants_counter();
+        o.ranges[4].current = 5;
+        o.digit = 7;
+        o.select_hashed(c.h);
+        EXPECT_EQ(currents(o), c.digits) << c.h;
+        EXPECT_EQ(o.digit, 0);
+    }
+
+    // select with the hash flag hashes the float's four bytes first.
+    struct {
+        float x;
+        uint32_t h;
+        std::vector<int32_t> digits;
+    } const by_value[] = {
+        {0.0f, 1268118805u, {0, 0, 2, 5, 2, 2, 0, 1, 1, 1, 2, 0, 1}},   // 2,799,999
+        {-0.0f, 1268118805u, {0, 0, 2, 5, 2, 2, 0, 1, 1, 1, 2, 0, 1}},  // hashed as 0
+        {0.8f, 1025823677u, {0, 0, 1, 1, 0, 4, 0, 0, 1, 0, 3, 3, 0}},   // 2,265,012
+        {1.0f, 458782360u, {2, 0, 0, 5, 4, 2, 1, 0, 1, 1, 2, 1, 0}},    // 1,012,988
+    };
+    for (const auto& c : by_value) {
+        ASSERT_EQ(float_hash(c.x), c.h) << c.x;
+        cRange_odometer o = variants_counter();
+        o.select(c.x, true);
+        EXPECT_EQ(currents(o), c.digits) << c.x;
+    }
+
+    // A count past 2^32, where N h no longer fits in 64 bits: N = 3 x 2^31
+    // and h = 2^32 - 1 give floor(N - N / 2^32) = N - 2 = 6,442,450,942, the
+    // digits 1, 2^31 - 1 and 0.
+    cRange_odometer wide;
+    wide.add_range(0, 2);
+    wide.add_range(0, INT32_MAX);  // 2^31 values
+    wide.add_range(0, 0);
+    ASSERT_EQ(wide.combination_count(), 6442450944);
+    wide.select_hashed(4294967295u);
+    EXPECT_EQ(currents(wide), (std::vector<int32_t>{1, INT32_MAX, 0}));
+}

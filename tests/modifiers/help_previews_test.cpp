@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <thread>
 #include <vector>
 
@@ -396,9 +395,9 @@ TEST(help_previews, frames_built_in_parallel_equal_a_one_thread_build)
 
 TEST(help_previews, a_random_stream_scope_draws_its_own_sequence_on_its_thread_only)
 {
-    std::mt19937 reference(42);
-    std::vector<uint32_t> expected(8);
-    for (uint32_t& v : expected) v = static_cast<uint32_t>(reference());
+    // The first outputs of a Mersenne Twister seeded with 42, and with 7.
+    const std::vector<uint32_t> expected = {1608637542u, 3421126067u, 4083286876u, 787846414u,
+                                            3143890026u, 3348747335u, 2571218620u, 2563451924u};
 
     std::vector<uint32_t> seen;
     {
@@ -406,8 +405,7 @@ TEST(help_previews, a_random_stream_scope_draws_its_own_sequence_on_its_thread_o
         seen.push_back(random_engine_draw());
         {
             cRandom_stream_scope inner(7);
-            std::mt19937 seven(7);
-            EXPECT_EQ(random_engine_draw(), static_cast<uint32_t>(seven()));
+            EXPECT_EQ(random_engine_draw(), 327741615u);
         }
         // Another thread keeps the process-wide engine and leaves this stream alone.
         std::thread other([] { random_engine_draw(); });

@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/fnv_hash.h"
 #include "modifiers/catalogue.h"
 #include "modifiers/mesh_variants.h"
 #include "modifiers/modifier_stack.h"
@@ -139,29 +138,33 @@ TEST(mesh_variants, set_variant_spreads_the_row_over_zero_to_one)
     }
 }
 
-TEST(mesh_variants, the_variant_is_the_hash_of_the_value_in_mixed_radix)
+TEST(mesh_variants, the_variant_is_the_hash_of_the_value_times_the_count)
 {
-    const int radices[13] = {3, 3, 3, 7, 7, 7, 2, 2, 2, 2, 4, 4, 4};
-    for (const float value : {0.0f, -0.0f, 0.25f, 0.5f, 1.0f}) {
-        SCOPED_TRACE(value);
-        cMDF_meshvariants v(cCoord_frame(), true, value);
+    // Combination floor(9,483,264 h / 2^32) with h the FNV-1a hash of the
+    // value's four bytes, in the digits elongation x, y, z, plane offsets x,
+    // y, z, mirrors x, y, z, inverted slice, quarter turns x, y, z.
+    struct {
+        float value;
+        std::vector<int32_t> digits;
+    } const cases[] = {
+        // h 1,268,118,805: combination 2,799,999. Not the identity.
+        {0.0f, {0, 0, 2, 5, 2, 2, 0, 1, 1, 1, 2, 0, 1}},
+        {-0.0f, {0, 0, 2, 5, 2, 2, 0, 1, 1, 1, 2, 0, 1}},
+        // h 1,025,823,677: combination 2,265,012 (2,265,012.99994, not rounded up).
+        {0.8f, {0, 0, 1, 1, 0, 4, 0, 0, 1, 0, 3, 3, 0}},
+        // h 458,782,360: combination 1,012,988.
+        {1.0f, {2, 0, 0, 5, 4, 2, 1, 0, 1, 1, 2, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        cMDF_meshvariants v(cCoord_frame(), true, c.value);
         cMesh mesh = sample_mesh();
         v.apply(mesh);
-        const float positive = value == 0.0f ? 0.0f : value;
-        const double u = static_cast<double>(fnv1a(&positive, 4)) * 0x1p-32;
-        int64_t number = static_cast<int64_t>(static_cast<float>(9483264) * static_cast<float>(u));
-        ASSERT_EQ(v.combination_counter.ranges.size(), 13u);
+        EXPECT_FALSE(v.failed);
         EXPECT_EQ(v.combination_counter.combination_count(), 9483264);
-        bool all_zero = true;
-        for (int k = 0; k < 13; ++k) {
-            EXPECT_EQ(v.combination_counter.ranges[static_cast<size_t>(k)].current, number % radices[k]) << k;
-            all_zero = all_zero && number % radices[k] == 0;
-            number /= radices[k];
-        }
-        // 0 hashes to a variant that turns, stretches or mirrors.
-        if (value == 0.0f) {
-            EXPECT_FALSE(all_zero);
-        }
+        std::vector<int32_t> digits;
+        for (const cRange_odometer::cRange& r : v.combination_counter.ranges) digits.push_back(r.current);
+        EXPECT_EQ(digits, c.digits);
     }
 }
 

@@ -8,14 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "foundation/app_state_base.h"
-#include "foundation/log.h"
 #include "foundation/path.h"
-#include "foundation/text.h"
 #include "modifiers/catalogue.h"
 #include "modifiers/modifier_stack.h"
 #include "modifiers/primitives.h"
-#include "support/temp_folder.h"
+#include "support/log_capture.h"
 #include "support/test_meshes.h"
 #include "test_kinds.h"
 
@@ -135,13 +132,7 @@ TEST(saved_stack, a_stack_rebuilt_from_its_stored_record_hashes_and_applies_the_
 TEST(saved_stack, an_unknown_id_is_skipped_with_a_log_line_and_the_others_keep_their_values)
 {
     // The log goes to a fresh program folder for this test.
-    cTemp_folder folder;
-    folder.make_folder("user");
-    text256 saved_base, saved_log;
-    text_copy(saved_base, app_state_base().base_folder);
-    text_copy(saved_log, app_state_base().log_path);
-    text_copy(app_state_base().base_folder, folder.path().c_str());
-    open_log_file();
+    cLog_capture log_file;
 
     const Modificator_List_with_links original = sample_stack();
     cStored_stack stored = store(original);
@@ -150,9 +141,7 @@ TEST(saved_stack, an_unknown_id_is_skipped_with_a_log_line_and_the_others_keep_t
     int skipped = 0;
     const Modificator_List_with_links copy = rebuild(stored, &skipped);
     EXPECT_EQ(skipped, 1);
-    const std::string log = cTemp_folder::read(folder.file("user/log_file.txt"));
-    text_copy(app_state_base().base_folder, saved_base);
-    text_copy(app_state_base().log_path, saved_log);
+    const std::string log = log_file.content();
     EXPECT_NE(log.find("Modifier kind 4242 is unknown, skipped\n"), std::string::npos) << log;
     ASSERT_EQ(copy.count(), original.count());
     EXPECT_EQ(copy.state_hash(), original.state_hash());
