@@ -2,8 +2,10 @@
 // - a brush stamp run: a linked stack of five modifiers (own-apply moves and
 //   per-vertex deformers through the shared pipeline) applied as 200 stamps
 //   along a line to a grid of about 2k vertices, on one thread and on all;
-// - the state hash of 100 stacks of 10 modifiers, as scene drawing asks it
-//   of every object each frame; the counter "allocations" must stay 0.
+// - the change hash of 100 stacks of 10 modifiers, as scene drawing asks it
+//   of every object each frame, and the naming hash of the same stacks, as
+//   brush file names and sort numbers add it up; the counter "allocations"
+//   must stay 0 for both.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -147,7 +149,8 @@ public:
     cModificator* clone() const override { return new cBench_params(*this); }
 };
 
-void BM_state_hash_of_stacks(benchmark::State& state)
+// hash: &Modificator_List::change_hash or &Modificator_List::state_hash.
+void hash_of_stacks(benchmark::State& state, uint32_t (Modificator_List::*hash)() const)
 {
     std::vector<Modificator_List_with_links> stacks(100);
     for (size_t s = 0; s < stacks.size(); ++s)
@@ -158,12 +161,16 @@ void BM_state_hash_of_stacks(benchmark::State& state)
     const long long before = g_allocations.load();
     for (auto _ : state) {
         uint32_t sum = 0;
-        for (const Modificator_List_with_links& s : stacks) sum += s.state_hash();
+        for (const Modificator_List_with_links& s : stacks) sum += (s.*hash)();
         benchmark::DoNotOptimize(sum);
     }
     state.counters["allocations"] = static_cast<double>(g_allocations.load() - before);
     state.SetItemsProcessed(state.iterations() * static_cast<long long>(stacks.size()));
 }
+
+void BM_change_hash_of_stacks(benchmark::State& state) { hash_of_stacks(state, &Modificator_List::change_hash); }
+void BM_state_hash_of_stacks(benchmark::State& state) { hash_of_stacks(state, &Modificator_List::state_hash); }
+BENCHMARK(BM_change_hash_of_stacks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_state_hash_of_stacks)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/scalar.h"
+
 namespace {
 
 // trunc(x * 255) for a unit value. In-range values (0..1) give exactly the
@@ -20,12 +22,8 @@ uint8_t byte_from_unit(float x)
 // trunc(x) stored into a byte without clamping: the caller keeps x within
 // 0..255, and an integer product outside that wraps as a byte store does.
 // Only a value outside the int range (or NaN), whose conversion would be
-// undefined, is stored as 0.
-uint8_t byte_wrapped(float x)
-{
-    if (!(x > -2147483648.0f && x < 2147483648.0f)) return 0;
-    return static_cast<uint8_t>(static_cast<int>(x));
-}
+// undefined, is stored as 0 (the low byte of truncate_to_int32's INT32_MIN).
+uint8_t byte_wrapped(float x) { return static_cast<uint8_t>(truncate_to_int32(x)); }
 
 // trunc(x) after clamping to 0..255 (NaN gives 0).
 uint8_t byte_clamped(float x)

@@ -17,6 +17,17 @@ inline uint32_t fnv1a(const void* data, size_t n, uint32_t h = k_fnv_offset_basi
     return h;
 }
 
+// FNV-1a over the four bytes of w, lowest first, continued from h: the
+// hash of a 32-bit word whatever the byte order of the machine.
+inline uint32_t fnv1a_word(uint32_t w, uint32_t h = k_fnv_offset_basis)
+{
+    for (int k = 0; k < 4; ++k) {
+        h ^= (w >> (8 * k)) & 0xFFu;
+        h *= k_fnv_prime;
+    }
+    return h;
+}
+
 // The 64-bit finaliser of the hash tables (keys of vertex indices and cells):
 // every input bit reaches every output bit.
 inline uint64_t mix64(uint64_t h)

@@ -43,7 +43,7 @@ int cell_index(float v, float lo, float hi, int n, bool clamp)
         return static_cast<int>(t);
     }
     // Outside the int range the conversion is undefined; such a value has no cell.
-    if (!(t >= -2147483648.0f && t < 2147483648.0f)) return 0;
+    if (!truncates_to_int32(t)) return 0;
     return static_cast<int>(t);
 }
 

@@ -21,6 +21,19 @@ constexpr float k_largest_factor = 1.7014117e38f;
 inline float cos_deg(float angle) { return static_cast<float>(std::cos(static_cast<double>(angle * k_pi_f / 180.0f))); }
 inline float sin_deg(float angle) { return static_cast<float>(std::sin(static_cast<double>(angle * k_pi_f / 180.0f))); }
 
+// True when trunc(v) is a 32-bit integer (false for NaN and +-inf): the
+// test that makes converting v to an int defined.
+inline bool truncates_to_int32(float v) { return v >= -2147483648.0f && v < 2147483648.0f; }
+// v truncated toward zero to a 32-bit integer, with the result x86-64's
+// truncating conversion gives where trunc(v) is no such integer: NaN, +-inf
+// and every |v| >= 2^31 give INT32_MIN (0x80000000). Defined for every v,
+// unlike a plain cast. The value hashes behind file names and sort numbers
+// take truncate_to_int32(value * 16), the value in whole sixteenths: the
+// values reach the files as "%g" text (six digits), and for values under a
+// few thousand that rounding is far below 1/16, so a value read back keeps
+// its sixteenths unless it sits within that rounding of a step.
+inline int32_t truncate_to_int32(float v) { return truncates_to_int32(v) ? static_cast<int32_t>(v) : INT32_MIN; }
+
 // x^n by repeated squaring; 1 for n <= 0.
 double pow_int(double x, int n);
 // n! as an exact integer product for n in 0..12; n below 0 gives 1 and n

@@ -11,12 +11,8 @@ float fsin(float a) { return static_cast<float>(std::sin(static_cast<double>(a))
 float facos(float c) { return static_cast<float>(acos_clamped(static_cast<double>(c))); }
 
 // Truncation towards zero, keeping the low 16 bits. A float outside the
-// 32-bit range has no defined conversion; it gives 0 (as a NaN does).
-int16_t truncate_to_int16(float v)
-{
-    if (!(v >= -2147483648.0f && v < 2147483648.0f)) return 0;
-    return static_cast<int16_t>(static_cast<int32_t>(v));
-}
+// 32-bit range (or a NaN) gives 0, the low bits of INT32_MIN.
+int16_t truncate_to_int16(float v) { return static_cast<int16_t>(truncate_to_int32(v)); }
 
 } // namespace
 

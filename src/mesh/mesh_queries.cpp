@@ -11,18 +11,6 @@
 #include "mesh/mesh.h"
 #include "mesh/mesh_utilities.h"
 
-namespace {
-
-uint32_t fnv_word(uint32_t x)
-{
-    // FNV-1a of the four bytes, lowest first (the byte order of the machine).
-    uint8_t bytes[4] = {static_cast<uint8_t>(x), static_cast<uint8_t>(x >> 8), static_cast<uint8_t>(x >> 16),
-                        static_cast<uint8_t>(x >> 24)};
-    return fnv1a(bytes, 4);
-}
-
-} // namespace
-
 // All arithmetic wraps at 32 bits. Brush file names and sort numbers are
 // derived from this value, so it must stay exactly as it is: vertex colours
 // weighted by their number, the face indices weighted by their position, and
@@ -33,8 +21,8 @@ uint32_t cMesh::content_hash() const
     const size_t v_count = vertices.size();
     for (size_t i = 0; i < v_count; ++i) h += static_cast<uint32_t>(i + 1) * vertices[i].hash();
     const size_t n = quads.size();
-    for (size_t j = 0; j < n; ++j) h += fnv_word(quads[j] * static_cast<uint32_t>(j + 1));
-    return h + fnv_word(static_cast<uint32_t>(v_count)) + fnv_word(static_cast<uint32_t>(n));
+    for (size_t j = 0; j < n; ++j) h += fnv1a_word(quads[j] * static_cast<uint32_t>(j + 1));
+    return h + fnv1a_word(static_cast<uint32_t>(v_count)) + fnv1a_word(static_cast<uint32_t>(n));
 }
 
 // The vertex term of content_hash over the bytes that say where a vertex is
@@ -55,7 +43,7 @@ uint32_t cMesh::geometry_hash() const
         f = fnv1a(v.uv, sizeof v.uv, f);
         h += static_cast<uint32_t>(i + 1) * f;
     }
-    return h + fnv_word(static_cast<uint32_t>(v_count));
+    return h + fnv1a_word(static_cast<uint32_t>(v_count));
 }
 
 cMesh_vertex* cMesh::nearest_vertex_to_screen_point(int16_t x, int16_t y)

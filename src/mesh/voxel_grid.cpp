@@ -35,7 +35,7 @@ bool allocate_voxels(int64_t nx, int64_t ny, int64_t nz, std::vector<uint8_t>& o
 bool unclamped_index(float v, float lo, float hi, int32_t n, int64_t& out)
 {
     const float t = (v - lo) / (hi - lo) / (1.0f / static_cast<float>(n));
-    if (!(t >= -2147483648.0f && t < 2147483648.0f)) return false;
+    if (!truncates_to_int32(t)) return false;
     out = static_cast<int>(t);
     return true;
 }

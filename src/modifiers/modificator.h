@@ -147,7 +147,18 @@ public:
     bool needs_smooth_normals_after() const;
 
     // ---- hashing and parameter bytes -----------------------------------------
+    // Two 32-bit hashes of the identity, the enabled byte, the parameter
+    // values and the gizmo (not frozen, names or anything else). Both touch
+    // only the modifier's own fields and allocate nothing.
+    // state_hash names and sorts: brush file names and sort numbers add it up.
+    // Floats enter in whole sixteenths (truncate_to_int32(value * 16)), so
+    // the last bits a "%g" text round trip changes do not reach it, and a
+    // change below 1/16 can leave it unchanged. Not a change check.
     uint32_t state_hash() const;
+    // change_hash says whether anything changed: floats enter with their
+    // exact bits (-0 as +0), so every edit of a value counts. Rebuild checks
+    // compare it with the value of their last rebuild.
+    uint32_t change_hash() const;
     void write_param_bytes(std::vector<uint8_t>& bytes) const;
     // Reads whole values from the front of the queue (bools, floats, ints in
     // index order); stops before the first value whose bytes are not all

@@ -35,7 +35,17 @@ public:
     virtual std::vector<uint8_t>* selected_links();
     virtual std::vector<uint8_t>* links_of(int index);
     virtual void set_link(int modifier_index, int param_index, uint8_t channel);
+    // The naming hash: the wrapping sum of the modifiers' state_hash (0 for
+    // an empty stack), blind to their order; the linked form adds a term per
+    // link byte, blind to its position. Brush file names and sort numbers
+    // read it. One pass over the stack, no allocation.
     virtual uint32_t state_hash() const;
+
+    // The change hash: the modifiers' change_hash folded in order (the linked
+    // form folds its link vectors after them, byte by byte), so a reorder, an
+    // edited value or link byte and two swapped link bytes all change it.
+    // Rebuild checks read it. One pass over the stack, no allocation.
+    virtual uint32_t change_hash() const;
 
     int count() const { return static_cast<int>(modifiers.size()); }
     cModificator* operator[](int i) const { return modifiers[static_cast<size_t>(i)]; }
@@ -90,6 +100,7 @@ public:
     // channel (0..9); any other byte is refused.
     void set_link(int modifier_index, int param_index, uint8_t channel) override;
     uint32_t state_hash() const override;
+    uint32_t change_hash() const override;
     void copy_from(const Modificator_List& other) override;
     void add_first(cModificator* modifier, bool frozen) override;
     void delete_all() override;

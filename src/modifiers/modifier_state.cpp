@@ -1,12 +1,15 @@
-// The state hash of a modifier and of stacks, the parameter byte stream
+// The two hashes of a modifier and of stacks, the parameter byte stream
 // (b + 4f + 4i bytes, little-endian) and the range check of parameter
 // values read from files.
 //
-// Hash: owners rebuild when the hash changes, so every edit must reach it.
-// Floats enter with their exact bits (float_hash, -0 as +0), so any change
-// of a value counts; a stack folds its modifier hashes in order, so moving
-// a modifier up or down counts too. The hashes touch only the fields they
-// read and allocate nothing: they run whenever an object is drawn.
+// state_hash names: brush file names and sort numbers add it up, and the
+// values reach the files as "%g" text, so floats enter in whole sixteenths
+// and a stack is a plain sum of its modifiers (the order does not count).
+// change_hash detects: owners rebuild when it changes, so every edit must
+// reach it. Floats enter with their exact bits (float_hash, -0 as +0) and a
+// stack folds its modifiers, and the linked form its link bytes, in order.
+// Both touch only the fields they read and allocate nothing: they run
+// whenever an object is drawn.
 #include <algorithm>
 #include <bit>
 #include <cinttypes>
@@ -14,29 +17,54 @@
 
 #include "foundation/fnv_hash.h"
 #include "foundation/log.h"
+#include "foundation/scalar.h"
 #include "foundation/vec3.h"
 #include "modifiers/modificator.h"
 #include "modifiers/modifier_stack.h"
 
 namespace {
 
-// FNV-1a continued over the four bytes of w, lowest first.
-inline uint32_t fnv_word(uint32_t h, uint32_t w)
-{
-    for (int k = 0; k < 4; ++k) {
-        h ^= (w >> (8 * k)) & 0xFFu;
-        h *= k_fnv_prime;
-    }
-    return h;
-}
-
-inline uint32_t fnv(uint32_t w) { return fnv_word(k_fnv_offset_basis, w); }
-
 // The records a list declares (count, never past the stored records).
 template <typename L>
 inline uint32_t declared(const L& list)
 {
     return static_cast<uint32_t>(std::min<size_t>(list.count, list.records.size()));
+}
+
+// The hash of a modifier with each float value entering as word(value): the
+// identity (FNV-1a over the id's bytes, the last one only XORed in), the
+// enabled byte, fnv((i + 1) * value) for every value i of each list, and
+// the four gizmo points. All sums wrap at 32 bits.
+template <typename Float_word>
+uint32_t modifier_hash(const cModificator& m, Float_word word)
+{
+    const uint32_t id_bits = static_cast<uint32_t>(m.id);
+    uint32_t h_id = k_fnv_offset_basis;
+    for (int k = 0; k < 4; ++k) {
+        h_id ^= (id_bits >> (8 * k)) & 0xFFu;
+        if (k < 3) h_id *= k_fnv_prime;
+    }
+    uint32_t h = (h_id + (uint32_t{m.enabled} ^ k_fnv_offset_basis)) * k_fnv_prime;
+
+    for (uint32_t i = 0; i < declared(m.bool_params); ++i) h += fnv1a_word((i + 1) * uint32_t{m.bool_params[i].get()});
+    for (uint32_t i = 0; i < declared(m.float_params); ++i) h += fnv1a_word((i + 1) * word(m.float_params[i].get()));
+    for (uint32_t i = 0; i < declared(m.int_params); ++i)
+        h += fnv1a_word((i + 1) * static_cast<uint32_t>(m.int_params[i].get()));
+
+    h += m.gizmo.origin.hash(false);
+    h += m.gizmo.z_end.hash(false);
+    h += m.gizmo.y_end.hash(false);
+    h += m.gizmo.x_end.hash(false);
+    return h;
+}
+
+// The link term of the naming hash: a sum, blind to where a byte sits.
+uint32_t link_sum(const std::vector<std::vector<uint8_t>>& links)
+{
+    uint32_t h = 0;
+    for (const std::vector<uint8_t>& l : links)
+        for (uint8_t b : l) h += (uint32_t{b} ^ k_fnv_offset_basis) * k_fnv_prime;
+    return h;
 }
 
 // ---- the byte stream -----------------------------------------------------------
@@ -105,26 +133,10 @@ void log_changed(const cModificator& m, const char* param_name, const char* read
 
 uint32_t cModificator::state_hash() const
 {
-    // Identity: FNV-1a over the id's bytes, the last one only XORed in.
-    const uint32_t id_bits = static_cast<uint32_t>(id);
-    uint32_t h_id = k_fnv_offset_basis;
-    for (int k = 0; k < 4; ++k) {
-        h_id ^= (id_bits >> (8 * k)) & 0xFFu;
-        if (k < 3) h_id *= k_fnv_prime;
-    }
-    uint32_t h = (h_id + (uint32_t{enabled} ^ k_fnv_offset_basis)) * k_fnv_prime;
-
-    for (uint32_t i = 0; i < declared(bool_params); ++i) h += fnv((i + 1) * uint32_t{bool_params[i].get()});
-    for (uint32_t i = 0; i < declared(float_params); ++i) h += fnv((i + 1) * float_hash(float_params[i].get()));
-    for (uint32_t i = 0; i < declared(int_params); ++i)
-        h += fnv((i + 1) * static_cast<uint32_t>(int_params[i].get()));
-
-    h += gizmo.origin.hash(false);
-    h += gizmo.z_end.hash(false);
-    h += gizmo.y_end.hash(false);
-    h += gizmo.x_end.hash(false);
-    return h;
+    return modifier_hash(*this, [](float v) { return static_cast<uint32_t>(truncate_to_int32(v * 16.0f)); });
 }
+
+uint32_t cModificator::change_hash() const { return modifier_hash(*this, float_hash); }
 
 void cModificator::write_param_bytes(std::vector<uint8_t>& bytes) const
 {
@@ -176,20 +188,32 @@ void cModificator::clamp_params_to_ranges(const cParam_values& read)
 
 uint32_t Modificator_List::state_hash() const
 {
-    // FNV-1a over the modifier hashes in stack order: a reorder changes it.
-    uint32_t h = k_fnv_offset_basis;
+    uint32_t h = 0;
     for (const cModificator* m : modifiers)
-        if (m) h = fnv_word(h, m->state_hash());
+        if (m) h += m->state_hash();
     return h;
 }
 
-uint32_t Modificator_List_with_links::state_hash() const
+uint32_t Modificator_List::change_hash() const
 {
-    // The link term ignores the position of a byte in its vector (and of the
-    // vector in the stack); the modifier term above carries the order.
-    uint32_t h = Modificator_List::state_hash();
-    for (const std::vector<uint8_t>& l : links)
-        for (uint8_t b : l) h += (uint32_t{b} ^ k_fnv_offset_basis) * k_fnv_prime;
+    // FNV-1a over the modifier hashes in stack order: a reorder changes it.
+    uint32_t h = k_fnv_offset_basis;
+    for (const cModificator* m : modifiers)
+        if (m) h = fnv1a_word(m->change_hash(), h);
+    return h;
+}
+
+uint32_t Modificator_List_with_links::state_hash() const { return Modificator_List::state_hash() + link_sum(links); }
+
+uint32_t Modificator_List_with_links::change_hash() const
+{
+    // Every vector's length, then its bytes, in order: a changed byte, two
+    // bytes swapped within a vector and bytes moved between vectors count.
+    uint32_t h = Modificator_List::change_hash();
+    for (const std::vector<uint8_t>& l : links) {
+        h = fnv1a_word(static_cast<uint32_t>(l.size()), h);
+        h = fnv1a(l.data(), l.size(), h);
+    }
     return h;
 }
 

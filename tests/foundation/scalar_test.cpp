@@ -91,6 +91,34 @@ TEST(scalar, cell_index_without_clamp_keeps_the_largest_representable_cells)
     EXPECT_EQ(cell_index(2147483648.0f, 0.0f, 1.0f, 1, false), 0);
 }
 
+TEST(scalar, truncate_to_int32_gives_int32_min_where_the_whole_part_is_no_int32)
+{
+    struct Case {
+        float v;
+        bool is_int32;  // truncates_to_int32
+        int32_t t;
+    } cases[] = {
+        {1.9f, true, 1},
+        {-1.9f, true, -1},  // toward zero
+        {-0.0f, true, 0},
+        {16.8f, true, 16},
+        {-16.8f, true, -16},
+        {2147483520.0f, true, 2147483520},  // the largest float below 2^31
+        {-2147483648.0f, true, INT32_MIN},  // -2^31 is an int
+        {2147483648.0f, false, INT32_MIN},  // 2^31 is not
+        {-2147483904.0f, false, INT32_MIN}, // the float below -2^31
+        {1.6e31f, false, INT32_MIN},
+        {-1.6e31f, false, INT32_MIN},
+        {k_inf, false, INT32_MIN},
+        {-k_inf, false, INT32_MIN},
+        {k_nan, false, INT32_MIN},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(truncates_to_int32(c.v), c.is_int32) << c.v;
+        EXPECT_EQ(truncate_to_int32(c.v), c.t) << c.v;
+    }
+}
+
 TEST(scalar, cell_start_is_the_lower_edge_of_the_cell)
 {
     EXPECT_FLOAT_EQ(cell_start(0.55f, 0.0f, 1.0f, 10), 0.5f);

@@ -157,7 +157,7 @@ TEST(modifier_catalogue_table, the_catalogue_lists_the_73_kinds_in_panel_order_w
         std::unique_ptr<cModificator> copy(catalogue.clone_by_id(row.id));
         ASSERT_NE(copy, nullptr);
         EXPECT_STREQ(copy->name, row.name);
-        EXPECT_EQ(copy->state_hash(), entry->state_hash());
+        EXPECT_EQ(copy->change_hash(), entry->change_hash());
     }
     EXPECT_FALSE(catalogue.has_duplicate_ids());
     EXPECT_EQ(std::unique_ptr<cModificator>(catalogue.clone_by_id(4242)), nullptr);

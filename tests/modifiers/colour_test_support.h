@@ -159,7 +159,7 @@ inline void expect_kind_matches(const cKind_row& row)
     // A clone is the same kind with the same values.
     std::unique_ptr<cModificator> c(m->clone());
     EXPECT_EQ(c->id, m->id);
-    EXPECT_EQ(c->state_hash(), m->state_hash());
+    EXPECT_EQ(c->change_hash(), m->change_hash());
 }
 
 } // namespace colour_tests

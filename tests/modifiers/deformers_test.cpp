@@ -181,7 +181,7 @@ TEST(deformers, catalogue_entries_match_the_golden_table)
         }
         std::unique_ptr<cModificator> copy(m->clone());
         EXPECT_EQ(typeid(*copy), typeid(*m));
-        EXPECT_EQ(copy->state_hash(), m->state_hash());
+        EXPECT_EQ(copy->change_hash(), m->change_hash());
     }
 }
 

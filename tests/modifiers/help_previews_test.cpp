@@ -349,7 +349,7 @@ TEST(help_previews, frames_built_in_parallel_equal_a_one_thread_build)
     test_kinds::cThread_count_guard threads;
     Modificator_List& catalogue = g_modifier_catalogue();
     std::vector<uint32_t> hashes_before;
-    for (int i = 0; i < catalogue.count(); ++i) hashes_before.push_back(catalogue[i]->state_hash());
+    for (int i = 0; i < catalogue.count(); ++i) hashes_before.push_back(catalogue[i]->change_hash());
 
     const int32_t ids[] = {1004, 1005, 5002, 5006, 7103, 2007, 2009, 9303, 8001, 8002, 8003, 8004, 9501};
     std::vector<cModificator*> entries;
@@ -388,7 +388,7 @@ TEST(help_previews, frames_built_in_parallel_equal_a_one_thread_build)
             EXPECT_EQ(parallel[j], serial[j]) << entries[static_cast<size_t>(i)]->id << " frame " << k;
         }
     for (int i = 0; i < catalogue.count(); ++i)
-        EXPECT_EQ(catalogue[i]->state_hash(), hashes_before[static_cast<size_t>(i)]) << catalogue[i]->id;
+        EXPECT_EQ(catalogue[i]->change_hash(), hashes_before[static_cast<size_t>(i)]) << catalogue[i]->id;
 }
 
 // ---- random streams ---------------------------------------------------------------

@@ -103,8 +103,8 @@ TEST_F(modifier_stack, linked_move_stamp_moves_by_size_times_linked_channel_alon
     Modificator_List_with_links stack;
     stack.add(new cStack_test_move(1.0f, 0.0f, 0.0f), false);
     stack.set_link(0, 0, static_cast<uint8_t>(ePath_channel::pressure));
-    const uint32_t stack_hash = stack.state_hash();
-    const uint32_t stored_hash = stack[0]->state_hash();
+    const uint32_t stack_hash = stack.change_hash();
+    const uint32_t stored_hash = stack[0]->change_hash();
 
     cPath_point point;
     point.channel(ePath_channel::pressure) = 0.5f;
@@ -116,8 +116,8 @@ TEST_F(modifier_stack, linked_move_stamp_moves_by_size_times_linked_channel_alon
     const cVec3 x = frame.x_axis(1.0f);  // 1 x 2 (size) x 0.5 (pressure) = 1 along X
     for (size_t i = 0; i < start.size(); ++i) expect_near(mesh.vertices[i].position, start[i] + x);
     EXPECT_EQ(stack[0]->float_params[0].get(), 1.0f);
-    EXPECT_EQ(stack[0]->state_hash(), stored_hash);
-    EXPECT_EQ(stack.state_hash(), stack_hash);
+    EXPECT_EQ(stack[0]->change_hash(), stored_hash);
+    EXPECT_EQ(stack.change_hash(), stack_hash);
     EXPECT_TRUE(stack[0]->gizmo.is_identity());
 }
 
@@ -423,7 +423,7 @@ TEST_F(modifier_stack, copies_are_deep_for_both_forms)
     a.add(new cStack_test_move(1, 2, 3), false);
     a.set_link(0, 2, 5);
     a.selected = 1;
-    const uint32_t hash = a.state_hash();
+    const uint32_t hash = a.change_hash();
 
     Modificator_List_with_links by_ctor(a);
     Modificator_List_with_links by_assign;
@@ -436,14 +436,14 @@ TEST_F(modifier_stack, copies_are_deep_for_both_forms)
         ASSERT_EQ(c->count(), 2);
         EXPECT_EQ(c->selected, 1);
         EXPECT_EQ(c->links, a.links);
-        EXPECT_EQ(c->state_hash(), hash);
+        EXPECT_EQ(c->change_hash(), hash);
         for (int i = 0; i < 2; ++i) EXPECT_NE((*c)[i], a[i]);
         (*c)[1]->float_params[0].set(50.0f);
         c->links[0][2] = 1;
     }
     EXPECT_EQ(a[1]->float_params[0].get(), 1.0f);
     EXPECT_EQ(a.links[0][2], 5);
-    EXPECT_EQ(a.state_hash(), hash);
+    EXPECT_EQ(a.change_hash(), hash);
 
     by_assign = by_assign;  // self-assignment keeps the contents
     EXPECT_EQ(by_assign.count(), 2);
@@ -495,7 +495,7 @@ TEST_F(modifier_stack, apply_copies_leave_the_stored_modifiers_untouched)
     s.add(new cStack_test_move(1, 0, 0), false);
     s.add(new cStack_test_shift(9001, 10.0f), false);
     s[1]->enabled = 0;
-    const uint32_t hash = s.state_hash();
+    const uint32_t hash = s.change_hash();
 
     cMesh mesh = points_mesh({{0, 0, 0}});
     s.apply_copies(mesh);
@@ -505,7 +505,7 @@ TEST_F(modifier_stack, apply_copies_leave_the_stored_modifiers_untouched)
     cMesh placed = points_mesh({{0, 0, 0}});
     s.apply_copies_at(placed, frame, 3.0f);
     expect_near(placed.vertices[0].position, frame.x_axis(3.0f));
-    EXPECT_EQ(s.state_hash(), hash);
+    EXPECT_EQ(s.change_hash(), hash);
     EXPECT_TRUE(s[0]->gizmo.is_identity());
 }
 

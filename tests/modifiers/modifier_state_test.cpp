@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "modifiers/catalogue.h"
 #include "modifiers/categories.h"
 #include "modifiers/modifier_stack.h"
 
@@ -43,79 +44,188 @@ std::vector<uint32_t> raw_values(const cModificator& m)
     return out;
 }
 
-// ---- the modifier hash -----------------------------------------------------------------
+// ---- the modifier hashes --------------------------------------------------------------
 
-TEST(modifier_state_hash, changes_with_identity_state_values_and_gizmo_but_not_frozen_or_names)
+// The catalogue's Twist (id 2004) as a new modifier gets it: enabled, on the
+// default frame, "Gizmo size" 1, "Angle" 0, "Axis (X/Y/Z)" 2.
+std::unique_ptr<cModificator> catalogue_twist()
+{
+    std::unique_ptr<cModificator> m(g_modifier_catalogue().clone_by_id(2004));
+    EXPECT_NE(m, nullptr);
+    if (!m) return m;
+    EXPECT_EQ(m->enabled, 1);
+    EXPECT_TRUE(m->gizmo.is_identity());
+    EXPECT_EQ(m->bool_params.count, 0u);
+    EXPECT_EQ(m->float_params.count, 2u);
+    EXPECT_EQ(m->int_params.count, 1u);
+    EXPECT_EQ(m->float_params[0].get(), 1.0f);
+    EXPECT_EQ(m->float_params[1].get(), 0.0f);
+    EXPECT_EQ(m->int_params[0].get(), 2);
+    return m;
+}
+
+std::unique_ptr<cModificator> twist_with_angle(float angle)
+{
+    std::unique_ptr<cModificator> m = catalogue_twist();
+    if (m) m->float_params[1].set(angle);
+    return m;
+}
+
+TEST(modifier_state_hash, catalogue_twist_hashes_its_values_in_whole_sixteenths)
+{
+    struct Case {
+        float angle;
+        uint32_t hash;
+    } cases[] = {
+        {0.0f, 798672238u},
+        {1.0f, 891463566u},
+        {1.05f, 891463566u},     // 16.8 truncates to 16, as 1.00 does
+        {1.0625f, 3581617584u},  // 17
+        {0.99f, 325595364u},     // 15.84 truncates to 15
+        {-1.0f, 1181605487u},    // -16
+        {-1.05f, 1181605487u},   // -16.8 truncates toward zero, to -16
+        {-1.0625f, 3644710681u}, // -17
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<cModificator> m = twist_with_angle(c.angle);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->state_hash(), c.hash) << c.angle;
+    }
+    std::unique_ptr<cModificator> disabled = catalogue_twist();
+    ASSERT_NE(disabled, nullptr);
+    disabled->enabled = 0;
+    EXPECT_EQ(disabled->state_hash(), 815449857u);
+}
+
+TEST(modifier_state_hash, values_without_a_32_bit_sixteenth_count_as_int32_min)
+{
+    // 1e30 * 16, NaN and +-inf all enter as 0x80000000. For "Gizmo size"
+    // (factor 1) that is its own term; for "Angle" (factor 2) the product
+    // wraps to 0, the term of an angle of 0.
+    for (float v : {1e30f, -1e30f, k_inf, -k_inf, std::numeric_limits<float>::quiet_NaN()}) {
+        std::unique_ptr<cModificator> m = catalogue_twist();
+        ASSERT_NE(m, nullptr);
+        m->float_params[0].set(v);
+        EXPECT_EQ(m->state_hash(), 2899708638u) << v;
+        m->float_params[0].set(1.0f);
+        m->float_params[1].set(v);
+        EXPECT_EQ(m->state_hash(), 798672238u) << v;
+    }
+}
+
+TEST(modifier_state_hash, both_hashes_see_identity_state_values_and_gizmo_but_not_frozen_or_names)
 {
     struct Case {
         const char* edit;
         std::function<void(cModificator&)> apply;
-        bool changes;
+        bool state_changes;   // the naming hash, in sixteenths
+        bool change_changes;  // the change hash, exact bits
     } cases[] = {
-        {"nothing (clone)", [](cModificator&) {}, false},
-        {"frozen", [](cModificator& m) { m.frozen = 1; }, false},
-        {"name", [](cModificator& m) { text_copy(m.name, "Other"); }, false},
-        {"parent name", [](cModificator& m) { text_copy(m.parent_name, "Other"); }, false},
-        {"preview flag", [](cModificator& m) { m.show_preview ^= 1; }, false},
-        {"float 0 to -0", [](cModificator& m) { m.float_params[2].set(-0.0f); }, false},
-        {"enabled", [](cModificator& m) { m.enabled = 0; }, true},
-        {"id", [](cModificator& m) { m.id += 1; }, true},
-        {"gizmo moved", [](cModificator& m) { m.gizmo.translate({0, 0, 0.5f}); }, true},
-        {"gizmo x end", [](cModificator& m) { m.gizmo.x_end.y += 0.001f; }, true},
-        {"float 1.00 to 1.05", [](cModificator& m) { m.float_params[0].set(1.05f); }, true},
-        {"float 1.00 to 1.0625", [](cModificator& m) { m.float_params[0].set(1.0625f); }, true},
-        {"float by one ulp", [](cModificator& m) { m.float_params[0].set(std::nextafter(1.0f, 2.0f)); }, true},
+        {"nothing (clone)", [](cModificator&) {}, false, false},
+        {"frozen", [](cModificator& m) { m.frozen = 1; }, false, false},
+        {"name", [](cModificator& m) { text_copy(m.name, "Other"); }, false, false},
+        {"parent name", [](cModificator& m) { text_copy(m.parent_name, "Other"); }, false, false},
+        {"preview flag", [](cModificator& m) { m.show_preview ^= 1; }, false, false},
+        {"float 0 to -0", [](cModificator& m) { m.float_params[2].set(-0.0f); }, false, false},
+        {"enabled", [](cModificator& m) { m.enabled = 0; }, true, true},
+        {"id", [](cModificator& m) { m.id += 1; }, true, true},
+        {"gizmo moved", [](cModificator& m) { m.gizmo.translate({0, 0, 0.5f}); }, true, true},
+        {"gizmo x end", [](cModificator& m) { m.gizmo.x_end.y += 0.001f; }, true, true},
+        {"float 1.00 to 1.05", [](cModificator& m) { m.float_params[0].set(1.05f); }, false, true},
+        {"float 1.00 to 1.0625", [](cModificator& m) { m.float_params[0].set(1.0625f); }, true, true},
+        {"float by one ulp", [](cModificator& m) { m.float_params[0].set(std::nextafter(1.0f, 2.0f)); }, false, true},
         {"two floats swapped",
          [](cModificator& m) {
              const float a = m.float_params[0].get();
              m.float_params[0].set(m.float_params[1].get());
              m.float_params[1].set(a);
          },
-         true},
-        {"bool", [](cModificator& m) { m.bool_params[0].set(1); }, true},
-        {"int", [](cModificator& m) { m.int_params[0].set(11); }, true},
+         true, true},
+        {"bool", [](cModificator& m) { m.bool_params[0].set(1); }, true, true},
+        {"int", [](cModificator& m) { m.int_params[0].set(11); }, true, true},
     };
     cState_test_params base(4242, 2, 3, 1);
     base.float_params[2].set(0.0f);
-    const uint32_t h = base.state_hash();
+    const uint32_t state = base.state_hash();
+    const uint32_t change = base.change_hash();
     for (const Case& c : cases) {
         std::unique_ptr<cModificator> m(base.clone());
         c.apply(*m);
-        EXPECT_EQ(m->state_hash() != h, c.changes) << c.edit;
+        EXPECT_EQ(m->state_hash() != state, c.state_changes) << c.edit;
+        EXPECT_EQ(m->change_hash() != change, c.change_changes) << c.edit;
     }
 }
 
-TEST(modifier_state_hash, stack_hash_sees_order_and_link_bytes_but_not_their_order_in_a_vector)
+// ---- the stack hashes -------------------------------------------------------------------
+
+TEST(modifier_state_hash, stack_state_hash_is_the_sum_of_modifiers_and_link_terms)
+{
+    EXPECT_EQ(Modificator_List().state_hash(), 0u);
+    EXPECT_EQ(Modificator_List_with_links().state_hash(), 0u);
+
+    // Twist "Angle" 0 plus Twist "Angle" 1, in either order.
+    for (float first : {0.0f, 1.0f}) {
+        Modificator_List plain;
+        plain.add(twist_with_angle(first).release(), false);
+        plain.add(twist_with_angle(1.0f - first).release(), false);
+        ASSERT_EQ(plain.count(), 2);
+        EXPECT_EQ(plain.state_hash(), 1690135804u) << first;
+    }
+
+    Modificator_List_with_links linked;
+    linked.add(catalogue_twist().release(), false);
+    ASSERT_EQ(linked.links.size(), 1u);
+    ASSERT_EQ(linked.links[0], (std::vector<uint8_t>{0, 0}));
+    EXPECT_EQ(linked.state_hash(), 968064940u);
+    linked.set_link(0, 1, 3);
+    EXPECT_EQ(linked.state_hash(), 984842559u);
+    linked.set_link(0, 1, 0);
+    linked.set_link(0, 0, 3);
+    EXPECT_EQ(linked.state_hash(), 984842559u);
+}
+
+TEST(modifier_state_hash, stack_change_hash_sees_order_values_and_every_link_byte_in_place)
 {
     Modificator_List plain;
     plain.add(new cState_test_params(1, 0, 2, 0), false);
     plain.add(new cState_test_params(2, 0, 2, 0), false);
-    const uint32_t h = plain.state_hash();
-    EXPECT_EQ(Modificator_List(plain).state_hash(), h);
+    const uint32_t state = plain.state_hash();
+    const uint32_t change = plain.change_hash();
+    EXPECT_EQ(Modificator_List(plain).change_hash(), change);
     std::swap(plain.modifiers[0], plain.modifiers[1]);
-    EXPECT_NE(plain.state_hash(), h);
+    EXPECT_EQ(plain.state_hash(), state);  // a sum: blind to the order
+    EXPECT_NE(plain.change_hash(), change);
     std::swap(plain.modifiers[0], plain.modifiers[1]);
-    plain[1]->float_params[1].set(2.03f);
-    EXPECT_NE(plain.state_hash(), h);
-    EXPECT_NE(Modificator_List().state_hash(), h);
+    EXPECT_EQ(plain.change_hash(), change);
+    plain[1]->float_params[1].set(2.03f);  // 32.48 and 32 sixteenths: the same
+    EXPECT_EQ(plain.state_hash(), state);
+    EXPECT_NE(plain.change_hash(), change);
+    EXPECT_NE(Modificator_List().change_hash(), change);
 
     Modificator_List_with_links linked;
     linked.add(new cState_test_params(1, 0, 3, 0), false);
     linked.add(new cState_test_params(2, 0, 2, 0), false);
     linked.set_link(0, 0, 3);
     linked.set_link(0, 2, 8);
-    const uint32_t lh = linked.state_hash();
-    EXPECT_EQ(Modificator_List_with_links(linked).state_hash(), lh);
+    const uint32_t lstate = linked.state_hash();
+    const uint32_t lchange = linked.change_hash();
+    EXPECT_EQ(Modificator_List_with_links(linked).change_hash(), lchange);
+    EXPECT_EQ(Modificator_List_with_links(linked).state_hash(), lstate);
     std::swap(linked.links[0][0], linked.links[0][2]);
-    EXPECT_EQ(linked.state_hash(), lh);
+    EXPECT_EQ(linked.state_hash(), lstate);  // blind to a byte's position
+    EXPECT_NE(linked.change_hash(), lchange);
+    std::swap(linked.links[0][0], linked.links[0][2]);
+    EXPECT_EQ(linked.change_hash(), lchange);
     linked.set_link(0, 1, 1);
-    EXPECT_NE(linked.state_hash(), lh);
+    EXPECT_NE(linked.state_hash(), lstate);
+    EXPECT_NE(linked.change_hash(), lchange);
     linked.set_link(0, 1, 0);
-    EXPECT_EQ(linked.state_hash(), lh);
-    // Moving modifiers with their links is a reorder: it counts.
+    EXPECT_EQ(linked.change_hash(), lchange);
+    // Moving modifiers with their links is a reorder.
     std::swap(linked.modifiers[0], linked.modifiers[1]);
     std::swap(linked.links[0], linked.links[1]);
-    EXPECT_NE(linked.state_hash(), lh);
+    EXPECT_EQ(linked.state_hash(), lstate);
+    EXPECT_NE(linked.change_hash(), lchange);
 }
 
 // ---- the parameter bytes -------------------------------------------------------------------

@@ -106,11 +106,11 @@ TEST(saved_stack, a_stack_rebuilt_from_its_stored_record_hashes_and_applies_the_
     for (int i = 0; i < copy.count(); ++i) {
         SCOPED_TRACE(original[i]->name);
         EXPECT_EQ(copy[i]->id, original[i]->id);
-        EXPECT_EQ(copy[i]->state_hash(), original[i]->state_hash());
+        EXPECT_EQ(copy[i]->change_hash(), original[i]->change_hash());
         EXPECT_EQ(copy[i]->frozen, original[i]->frozen);
         EXPECT_EQ(copy.links[i], original.links[i]);
     }
-    EXPECT_EQ(copy.state_hash(), original.state_hash());
+    EXPECT_EQ(copy.change_hash(), original.change_hash());
 
     // The same input and the same random sequence give the same mesh.
     cMesh input;
@@ -144,5 +144,5 @@ TEST(saved_stack, an_unknown_id_is_skipped_with_a_log_line_and_the_others_keep_t
     const std::string log = log_file.content();
     EXPECT_NE(log.find("Modifier kind 4242 is unknown, skipped\n"), std::string::npos) << log;
     ASSERT_EQ(copy.count(), original.count());
-    EXPECT_EQ(copy.state_hash(), original.state_hash());
+    EXPECT_EQ(copy.change_hash(), original.change_hash());
 }

@@ -102,7 +102,7 @@ TEST(to_surface, declares_its_identity_and_parameter_table)
     std::unique_ptr<cModificator> copy(s.clone());
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(dynamic_cast<cMDF_create_surface*>(copy.get()), nullptr);
-    EXPECT_EQ(copy->state_hash(), s.state_hash());
+    EXPECT_EQ(copy->change_hash(), s.change_hash());
 }
 
 TEST(to_surface, is_registered_but_not_listed)

@@ -77,13 +77,13 @@ TEST_F(cEffect_preview_gl, bend_draws_its_subdivided_box_bent_and_stays_unchange
     EXPECT_LT(straight_pixels, 64 * 64 / 2);
 
     bend->float_params[1].set(90.0f);  // "Bend angle"
-    const uint32_t hash = bend->state_hash();
+    const uint32_t hash = bend->change_hash();
     const std::vector<cColor_rgba> bent = draw(*bend);
     EXPECT_GT(covered(bent), 0);
     EXPECT_NE(bent, straight);
     // Drawn through a clone: the stored modifier's state, target, failed
     // flag and output are as they were.
-    EXPECT_EQ(bend->state_hash(), hash);
+    EXPECT_EQ(bend->change_hash(), hash);
     EXPECT_EQ(bend->target, nullptr);
     EXPECT_EQ(bend->failed, 0);
     EXPECT_TRUE(bend->output.vertices.empty());
@@ -95,8 +95,8 @@ TEST_F(cEffect_preview_gl, kinds_without_a_size_parameter_draw_nothing)
         std::unique_ptr<cModificator> m = entry(id);
         ASSERT_NE(m, nullptr);
         ASSERT_EQ(m->size_param(), nullptr) << id;
-        const uint32_t hash = m->state_hash();
+        const uint32_t hash = m->change_hash();
         EXPECT_EQ(covered(draw(*m)), 0) << id;
-        EXPECT_EQ(m->state_hash(), hash) << id;
+        EXPECT_EQ(m->change_hash(), hash) << id;
     }
 }
