@@ -5,6 +5,7 @@
 
 #include "mesh/mesh.h"
 #include "mesh/mesh_transforms.h"
+#include "support/thread_count_guard.h"
 #include "transform_fixtures.h"
 
 using namespace transform_fixtures;
@@ -531,14 +532,13 @@ TEST(mesh_transforms, masked_centre_averages_masked_vertices_below_the_vertex_co
     cMesh big = make_random_mesh(3000, 2);
     big.vertex_mask.resize(3000);
     for (size_t i = 0; i < 3000; i += 3) big.vertex_mask.set(i);
-    const int threads = omp_get_max_threads();
+    cThread_count_guard guard;
     omp_set_num_threads(1);
     int serial_count = 0;
     const cVec3 serial = big.masked_centre(&serial_count);
     omp_set_num_threads(4);
     int parallel_count = 0;
     const cVec3 parallel = big.masked_centre(&parallel_count);
-    omp_set_num_threads(threads);
     EXPECT_EQ(serial, parallel);
     EXPECT_EQ(serial_count, 1000);
     EXPECT_EQ(parallel_count, 1000);

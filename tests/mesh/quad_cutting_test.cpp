@@ -11,6 +11,7 @@
 #include "mesh/quad_cutting.h"
 #include "mesh/cutting_fixtures.h"
 #include "support/recorders.h"
+#include "support/test_meshes.h"
 
 using namespace cutting_fixtures;
 
@@ -382,10 +383,12 @@ TEST(CutQuadByPlane, out_of_memory_keeps_the_quad)
     cMesh m = unit_square();
     m.vertices.shrink_to_fit();
     m.quads.shrink_to_fit();
-    set_mesh_memory_budget(16);
     cEdge_vertex_map map;
-    const bool cut = m.cut_quad_by_plane(0, {0.5f, 0, 0}, {1, 0, 0}, map, k_big_box, false);
-    set_mesh_memory_budget(0);
+    bool cut;
+    {
+        cBudget_guard budget(16);
+        cut = m.cut_quad_by_plane(0, {0.5f, 0, 0}, {1, 0, 0}, map, k_big_box, false);
+    }
     EXPECT_FALSE(cut);
     EXPECT_EQ(m.vertices.size(), 4u);
     EXPECT_EQ(m.quads, (std::vector<uint32_t>{0, 1, 2, 3}));
@@ -439,9 +442,11 @@ TEST(SplitQuadInTwo, out_of_memory_changes_nothing)
     cRecording_ui_services ui;
     cMesh m = mesh_of({{0, 0, 0}, {4, 0, 0}, {4, 1, 0}, {0, 1, 0}}, {0, 1, 2, 3});
     m.vertices.shrink_to_fit();
-    set_mesh_memory_budget(64);
-    const bool split = m.split_quad_in_two(0);
-    set_mesh_memory_budget(0);
+    bool split;
+    {
+        cBudget_guard budget(64);
+        split = m.split_quad_in_two(0);
+    }
     EXPECT_FALSE(split);
     EXPECT_EQ(m.vertices.size(), 4u);
     EXPECT_EQ(m.quads, (std::vector<uint32_t>{0, 1, 2, 3}));

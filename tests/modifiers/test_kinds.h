@@ -24,6 +24,7 @@
 #include "modifiers/modificator.h"
 #include "modifiers/modifier_services.h"
 #include "support/test_meshes.h"
+#include "support/thread_count_guard.h"
 
 namespace test_kinds {
 
@@ -159,15 +160,8 @@ public:
     }
 };
 
-// The OpenMP thread count, restored at the end of a test.
-class cThread_count_guard {
-public:
-    cThread_count_guard() : saved_(omp_get_max_threads()) {}
-    ~cThread_count_guard() { omp_set_num_threads(saved_); }
-
-private:
-    int saved_;
-};
+// The shared guard, under this namespace's name too.
+using ::cThread_count_guard;
 
 // ---- kinds ---------------------------------------------------------------------------
 
