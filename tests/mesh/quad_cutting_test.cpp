@@ -502,11 +502,12 @@ TEST(QuadShapeScore, zero_for_parallelograms_growing_with_skew)
     const cCase cases[] = {
         {"square", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 0.0f},
         {"parallelogram", {{0, 0, 0}, {2, 0, 0}, {3, 1, 0}, {1, 1, 0}}, 0.0f},
-        // c->d (0, 1) is perpendicular to a->b (1, 0); a->d = (1, 2)/sqrt 5 against b->c (0, 1).
-        {"one pair perpendicular", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 2, 0}},
-         (1.0f + (1.0f - 2.0f / std::sqrt(5.0f))) / 2.0f},
-        // c->d = -(2, 1)/sqrt 5 against (1, 0); a->d = (0, 1) against (1, 2)/sqrt 5.
-        {"kite", {{0, 0, 0}, {1, 0, 0}, {2, 2, 0}, {0, 1, 0}}, 1.0f - 2.0f / std::sqrt(5.0f)},
+        // c->d (0, 1) is perpendicular to a->b (1, 0); a->d = (1, 2)/sqrt 5 against b->c (0, 1):
+        // (1 + (1 - 2/sqrt 5)) / 2 = (1 + 0.1055728) / 2.
+        {"one pair perpendicular", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 2, 0}}, 0.5527864f},
+        // c->d = -(2, 1)/sqrt 5 against (1, 0); a->d = (0, 1) against (1, 2)/sqrt 5:
+        // 1 - 2/sqrt 5.
+        {"kite", {{0, 0, 0}, {1, 0, 0}, {2, 2, 0}, {0, 1, 0}}, 0.1055728f},
     };
     for (const cCase& c : cases) {
         cMesh m = mesh_of(c.corners, {});

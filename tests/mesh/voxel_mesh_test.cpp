@@ -215,10 +215,10 @@ TEST(voxel_mesh, deflation_without_relax_moves_each_corner_inward_by_half_a_cell
     cMesh mesh;
     voxel_grid_to_mesh(mesh, g, 0.0f, 0.25f);
     ASSERT_EQ(mesh.vertices.size(), 8u);
-    const float inset = 0.25f / std::sqrt(3.0f);
+    // Along the corner normal (1, 1, 1) / sqrt 3: 0.25 / sqrt 3 = 0.1443376 per axis.
     for (const cMesh_vertex& v : mesh.vertices) {
-        EXPECT_NEAR(std::fabs(v.position.x - 0.5f), 0.5f - inset, 1e-5f);
-        EXPECT_NEAR(std::fabs(v.position.z - 0.5f), 0.5f - inset, 1e-5f);
+        EXPECT_NEAR(std::fabs(v.position.x - 0.5f), 0.3556624f, 1e-5f);
+        EXPECT_NEAR(std::fabs(v.position.z - 0.5f), 0.3556624f, 1e-5f);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "modifiers/modifier_stack.h"
 #include "colour_test_support.h"
 #include "support/thread_count_guard.h"
+#include "test_kinds.h"
 
 using namespace colour_tests;
 
@@ -385,18 +386,7 @@ TEST(colour_modifiers, bottom_shadow_darkens_below_the_band_and_keeps_the_rest)
 
 namespace {
 
-// A kind that notes whether any vertex was processed inside a parallel region.
-template <typename Kind>
-class cParallel_probe : public Kind {
-public:
-    cModificator* clone() const override { return new cParallel_probe(*this); }
-    void process_vertex(cMesh_vertex& v) override
-    {
-        if (omp_in_parallel()) in_parallel->store(true);
-        Kind::process_vertex(v);
-    }
-    std::shared_ptr<std::atomic<bool>> in_parallel = std::make_shared<std::atomic<bool>>(false);
-};
+using test_kinds::cParallel_probe;
 
 template <typename Kind>
 void set_up(Kind&)

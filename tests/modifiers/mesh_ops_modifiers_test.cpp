@@ -286,8 +286,8 @@ TEST(mesh_ops_modifiers, unweld_gives_faces_vertices_of_their_own_replacing_or_k
 TEST(mesh_ops_modifiers, unweld_q_size_and_z_bias_shape_each_copy)
 {
     // A unit quad with corner normals +z: centre (0.5, 0.5), half mean
-    // diagonal d = (sqrt 2 + sqrt 2) / 4.
-    const float d = (std::sqrt(2.0f) + std::sqrt(2.0f)) / 4.0f;
+    // diagonal d = (sqrt 2 + sqrt 2) / 4 = 0.7071068.
+    const float d = 0.7071068f;
     struct cRow {
         float z_bias, q_size;
         cVec3 corner0;  // the others follow by symmetry

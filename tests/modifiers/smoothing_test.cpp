@@ -269,8 +269,7 @@ TEST(smoothing_modifiers, topology_relax_position_is_the_mean_of_opposite_pair_m
     // (1 iteration), not for t = 0.9^(1/8) = 0.98692.
     const float s = std::sqrt(1.0f - 0.95f * 0.95f);
     const cVec3 a{-1, 0, 0}, b{2 * 0.95f, 2 * s, 0};
-    cVec3 ab;
-    vec3_midpoint(ab, a, b);
+    const cVec3 ab{0.45f, 0.3122499f, 0};  // their midpoint: s = sqrt(0.0975) = 0.3122499
     const std::vector<cVec3> cross = {{-1, 0, 0}, {3, 0, 0}, {0, -1, 0}, {0, 1, 0}};
     const cRow rows[] = {
         // Pairs (-1,0,0)/(3,0,0) -> (1,0,0) and (0,-1,0)/(0,1,0) -> (0,0,0).

@@ -17,6 +17,7 @@
 #include "param_table.h"
 #include "support/test_meshes.h"
 #include "support/thread_count_guard.h"
+#include "test_kinds.h"
 
 namespace {
 
@@ -410,18 +411,7 @@ TEST(uv_modifiers, projections_write_only_the_texture_coordinates)
 
 namespace {
 
-// A kind that notes whether any vertex was processed inside a parallel region.
-template <typename Kind>
-class cParallel_probe : public Kind {
-public:
-    cModificator* clone() const override { return new cParallel_probe(*this); }
-    void process_vertex(cMesh_vertex& v) override
-    {
-        if (omp_in_parallel()) in_parallel->store(true);
-        Kind::process_vertex(v);
-    }
-    std::shared_ptr<std::atomic<bool>> in_parallel = std::make_shared<std::atomic<bool>>(false);
-};
+using test_kinds::cParallel_probe;
 
 struct cRun {
     std::vector<cMesh_vertex> vertices;
