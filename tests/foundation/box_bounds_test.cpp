@@ -200,18 +200,17 @@ TEST(point_list, snap_pulls_each_axis_at_most_twice_within_the_reach)
 TEST(point_list, snap_reach_is_strict_and_follows_the_view_scale)
 {
     cFixed_view_services view;
-    view.scale = 10.0f;
-    const float reach = 10.0f * 0.08f * 0.3f;
+    view.scale = 10.0f;  // reach 10 x 0.08 x 0.3 = 0.24 (as a float, 0.24f)
     cPoint_list list;
-    list.add_unique({reach, 100, 100});
+    list.add_unique({0.24f, 100, 100});
     cVec3 p{0, 0, 0};
     list.snap(p, false);
     EXPECT_EQ(p.x, 0.0f);  // exactly at the reach: not pulled
 
     cPoint_list near;
-    near.add_unique({std::nextafter(reach, 0.0f), 100, 100});
+    near.add_unique({std::nextafter(0.24f, 0.0f), 100, 100});
     near.snap(p, false);
-    EXPECT_EQ(p.x, std::nextafter(reach, 0.0f));
+    EXPECT_EQ(p.x, std::nextafter(0.24f, 0.0f));
 
     view.scale = 1.0f;  // reach 0.024
     cPoint_list small;
@@ -224,15 +223,14 @@ TEST(point_list, snap_reach_is_strict_and_follows_the_view_scale)
 TEST(point_list, soft_snap_pulls_harder_the_closer_the_guide)
 {
     cFixed_view_services view;
-    view.scale = 10.0f;
-    const float reach = 10.0f * 0.08f * 0.3f;
+    view.scale = 10.0f;  // reach 0.24
     cPoint_list list;
     list.add_unique({1.0f, 2.0f, 100});
 
-    cVec3 on{1.0f, 2.0f + reach / 2.0f, 0};
+    cVec3 on{1.0f, 2.12f, 0};  // half the reach from the guide
     list.snap(on, true);
-    EXPECT_EQ(on.x, 1.0f);                      // on the guide: f = 0 keeps the guide's value
-    EXPECT_NEAR(on.y, 2.0f + reach / 4.0f, 1e-6f);  // halfway: f = 0.5, pulled halfway
+    EXPECT_EQ(on.x, 1.0f);            // on the guide: f = 0 keeps the guide's value
+    EXPECT_NEAR(on.y, 2.06f, 1e-6f);  // halfway: f = 0.5, pulled halfway
     EXPECT_EQ(on.z, 0.0f);
 }
 

@@ -5,6 +5,7 @@
 
 #include "foundation/path.h"
 #include "foundation/random.h"
+#include "support/thread_count_guard.h"
 
 namespace {
 
@@ -183,12 +184,11 @@ TEST(radial_copies, the_parallel_run_matches_one_thread)
     cPath p = line(50, 1, 1);
     cCoord_frame frame;
     frame.set_at_point({0.5f, -2, 0});
-    int threads = omp_get_max_threads();
+    cThread_count_guard guard;
     omp_set_num_threads(1);
     cMulti_path serial = cMulti_path::radial_copies(p, frame, 33);
-    omp_set_num_threads(threads > 1 ? threads : 4);
+    omp_set_num_threads(guard.saved > 1 ? guard.saved : 4);
     cMulti_path parallel = cMulti_path::radial_copies(p, frame, 33);
-    omp_set_num_threads(threads);
     ASSERT_EQ(serial.count(), 33);
     ASSERT_EQ(parallel.count(), 33);
     for (int i = 0; i < 33; ++i) EXPECT_TRUE(same_bits(serial.paths[static_cast<size_t>(i)], parallel.paths[static_cast<size_t>(i)])) << i;

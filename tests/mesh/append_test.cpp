@@ -6,6 +6,7 @@
 #include "mesh/mesh.h"
 #include "mesh/mesh_memory.h"
 #include "support/recorders.h"
+#include "support/test_meshes.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ void expect_one_merge_message(const cRecording_ui_services& ui)
 
 class append_budget : public ::testing::Test {
 protected:
-    void TearDown() override { set_mesh_memory_budget(0); }
+    cBudget_guard budget;  // the default budget again when the test ends
     cRecording_ui_services ui;
 };
 
@@ -244,7 +245,7 @@ TEST_F(append_budget, insert_failure_cuts_the_geometry_back_and_still_appends_th
         a.vertex_mask.set(9);
         a.vbo_current = 1;
         const cMesh b = donor();
-        set_mesh_memory_budget(r.budget);
+        cBudget_guard low_budget(r.budget);
         cRecording_ui_services local_ui;
         EXPECT_FALSE(a.append(b, false));
         EXPECT_EQ(a.vertices.size(), 10u);
@@ -256,7 +257,6 @@ TEST_F(append_budget, insert_failure_cuts_the_geometry_back_and_still_appends_th
         EXPECT_EQ(a.paths.count(), 1);  // B's path
         EXPECT_EQ(a.vbo_current, 0);
         expect_one_merge_message(local_ui);
-        set_mesh_memory_budget(0);
     }
 }
 

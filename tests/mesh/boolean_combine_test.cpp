@@ -12,6 +12,7 @@
 #include "mesh/boolean_combine.h"
 #include "mesh/mesh.h"
 #include "support/mesh_checks.h"
+#include "support/thread_count_guard.h"
 
 using namespace cutting_fixtures;
 
@@ -218,11 +219,6 @@ bool all_tags_zero(const cMesh& m)
     return std::all_of(m.vertices.begin(), m.vertices.end(),
                        [](const cMesh_vertex& v) { return v.tag == 0 && v.link == 0; });
 }
-
-struct cThread_count_guard {
-    int saved = omp_get_max_threads();
-    ~cThread_count_guard() { omp_set_num_threads(saved); }
-};
 
 } // namespace
 

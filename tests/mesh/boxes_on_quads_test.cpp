@@ -8,6 +8,7 @@
 
 #include "foundation/random.h"
 #include "mesh/mesh.h"
+#include "support/thread_count_guard.h"
 
 namespace {
 
@@ -172,7 +173,7 @@ TEST(BoxesOnQuads, result_has_24_vertices_per_box_and_drops_paths)
 TEST(BoxesOnQuads, same_result_on_one_and_many_threads)
 {
     const cMesh source = wavy_sheet(20, 15);
-    const int threads = omp_get_max_threads();
+    cThread_count_guard guard;
 
     cMesh one = source;
     random_seed_for_tests(77);
@@ -181,9 +182,8 @@ TEST(BoxesOnQuads, same_result_on_one_and_many_threads)
 
     cMesh many = source;
     random_seed_for_tests(77);
-    omp_set_num_threads(threads > 1 ? threads : 4);
+    omp_set_num_threads(guard.saved > 1 ? guard.saved : 4);
     many.boxes_on_quads(0.0f);
-    omp_set_num_threads(threads);
 
     ASSERT_EQ(one.vertices.size(), many.vertices.size());
     EXPECT_EQ(0, std::memcmp(one.vertices.data(), many.vertices.data(), one.vertices.size() * sizeof(cMesh_vertex)));

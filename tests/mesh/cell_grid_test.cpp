@@ -17,6 +17,7 @@
 #include "modifiers/progress_info.h"
 #include "support/recorders.h"
 #include "support/test_meshes.h"
+#include "support/thread_count_guard.h"
 
 namespace {
 
@@ -49,11 +50,6 @@ int marked_count(const cCell_grid& g)
     for (size_t c = 0; c < g.cell_count(); ++c) n += g.state(c) != k_cell_empty;
     return n;
 }
-
-struct cThread_count_guard {
-    int saved = omp_get_max_threads();
-    ~cThread_count_guard() { omp_set_num_threads(saved); }
-};
 
 // The enclosure fill in its plain form: cells visited in x, y, z order, each
 // empty cell tested with six ray walks over the grid as it stands (cells

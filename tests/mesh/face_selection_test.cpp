@@ -366,7 +366,7 @@ TEST(face_selection, extraction_out_of_memory_keeps_the_mesh_and_leaves_the_outp
     cMesh outs[3] = {grid(1, 1), grid(1, 1), grid(1, 1)};  // built before the budget is lowered
     {
         // 100 bytes hold the vertex map (64) but not four vertices (176).
-        cMemory_budget_scope budget(100);
+        cBudget_guard budget(100);
         cMesh& out = outs[0];
         EXPECT_FALSE(m.extract_masked_faces(out));
         EXPECT_TRUE(out.vertices.empty());

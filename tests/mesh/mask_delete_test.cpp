@@ -156,7 +156,7 @@ TEST(mask_delete, deleting_out_of_memory_keeps_the_mesh)
         m.face_mask.set(0);
         const cMesh before = m;
         {
-            cMemory_budget_scope budget(100);  // below six vertices (264 bytes)
+            cBudget_guard budget(100);  // below six vertices (264 bytes)
             m.delete_masked(vertex, !vertex);
         }
         EXPECT_EQ(positions(m), positions(before)) << vertex;
@@ -241,7 +241,7 @@ TEST(mask_delete, split_into_face_groups_out_of_memory_keeps_the_mesh)
     m.face_mask.set(1);
     const cMesh before = m;
     {
-        cMemory_budget_scope budget(100);
+        cBudget_guard budget(100);
         EXPECT_FALSE(m.split_into_face_groups({{0}, {1}}));
     }
     EXPECT_EQ(positions(m), positions(before));

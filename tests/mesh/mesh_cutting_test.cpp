@@ -16,6 +16,8 @@
 #include "mesh/quad_cutting.h"
 #include "support/mesh_checks.h"
 #include "support/recorders.h"
+#include "support/test_meshes.h"
+#include "support/thread_count_guard.h"
 
 using namespace cutting_fixtures;
 
@@ -486,9 +488,11 @@ TEST(CutByPlane, out_of_memory_keeps_the_mesh)
     m.vertices.shrink_to_fit();
     m.quads.shrink_to_fit();
     const cMesh before = m;
-    set_mesh_memory_budget((m.vertices.size() + 12) * sizeof(cMesh_vertex));
-    const size_t cut = m.cut_by_plane({0.4f, 0.45f, 0.55f}, {0.3f, 0.5f, 0.8f}, false);
-    set_mesh_memory_budget(0);
+    size_t cut;
+    {
+        cBudget_guard budget((m.vertices.size() + 12) * sizeof(cMesh_vertex));
+        cut = m.cut_by_plane({0.4f, 0.45f, 0.55f}, {0.3f, 0.5f, 0.8f}, false);
+    }
     EXPECT_EQ(cut, 0u);
     EXPECT_TRUE(same_geometry(m, before));
     ASSERT_EQ(ui.messages().size(), 1u);
@@ -599,11 +603,11 @@ TEST(CutByMesh, equals_the_pairwise_loop_on_random_meshes)
 TEST(CutByMesh, same_result_on_one_thread_and_on_all)
 {
     const cCut_pair p = random_pair(1);
-    const int threads = omp_get_max_threads();
+    cThread_count_guard guard;
     omp_set_num_threads(1);
     cMesh one = p.a;
     one.cut_by_mesh(p.b, 14, true, nullptr, 0.1f);
-    omp_set_num_threads(threads);
+    omp_set_num_threads(guard.saved);
     cMesh all = p.a;
     all.cut_by_mesh(p.b, 14, true, nullptr, 0.1f);
     EXPECT_TRUE(same_geometry(one, all));
@@ -645,9 +649,11 @@ TEST(CutByMesh, out_of_memory_keeps_the_mesh)
     cMesh a = p.a;
     a.vertices.shrink_to_fit();
     a.quads.shrink_to_fit();
-    set_mesh_memory_budget((a.vertices.size() + 12) * sizeof(cMesh_vertex));
-    const bool cut = a.cut_by_mesh(p.b, 14, true, nullptr, 0.1f);
-    set_mesh_memory_budget(0);
+    bool cut;
+    {
+        cBudget_guard budget((a.vertices.size() + 12) * sizeof(cMesh_vertex));
+        cut = a.cut_by_mesh(p.b, 14, true, nullptr, 0.1f);
+    }
     EXPECT_FALSE(cut);
     EXPECT_TRUE(same_geometry(a, p.a));
     ASSERT_FALSE(ui.messages().empty());

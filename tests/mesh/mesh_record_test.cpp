@@ -9,6 +9,7 @@
 #include "mesh/mesh_gl.h"
 #include "mesh/mesh_memory.h"
 #include "support/recorders.h"
+#include "support/test_meshes.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ cMesh drawn_mesh(cTexture* texture)
 
 class mesh_record_budget : public ::testing::Test {
 protected:
-    void TearDown() override { set_mesh_memory_budget(0); }
+    cBudget_guard budget;  // the default budget again when the test ends
 };
 
 } // namespace

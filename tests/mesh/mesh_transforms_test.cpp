@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "mesh/mesh.h"
 #include "mesh/mesh_transforms.h"
+#include "support/thread_count_guard.h"
 #include "transform_fixtures.h"
 
 using namespace transform_fixtures;
@@ -299,16 +301,6 @@ cPath path_through(std::initializer_list<cVec3> points)
     return path;
 }
 
-// Where bend_along_path must put (x, y, z) of a mesh whose z runs zmin..zmin + h.
-cVec3 bent_position(const cPath& path, float scale, float zmin, float h, const cVec3& p)
-{
-    const float t = h == 0.0f ? 0.0f : (p.z - zmin) / h;
-    const cPath_point point = path.point_at_param(path.param_at_distance(t * path.length()), 0.0f);
-    const float w = point.weight * scale;
-    return point.frame.origin + point.frame.x_axis(2.0f * w * p.x) + point.frame.y_axis(2.0f * w * p.y) +
-           point.frame.z_axis(p.z);
-}
-
 } // namespace
 
 TEST(mesh_transforms, bend_along_a_straight_path_lays_the_height_along_it)
@@ -338,23 +330,40 @@ TEST(mesh_transforms, bend_along_a_bent_path_follows_its_corner)
     expect_near(m.vertices[18].position, {9, 0, 1}, 1e-5f, "top ring");
 }
 
-TEST(mesh_transforms, bend_along_a_long_path_matches_the_path_lookup_for_every_vertex)
+TEST(mesh_transforms, bend_scales_each_vertex_of_a_large_mesh_by_the_weight_where_it_lands)
 {
-    // A quarter circle of 60 points, a scale and varying weights; 600 vertices.
-    cPath path;
-    for (int i = 0; i < 60; ++i) {
-        const float a = static_cast<float>(i) * 1.5f * k_rad_per_deg;
-        path.append_position({30.0f * std::cos(a), 30.0f * std::sin(a), 0.1f * static_cast<float>(i)});
-    }
-    for (int i = 0; i < 60; ++i) path.points[static_cast<size_t>(i)].weight = 0.5f + 0.01f * static_cast<float>(i);
-    cMesh m = make_random_mesh(600, 5);
-    const cMesh before(m);
-    const cBox_bounds box = m.bounds(false);
+    // Along +x through (0,0,0), (10,0,0), (20,0,0) with weights 1, 0.5 and
+    // 0.25, scale 0.75. The mesh: 81 levels z = 0, 0.125 .. 10 of 8 vertices
+    // (648, the parallel loop). z lands at distance 2z, path parameter z / 5,
+    // so (x, y, z) goes to (2z - z, 2wx, 2wy), w = 0.75 x the weight there.
+    cPath path = path_through({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}});
+    path.points[0].weight = 1.0f;
+    path.points[1].weight = 0.5f;
+    path.points[2].weight = 0.25f;
+    const float section[8][2] = {{0.5f, -0.25f}, {-0.5f, 0.25f}, {0.25f, 0.5f}, {-0.25f, -0.5f},
+                                 {0.5f, 0.5f},   {-0.5f, -0.5f}, {0.0f, 0.25f}, {0.25f, 0.0f}};
+    cMesh m;
+    for (int k = 0; k <= 80; ++k)
+        for (const auto& xy : section)
+            m.add_vertex(vertex_at({xy[0], xy[1], 0.125f * static_cast<float>(k)}, {0, 1, 0}));
+    ASSERT_GT(m.vertex_count(), k_parallel_vertices);
     m.bend_along_path(path, 0.75f);
-    for (size_t i = 0; i < m.vertex_count(); ++i) {
-        const cVec3 expected = bent_position(path, 0.75f, box.min.z, box.max.z - box.min.z, before.vertices[i].position);
-        ASSERT_EQ(m.vertices[i].position, expected) << i;
-        ASSERT_EQ(m.vertices[i].normal, before.vertices[i].normal) << "normals are left for the caller";
+
+    // (0.5, -0.25) at z = 0, 2.5, 5, 7.5 and 10: weights 1, 0.75, 0.5, 0.375, 0.25.
+    expect_near(m.vertices[0].position, {0, 0.75f, -0.375f}, 1e-5f, "z = 0");
+    expect_near(m.vertices[20 * 8].position, {2.5f, 0.5625f, -0.28125f}, 1e-5f, "z = 2.5");
+    expect_near(m.vertices[40 * 8].position, {5, 0.375f, -0.1875f}, 1e-5f, "z = 5, on the middle point");
+    expect_near(m.vertices[60 * 8].position, {7.5f, 0.28125f, -0.140625f}, 1e-5f, "z = 7.5");
+    expect_near(m.vertices[80 * 8].position, {10, 0.1875f, -0.09375f}, 1e-5f, "z = 10, the last point");
+    for (int k = 0; k <= 80; ++k) {
+        const float z = 0.125f * static_cast<float>(k), p = z / 5.0f;
+        const float w = 0.75f * (p <= 1.0f ? 1.0f - 0.5f * p : 0.5f - 0.25f * (p - 1.0f));
+        for (size_t j = 0; j < 8; ++j) {
+            const cMesh_vertex& v = m.vertices[static_cast<size_t>(k) * 8 + j];
+            const std::string where = "level " + std::to_string(k) + " vertex " + std::to_string(j);
+            expect_near(v.position, {z, 2 * w * section[j][0], 2 * w * section[j][1]}, 1e-4f, where.c_str());
+            ASSERT_EQ(v.normal, (cVec3{0, 1, 0})) << "normals are left for the caller";
+        }
     }
 }
 
@@ -531,14 +540,13 @@ TEST(mesh_transforms, masked_centre_averages_masked_vertices_below_the_vertex_co
     cMesh big = make_random_mesh(3000, 2);
     big.vertex_mask.resize(3000);
     for (size_t i = 0; i < 3000; i += 3) big.vertex_mask.set(i);
-    const int threads = omp_get_max_threads();
+    cThread_count_guard guard;
     omp_set_num_threads(1);
     int serial_count = 0;
     const cVec3 serial = big.masked_centre(&serial_count);
     omp_set_num_threads(4);
     int parallel_count = 0;
     const cVec3 parallel = big.masked_centre(&parallel_count);
-    omp_set_num_threads(threads);
     EXPECT_EQ(serial, parallel);
     EXPECT_EQ(serial_count, 1000);
     EXPECT_EQ(parallel_count, 1000);

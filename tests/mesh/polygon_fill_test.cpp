@@ -219,11 +219,10 @@ TEST(polygon_fill, add_polygon_as_quads_builds_ladders_from_both_ends)
 
 TEST(polygon_fill, add_polygon_as_quads_refused_for_memory_leaves_the_target_as_it_was)
 {
-    cBudget_guard guard;
     cMesh m;
     m.quads = {0, 1, 2, 3};
     m.quads.shrink_to_fit();
-    set_mesh_memory_budget(4 * sizeof(uint32_t) + 8);
+    cBudget_guard budget(4 * sizeof(uint32_t) + 8);
     EXPECT_THROW(m.add_polygon_as_quads({0, 1, 2, 3, 4, 5}, false, false, nullptr), std::bad_alloc);
     EXPECT_EQ(m.quads, (std::vector<uint32_t>{0, 1, 2, 3}));
     EXPECT_THROW(m.bridge_loops({0, 1, 2, 3}, {4, 5, 6, 7}, false, false), std::bad_alloc);
@@ -595,7 +594,6 @@ TEST(polygon_fill, smooth_outline_cuts_every_corner_into_two)
 
 TEST(polygon_fill, smooth_outline_beyond_the_budget_leaves_the_mesh_and_posts_once)
 {
-    cBudget_guard guard;
     for (int passes : {1, 3}) {
         SCOPED_TRACE(passes);
         cRecording_ui_services ui;
@@ -603,9 +601,10 @@ TEST(polygon_fill, smooth_outline_beyond_the_budget_leaves_the_mesh_and_posts_on
         m.quads = {0, 1, 2, 3};
         const cMesh before = m;
         // Room for 8 vertices but not for 16: the first pass fits, the second does not.
-        set_mesh_memory_budget((passes == 1 ? 8 : 16) * sizeof(cMesh_vertex) - 1);
-        EXPECT_FALSE(m.smooth_outline(0.5f, passes));
-        set_mesh_memory_budget(0);
+        {
+            cBudget_guard budget((passes == 1 ? 8 : 16) * sizeof(cMesh_vertex) - 1);
+            EXPECT_FALSE(m.smooth_outline(0.5f, passes));
+        }
         EXPECT_TRUE(same_geometry(m, before));
         ASSERT_EQ(ui.messages().size(), 1u);
         EXPECT_EQ(ui.messages()[0].text, "Error. Too many vertices, out of memory limits.");

@@ -9,6 +9,7 @@
 
 #include "mesh/mesh.h"
 #include "mesh/mesh_memory.h"
+#include "support/test_meshes.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ cMesh square(const cVec3& normal = {0, 0, 1})
 
 class quad_add_budget : public ::testing::Test {
 protected:
-    void TearDown() override { set_mesh_memory_budget(0); }
+    cBudget_guard budget;  // the default budget again when the test ends
 };
 
 } // namespace
@@ -323,11 +324,12 @@ TEST_F(quad_add_budget, add_vertex_index_pushes_the_index_or_changes_nothing)
     // The vertex array cannot grow.
     cMesh full = mesh_of({{0, 0, 0}, {1, 0, 0}});
     full.reserve_vertices_exact(2);
-    set_mesh_memory_budget(2 * sizeof(cMesh_vertex));
-    EXPECT_EQ(full.add_vertex_index(at({2, 0, 0})), -1);
-    EXPECT_EQ(full.vertices.size(), 2u);
-    EXPECT_TRUE(full.quads.empty());
-    set_mesh_memory_budget(0);
+    {
+        cBudget_guard budget(2 * sizeof(cMesh_vertex));
+        EXPECT_EQ(full.add_vertex_index(at({2, 0, 0})), -1);
+        EXPECT_EQ(full.vertices.size(), 2u);
+        EXPECT_TRUE(full.quads.empty());
+    }
 
     // The index array cannot grow while the vertex array has room.
     cMesh many = mesh_of({{0, 0, 0}, {1, 0, 0}});

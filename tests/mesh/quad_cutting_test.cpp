@@ -11,6 +11,7 @@
 #include "mesh/quad_cutting.h"
 #include "mesh/cutting_fixtures.h"
 #include "support/recorders.h"
+#include "support/test_meshes.h"
 
 using namespace cutting_fixtures;
 
@@ -382,10 +383,12 @@ TEST(CutQuadByPlane, out_of_memory_keeps_the_quad)
     cMesh m = unit_square();
     m.vertices.shrink_to_fit();
     m.quads.shrink_to_fit();
-    set_mesh_memory_budget(16);
     cEdge_vertex_map map;
-    const bool cut = m.cut_quad_by_plane(0, {0.5f, 0, 0}, {1, 0, 0}, map, k_big_box, false);
-    set_mesh_memory_budget(0);
+    bool cut;
+    {
+        cBudget_guard budget(16);
+        cut = m.cut_quad_by_plane(0, {0.5f, 0, 0}, {1, 0, 0}, map, k_big_box, false);
+    }
     EXPECT_FALSE(cut);
     EXPECT_EQ(m.vertices.size(), 4u);
     EXPECT_EQ(m.quads, (std::vector<uint32_t>{0, 1, 2, 3}));
@@ -439,9 +442,11 @@ TEST(SplitQuadInTwo, out_of_memory_changes_nothing)
     cRecording_ui_services ui;
     cMesh m = mesh_of({{0, 0, 0}, {4, 0, 0}, {4, 1, 0}, {0, 1, 0}}, {0, 1, 2, 3});
     m.vertices.shrink_to_fit();
-    set_mesh_memory_budget(64);
-    const bool split = m.split_quad_in_two(0);
-    set_mesh_memory_budget(0);
+    bool split;
+    {
+        cBudget_guard budget(64);
+        split = m.split_quad_in_two(0);
+    }
     EXPECT_FALSE(split);
     EXPECT_EQ(m.vertices.size(), 4u);
     EXPECT_EQ(m.quads, (std::vector<uint32_t>{0, 1, 2, 3}));
@@ -497,11 +502,12 @@ TEST(QuadShapeScore, zero_for_parallelograms_growing_with_skew)
     const cCase cases[] = {
         {"square", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 0.0f},
         {"parallelogram", {{0, 0, 0}, {2, 0, 0}, {3, 1, 0}, {1, 1, 0}}, 0.0f},
-        // c->d (0, 1) is perpendicular to a->b (1, 0); a->d = (1, 2)/sqrt 5 against b->c (0, 1).
-        {"one pair perpendicular", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 2, 0}},
-         (1.0f + (1.0f - 2.0f / std::sqrt(5.0f))) / 2.0f},
-        // c->d = -(2, 1)/sqrt 5 against (1, 0); a->d = (0, 1) against (1, 2)/sqrt 5.
-        {"kite", {{0, 0, 0}, {1, 0, 0}, {2, 2, 0}, {0, 1, 0}}, 1.0f - 2.0f / std::sqrt(5.0f)},
+        // c->d (0, 1) is perpendicular to a->b (1, 0); a->d = (1, 2)/sqrt 5 against b->c (0, 1):
+        // (1 + (1 - 2/sqrt 5)) / 2 = (1 + 0.1055728) / 2.
+        {"one pair perpendicular", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 2, 0}}, 0.5527864f},
+        // c->d = -(2, 1)/sqrt 5 against (1, 0); a->d = (0, 1) against (1, 2)/sqrt 5:
+        // 1 - 2/sqrt 5.
+        {"kite", {{0, 0, 0}, {1, 0, 0}, {2, 2, 0}, {0, 1, 0}}, 0.1055728f},
     };
     for (const cCase& c : cases) {
         cMesh m = mesh_of(c.corners, {});

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "mesh/mesh.h"
-#include "mesh/mesh_memory.h"
+#include "support/test_meshes.h"
 
 namespace selection_fixtures {
 
@@ -74,14 +74,6 @@ inline std::vector<cVec3> positions(const cMesh& m)
     for (const cMesh_vertex& v : m.vertices) list.push_back(v.position);
     return list;
 }
-
-// Lowers the mesh memory budget for one scope, so that growth fails.
-struct cMemory_budget_scope {
-    explicit cMemory_budget_scope(size_t bytes) { set_mesh_memory_budget(bytes); }
-    ~cMemory_budget_scope() { set_mesh_memory_budget(0); }
-    cMemory_budget_scope(const cMemory_budget_scope&) = delete;
-    cMemory_budget_scope& operator=(const cMemory_budget_scope&) = delete;
-};
 
 inline const char* const k_vertex_memory_text = "Error. Too many vertices, out of memory limits.";
 

@@ -13,6 +13,7 @@
 #include "mesh/mesh_memory.h"
 #include "support/recorders.h"
 #include "support/test_meshes.h"
+#include "support/thread_count_guard.h"
 
 namespace {
 
@@ -333,13 +334,12 @@ TEST(smooth_normals, results_do_not_depend_on_the_thread_count)
 {
     // 576 faces: the per-face loops run forked. At 30 degrees every strip
     // is a group: 43 columns of 25 vertices.
-    const int saved = omp_get_max_threads();
+    cThread_count_guard guard;
     cMesh one = ridged_grid(24), all = ridged_grid(24);
     omp_set_num_threads(1);
     one.smooth_normals_by_angle(30.0f, false);
-    omp_set_num_threads(std::max(saved, 4));
+    omp_set_num_threads(std::max(guard.saved, 4));
     all.smooth_normals_by_angle(30.0f, false);
-    omp_set_num_threads(saved);
     EXPECT_EQ(one.vertex_count(), 43u * 25u);
     EXPECT_EQ(one.face_count(), 576u);
     EXPECT_TRUE(same_geometry(one, all));

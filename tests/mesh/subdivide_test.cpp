@@ -14,6 +14,8 @@
 #include "mesh/mesh_memory.h"
 #include "mesh/subdivide.h"
 #include "support/recorders.h"
+#include "support/test_meshes.h"
+#include "support/thread_count_guard.h"
 
 namespace {
 
@@ -261,9 +263,11 @@ TEST(Subdivide, result_beyond_the_memory_budget_is_refused_once_and_keeps_the_me
         m.vertex_mask.set(7);
         m.vbo_current = 1;
         const cMesh before = m;
-        set_mesh_memory_budget(c.budget);
-        const bool ok = c.operation == 2 ? m.merge_subdivided_quads() : m.subdivide(c.operation == 0);
-        set_mesh_memory_budget(0);
+        bool ok;
+        {
+            cBudget_guard budget(c.budget);
+            ok = c.operation == 2 ? m.merge_subdivided_quads() : m.subdivide(c.operation == 0);
+        }
         EXPECT_FALSE(ok);
         EXPECT_TRUE(same_vertices(m.vertices, before.vertices));
         EXPECT_EQ(m.quads, before.quads);
@@ -484,7 +488,8 @@ cMesh random_mesh(std::mt19937& rng, int vertices, int faces)
 TEST(Subdivide, hashed_lookups_match_the_linear_search_reference_on_random_meshes)
 {
     std::mt19937 rng(1234);
-    const int max_threads = omp_get_max_threads();
+    cThread_count_guard guard;
+    const int max_threads = guard.saved;
     const struct {
         int vertices, faces;
     } sizes[] = {{6, 5}, {12, 30}, {40, 120}, {60, 700}};  // 700 faces take the parallel loop
@@ -504,7 +509,6 @@ TEST(Subdivide, hashed_lookups_match_the_linear_search_reference_on_random_meshe
                         cMesh m = base;
                         omp_set_num_threads(threads);
                         ASSERT_TRUE(m.subdivide(weld));
-                        omp_set_num_threads(max_threads);
                         EXPECT_TRUE(same_vertices(m.vertices, expected.vertices));
                         EXPECT_EQ(m.quads, expected.quads);
                         EXPECT_EQ(bits(m.face_mask), bits(expected.face_mask));

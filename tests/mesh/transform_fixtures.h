@@ -8,6 +8,7 @@
 #include <random>
 
 #include "mesh/mesh.h"
+#include "support/thread_count_guard.h"
 
 namespace transform_fixtures {
 
@@ -92,13 +93,15 @@ inline bool same_vertex_bytes(const cMesh& a, const cMesh& b)
 inline void expect_same_on_one_and_four_threads(const cMesh& source, const std::function<void(cMesh&)>& edit,
                                                 const char* name)
 {
-    const int threads = omp_get_max_threads();
     cMesh serial(source), parallel(source);
-    omp_set_num_threads(1);
-    edit(serial);
-    omp_set_num_threads(4);
-    edit(parallel);
-    omp_set_num_threads(threads);
+    {
+        cThread_count_guard guard(1);
+        edit(serial);
+    }
+    {
+        cThread_count_guard guard(4);
+        edit(parallel);
+    }
     EXPECT_TRUE(same_vertex_bytes(serial, parallel)) << name << " at " << source.vertex_count() << " vertices";
     EXPECT_EQ(serial.quads, parallel.quads) << name;
 }

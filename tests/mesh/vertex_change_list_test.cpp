@@ -5,6 +5,7 @@
 #include "mesh/mesh_memory.h"
 #include "mesh/mesh_utilities.h"
 #include "mesh/vertex_change_list.h"
+#include "support/test_meshes.h"
 
 namespace {
 
@@ -162,9 +163,10 @@ TEST(index_groups, a_failed_growth_stops_collecting_until_reset)
     cIndex_groups groups;
     groups.begin_group(0);
     groups.add(1);
-    set_mesh_memory_budget(1000);
-    groups.begin_group(100000);
-    set_mesh_memory_budget(0);
+    {
+        cBudget_guard budget(1000);
+        groups.begin_group(100000);
+    }
     EXPECT_EQ(groups.failed, 1);
     EXPECT_EQ(groups.current, 0);
     EXPECT_EQ(groups.groups.size(), 1u);

@@ -9,6 +9,8 @@
 #include "mesh/mesh.h"
 #include "mesh/mesh_memory.h"
 #include "mesh/vertex_grid.h"
+#include "support/test_meshes.h"
+#include "support/thread_count_guard.h"
 
 namespace {
 
@@ -66,15 +68,6 @@ std::vector<std::vector<uint32_t>> links_of(const cMesh& mesh)
     return out;
 }
 
-class thread_count_guard {
-public:
-    thread_count_guard() : saved_(omp_get_max_threads()) {}
-    ~thread_count_guard() { omp_set_num_threads(saved_); }
-
-private:
-    int saved_;
-};
-
 } // namespace
 
 // ---- grid -------------------------------------------------------------------
@@ -103,15 +96,16 @@ TEST(vertex_grid, a_resize_beyond_the_budget_changes_nothing)
 {
     cVertex_grid g = cube_grid(2, 1.0f);
     g.add(3, 1, 1, 1);
-    set_mesh_memory_budget(1000);
-    EXPECT_FALSE(g.resize(100, 100, 100, true));
-    EXPECT_EQ(g.nx, 2);
-    EXPECT_EQ(g.box.max.x, 2.0f);
-    EXPECT_EQ(g.bucket(1, 1, 1), std::vector<uint32_t>{3});
     cVertex_grid empty;
-    EXPECT_FALSE(empty.resize(100, 100, 100, false));
-    EXPECT_EQ(empty.nx + empty.ny + empty.nz, 0);
-    set_mesh_memory_budget(0);
+    {
+        cBudget_guard budget(1000);
+        EXPECT_FALSE(g.resize(100, 100, 100, true));
+        EXPECT_EQ(g.nx, 2);
+        EXPECT_EQ(g.box.max.x, 2.0f);
+        EXPECT_EQ(g.bucket(1, 1, 1), std::vector<uint32_t>{3});
+        EXPECT_FALSE(empty.resize(100, 100, 100, false));
+        EXPECT_EQ(empty.nx + empty.ny + empty.nz, 0);
+    }
     // Counts whose product overflows 64 bits are refused, not wrapped.
     EXPECT_FALSE(empty.resize(2000000000, 2000000000, 2000000000, false));
     EXPECT_EQ(empty.cell_count(), 0u);
@@ -282,7 +276,7 @@ TEST(vertex_links, order_is_the_serial_first_seen_order_at_any_thread_count)
 
     const std::vector<std::vector<uint32_t>> expected = serial_links(m);
     ASSERT_GT(expected[7].size(), 100u);
-    thread_count_guard guard;
+    cThread_count_guard guard;
     for (int threads : {1, omp_get_num_procs(), 7}) {
         omp_set_num_threads(threads);
         EXPECT_EQ(links_of(m), expected) << threads << " threads";
@@ -295,8 +289,9 @@ TEST(vertex_links, out_of_memory_clears_the_lists)
     for (int i = 0; i < 4; ++i) m.vertices.push_back(vertex_at(static_cast<float>(i), 0, 0));
     m.quads = {0, 1, 2, 3};
     cVertex_ref_lists lists;
-    set_mesh_memory_budget(16);
-    EXPECT_FALSE(build_vertex_links(lists, m));
-    set_mesh_memory_budget(0);
+    {
+        cBudget_guard budget(16);
+        EXPECT_FALSE(build_vertex_links(lists, m));
+    }
     EXPECT_EQ(lists.size(), 0u);
 }

@@ -12,6 +12,7 @@
 #include "mesh/cutting_fixtures.h"
 #include "mesh/mesh.h"
 #include "mesh/vertex_tags.h"
+#include "support/thread_count_guard.h"
 
 using namespace cutting_fixtures;
 
@@ -325,16 +326,15 @@ TEST(VertexTags, same_tags_on_one_thread_and_on_all)
     std::mt19937 rng(4);
     const cMesh faces = random_quads(rng, 200, 0.3f);
     const cMesh start = random_cloud(rng, 3000, 5);
-    const int threads = omp_get_max_threads();
+    cThread_count_guard guard;
     cMesh results[2];
     for (int run = 0; run < 2; ++run) {
-        omp_set_num_threads(run == 0 ? 1 : threads);
+        omp_set_num_threads(run == 0 ? 1 : guard.saved);
         cMesh m = start;
         cMesh other = faces;
         tag_contact_vertices(m, other, 5, 0.04f);
         results[run] = m;
     }
-    omp_set_num_threads(threads);
     EXPECT_EQ(first_difference(tags(results[0]), tags(results[1])), -1);
     EXPECT_EQ(first_difference(links(results[0]), links(results[1])), -1);
 }

@@ -14,6 +14,7 @@
 #include "mesh/mesh_memory.h"
 #include "mesh/voxel_grid.h"
 #include "support/test_meshes.h"
+#include "support/thread_count_guard.h"
 
 namespace {
 
@@ -257,7 +258,7 @@ TEST(voxel_grid, an_open_sheet_with_fill_marks_its_layer_only)
 TEST(voxel_grid, add_mesh_is_identical_at_one_thread_and_all)
 {
     const cMesh sphere = grid_test::sphere_mesh({20.0f, 21.0f, 22.0f}, 15.0f, 40, 80);
-    const int saved = omp_get_max_threads();
+    cThread_count_guard guard;
     auto build = [&](int threads) {
         omp_set_num_threads(threads);
         cVoxel_grid g = unit_voxels(48, 48, 48);
@@ -265,8 +266,7 @@ TEST(voxel_grid, add_mesh_is_identical_at_one_thread_and_all)
         return g;
     };
     const cVoxel_grid one = build(1);
-    const cVoxel_grid all = build(std::max(4, saved));
-    omp_set_num_threads(saved);
+    const cVoxel_grid all = build(std::max(4, guard.saved));
     EXPECT_TRUE(one.cells() == all.cells());
     EXPECT_EQ(one.get(20, 21, 22), 1);
     EXPECT_EQ(one.get(2, 2, 2), 0);

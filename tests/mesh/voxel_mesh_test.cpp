@@ -20,6 +20,8 @@
 #include "modifiers/cell_volume_mesh.h"
 #include "support/mesh_checks.h"
 #include "support/recorders.h"
+#include "support/test_meshes.h"
+#include "support/thread_count_guard.h"
 
 namespace {
 
@@ -83,10 +85,6 @@ std::vector<std::string> texts(const cRecording_ui_services& ui)
     for (const cRecorded_message& m : ui.messages()) out.push_back(m.text);
     return out;
 }
-
-struct cBudget_reset {
-    ~cBudget_reset() { set_mesh_memory_budget(0); }
-};
 
 } // namespace
 
@@ -158,14 +156,14 @@ TEST(voxel_mesh, faces_point_out_of_the_filled_voxels_and_normals_outward)
 
 TEST(voxel_mesh, the_result_is_the_same_on_one_and_many_threads)
 {
-    const int saved = omp_get_max_threads();
+    cThread_count_guard guard;
     for (float smooth : {0.0f, 1.0f}) {
         SCOPED_TRACE(smooth);
         const cVoxel_grid g = random_voxels(20, 7u, 0.45);
         omp_set_num_threads(1);
         cMesh one;
         voxel_grid_to_mesh(one, g, 3.0f, smooth);
-        omp_set_num_threads(std::max(4, saved));
+        omp_set_num_threads(std::max(4, guard.saved));
         cMesh many;
         voxel_grid_to_mesh(many, g, 3.0f, smooth);
         ASSERT_GT(one.face_count(), 1000u);
@@ -176,7 +174,6 @@ TEST(voxel_mesh, the_result_is_the_same_on_one_and_many_threads)
                                      one.vertices.size() * sizeof(cMesh_vertex)));
         }
     }
-    omp_set_num_threads(saved);
 }
 
 TEST(voxel_mesh, smooth_at_or_below_zero_keeps_the_blocky_surface_and_never_makes_nan)
@@ -218,16 +215,15 @@ TEST(voxel_mesh, deflation_without_relax_moves_each_corner_inward_by_half_a_cell
     cMesh mesh;
     voxel_grid_to_mesh(mesh, g, 0.0f, 0.25f);
     ASSERT_EQ(mesh.vertices.size(), 8u);
-    const float inset = 0.25f / std::sqrt(3.0f);
+    // Along the corner normal (1, 1, 1) / sqrt 3: 0.25 / sqrt 3 = 0.1443376 per axis.
     for (const cMesh_vertex& v : mesh.vertices) {
-        EXPECT_NEAR(std::fabs(v.position.x - 0.5f), 0.5f - inset, 1e-5f);
-        EXPECT_NEAR(std::fabs(v.position.z - 0.5f), 0.5f - inset, 1e-5f);
+        EXPECT_NEAR(std::fabs(v.position.x - 0.5f), 0.3556624f, 1e-5f);
+        EXPECT_NEAR(std::fabs(v.position.z - 0.5f), 0.3556624f, 1e-5f);
     }
 }
 
 TEST(voxel_mesh, a_budget_failure_posts_one_message_and_leaves_the_mesh_as_passed)
 {
-    cBudget_reset reset;
     cRecording_ui_services ui;
     const cVoxel_grid g = voxels(6, 6, 6, {});
     cVoxel_grid full = g;
@@ -242,9 +238,10 @@ TEST(voxel_mesh, a_budget_failure_posts_one_message_and_leaves_the_mesh_as_passe
     const std::vector<cMesh_vertex> vertices_before = mesh.vertices;
     const std::vector<uint32_t> quads_before = mesh.quads;
     // The lattice (7^3 corners of 4 bytes) fits; 150 vertices of 44 bytes do not.
-    set_mesh_memory_budget(2000);
-    voxel_grid_to_mesh(mesh, full, 1.0f, 1.0f);
-    set_mesh_memory_budget(0);
+    {
+        cBudget_guard budget(2000);
+        voxel_grid_to_mesh(mesh, full, 1.0f, 1.0f);
+    }
     ASSERT_EQ(texts(ui), std::vector<std::string>{k_message_merge_memory});
     EXPECT_EQ(ui.messages()[0].type, k_message_error);
     ASSERT_EQ(mesh.vertices.size(), vertices_before.size());

@@ -13,6 +13,8 @@
 #include "mesh/mesh_memory.h"
 #include "mesh/mesh_operations.h"
 #include "support/recorders.h"
+#include "support/test_meshes.h"
+#include "support/thread_count_guard.h"
 
 namespace {
 
@@ -173,15 +175,6 @@ cMesh random_mesh(std::mt19937& rng, int vertex_count, int face_count, int latti
     return m;
 }
 
-class thread_count_guard {
-public:
-    thread_count_guard() : saved_(omp_get_max_threads()) {}
-    ~thread_count_guard() { omp_set_num_threads(saved_); }
-
-private:
-    int saved_;
-};
-
 } // namespace
 
 // ---- exact weld ---------------------------------------------------------------
@@ -274,9 +267,11 @@ TEST(weld_coincident, running_out_of_memory_posts_the_message_and_changes_nothin
                       {0, 1, 2, 3, 4, 5, 6, 7});
     const cMesh before = m;
     m.vbo_current = 1;
-    set_mesh_memory_budget(64);
-    const int gone = m.weld_coincident(true);
-    set_mesh_memory_budget(0);
+    int gone;
+    {
+        cBudget_guard budget(64);
+        gone = m.weld_coincident(true);
+    }
     EXPECT_EQ(gone, 0);
     EXPECT_TRUE(same_vertices(m.vertices, before.vertices));
     EXPECT_EQ(m.quads, before.quads);
@@ -288,9 +283,10 @@ TEST(weld_coincident, running_out_of_memory_posts_the_message_and_changes_nothin
     EXPECT_EQ(messages[0].seconds, 4.0f);
 
     // The distance weld: its grid does not fit either.
-    set_mesh_memory_budget(64);
-    cMesh_operations().weld_by_distance(m, 0.5f, true);
-    set_mesh_memory_budget(0);
+    {
+        cBudget_guard budget(64);
+        cMesh_operations().weld_by_distance(m, 0.5f, true);
+    }
     EXPECT_TRUE(same_vertices(m.vertices, before.vertices));
     EXPECT_EQ(m.quads, before.quads);
     EXPECT_EQ(ui.messages().size(), 2u);
@@ -538,7 +534,7 @@ TEST(relax_vertices, same_result_at_any_thread_count_and_nothing_moves_once_canc
             const uint32_t a = static_cast<uint32_t>(y * (side + 1) + x);
             q.insert(q.end(), {a, a + 1, a + side + 2, a + side + 1});
         }
-    thread_count_guard guard;
+    cThread_count_guard guard;
     for (float strength : {0.7f, -0.4f}) {
         std::vector<cMesh_vertex> first;
         for (int threads : {1, omp_get_num_procs()}) {

@@ -604,9 +604,10 @@ TEST_F(pipeline, a_failing_copy_or_append_keeps_its_input_and_is_reported_once)
         m.extra_vertices = 96;
         m.cancel_by_key = c.cancel_by_key;
         m.replace_target = c.replace_target;
-        set_mesh_memory_budget(c.budget);
-        m.apply(mesh);
-        set_mesh_memory_budget(0);
+        {
+            cBudget_guard budget(c.budget);
+            m.apply(mesh);
+        }
         EXPECT_EQ(m.failed, 1);
         EXPECT_EQ(mesh_bits(mesh), before);
         EXPECT_TRUE(m.output.vertices.empty());
@@ -646,9 +647,10 @@ TEST_F(pipeline, a_kernel_step_that_reports_its_own_memory_failure_fails_the_pas
         cRecording_ui_services ui;
         const std::vector<uint8_t> before = mesh_bits(mesh);
         cTest_kernel_step m(step);
-        set_mesh_memory_budget(64);
-        m.apply(mesh);
-        set_mesh_memory_budget(0);
+        {
+            cBudget_guard budget(64);
+            m.apply(mesh);
+        }
         EXPECT_EQ(m.failed, 1);
         EXPECT_EQ(mesh_bits(mesh), before);
         EXPECT_EQ(message_texts(ui), std::vector<std::string>{k_message_vertex_memory});
@@ -673,9 +675,10 @@ TEST_F(pipeline, a_failure_without_a_backup_still_turns_the_mesh_back_from_the_a
     cTest_output m;
     m.extra_vertices = 96;
     m.align_to_box = 1;
-    set_mesh_memory_budget(6000);
-    m.apply(mesh);
-    set_mesh_memory_budget(0);
+    {
+        cBudget_guard budget(6000);
+        m.apply(mesh);
+    }
     EXPECT_EQ(m.failed, 1);
     ASSERT_EQ(mesh.vertices.size(), before.size());
     for (size_t i = 0; i < before.size(); ++i) {

@@ -7,21 +7,12 @@
 
 #include "modifiers/catalogue.h"
 #include "modifiers/modifier_stack.h"
+#include "param_table.h"
 
 TEST(modifier_catalogue, the_transform_rows_sit_in_slots_8_to_14_in_catalogue_order)
 {
     const int32_t ids[] = {5001, 5002, 5003, 5004, 5005, 6001, 5006};
-    const std::vector<cModifier_kind>& kinds = modifier_kinds();
-    for (int slot = 8; slot <= 14; ++slot) {
-        const int32_t id = ids[slot - 8];
-        int found = 0;
-        for (const cModifier_kind& k : kinds)
-            if (k.id == id) {
-                ++found;
-                EXPECT_EQ(k.catalogue_slot, slot) << id;
-            }
-        EXPECT_EQ(found, 1) << id;
-    }
+    for (int slot = 8; slot <= 14; ++slot) EXPECT_TRUE(kind_row_in_slot(ids[slot - 8], slot));
 }
 
 TEST(modifier_catalogue, rows_are_unique_listed_first_in_slot_order_and_build_their_own_kind)

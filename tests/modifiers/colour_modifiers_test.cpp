@@ -14,6 +14,8 @@
 #include "modifiers/colour_modifiers.h"
 #include "modifiers/modifier_stack.h"
 #include "colour_test_support.h"
+#include "support/thread_count_guard.h"
+#include "test_kinds.h"
 
 using namespace colour_tests;
 
@@ -88,13 +90,7 @@ TEST(colour_modifiers, the_registry_lists_the_colour_kinds_in_slots_15_to_29)
                            7107, 7108, 7106, 7102, 7109, 7103, 7504};
     for (int slot = 15; slot <= 29; ++slot) {
         const int32_t id = ids[slot - 15];
-        int found = 0;
-        for (const cModifier_kind& k : modifier_kinds())
-            if (k.id == id) {
-                ++found;
-                EXPECT_EQ(k.catalogue_slot, slot) << id;
-            }
-        EXPECT_EQ(found, 1) << id;
+        EXPECT_TRUE(kind_row_in_slot(id, slot));
         std::unique_ptr<cModificator> m(g_modifier_catalogue().clone_by_id(id));
         ASSERT_NE(m, nullptr) << id;
         EXPECT_EQ(m->parent_id, 4) << id;
@@ -390,18 +386,7 @@ TEST(colour_modifiers, bottom_shadow_darkens_below_the_band_and_keeps_the_rest)
 
 namespace {
 
-// A kind that notes whether any vertex was processed inside a parallel region.
-template <typename Kind>
-class cParallel_probe : public Kind {
-public:
-    cModificator* clone() const override { return new cParallel_probe(*this); }
-    void process_vertex(cMesh_vertex& v) override
-    {
-        if (omp_in_parallel()) in_parallel->store(true);
-        Kind::process_vertex(v);
-    }
-    std::shared_ptr<std::atomic<bool>> in_parallel = std::make_shared<std::atomic<bool>>(false);
-};
+using test_kinds::cParallel_probe;
 
 template <typename Kind>
 void set_up(Kind&)
@@ -466,12 +451,11 @@ void expect_thread_count_independent()
 {
     SCOPED_TRACE(Kind().name);
     cPalette_services palette;
-    const int saved = omp_get_max_threads();
+    cThread_count_guard guard;
     const cRun serial = run_with_threads<Kind>(600, 1);
     const cRun parallel = run_with_threads<Kind>(600, 4);
     const cRun below = run_with_threads<Kind>(511, 4);
     const cRun at = run_with_threads<Kind>(512, 4);
-    omp_set_num_threads(saved);
     EXPECT_FALSE(serial.parallel);
     EXPECT_TRUE(parallel.parallel);
     EXPECT_EQ(serial.colours, parallel.colours);

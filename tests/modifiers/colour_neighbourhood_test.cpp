@@ -287,10 +287,9 @@ TEST(colour_neighbourhood, ao_fast_darkens_by_the_occupied_fraction_of_the_block
 
 TEST(colour_neighbourhood, ao_fast_with_relative_radius_0_on_100k_vertices_stays_within_a_small_budget)
 {
-    cBudget_guard guard;
     cRecording_ui_services ui;
     cMesh mesh = lattice(47, {200, 200, 200, 255});  // 103823 vertices
-    set_mesh_memory_budget(64u << 20);
+    cBudget_guard budget(64u << 20);
     cMDF_clr_ao_HX_1_6 ao;
     ao.float_params[0].set(0.0f);
     ao.apply(mesh);
@@ -302,11 +301,10 @@ TEST(colour_neighbourhood, ao_fast_with_relative_radius_0_on_100k_vertices_stays
 
 TEST(colour_neighbourhood, ao_fast_with_a_refused_grid_keeps_the_colours_and_says_so_once)
 {
-    cBudget_guard guard;
     cRecording_ui_services ui;
     cMesh mesh = lattice(10, {200, 200, 200, 255});
     const std::vector<cColor_rgba> before = colours_of(mesh);
-    set_mesh_memory_budget(1000);  // the grid needs 11^3 voxels
+    cBudget_guard budget(1000);  // the grid needs 11^3 voxels
     cMDF_clr_ao_HX_1_6 ao;
     ao.float_params[0].set(0.05f);
     ao.apply(mesh);

@@ -1,7 +1,6 @@
 #pragma once
 // Small meshes, frames and comparisons for the deformer tests.
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <cmath>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include "support/test_meshes.h"
 #include "mesh/mesh_memory.h"
 #include "modifiers/modifier_services.h"
+#include "support/thread_count_guard.h"
 
 namespace deformer_fixtures {
 
@@ -92,15 +92,6 @@ inline bool same_vertices(const cMesh& a, const cMesh& b)
 }
 
 using ::expect_near;
-
-class cThread_count_guard {
-public:
-    cThread_count_guard() : saved_(omp_get_max_threads()) {}
-    ~cThread_count_guard() { omp_set_num_threads(saved_); }
-
-private:
-    int saved_;
-};
 
 class cFake_tool_services : public cModifier_services {
 public:

@@ -16,6 +16,7 @@
 #include "modifiers/catalogue.h"
 #include "modifiers/deformers.h"
 #include "modifiers/modifier_stack.h"
+#include "param_table.h"
 #include "support/recorders.h"
 
 using namespace deformer_fixtures;
@@ -70,70 +71,53 @@ float relative_tolerance(float scale) { return 1e-5f * std::max(1.0f, scale); }
 
 TEST(deformers, catalogue_entries_match_the_golden_table)
 {
-    struct Float {
-        uint32_t index;
-        const char* name;
-        float value, min, max;
-    };
-    struct Int {
-        uint32_t index;
-        const char* name;
-        int32_t value, min, max;
-    };
     struct Row {
         int32_t id;
         const char* name;
         int slot;
         bool with_size;  // cMDF_category_parametric_deformers, else the second class
-        std::vector<Float> floats;
-        std::vector<Int> ints;
-        std::vector<Int> bools;
+        std::vector<cParam_row> params;
         bool help_smooth_normals;
         const char* description;
     };
     const float big = FLT_MAX, size_max = 1.7014117e38f;
-    const Float g{0, "Gizmo size", 1, 0, size_max};
-    const Int axis{0, "Axis (X/Y/Z)", 2, 0, 2};
+    const cParam_row g{'f', 0, "Gizmo size", 1, 0, size_max};
+    const cParam_row axis{'i', 0, "Axis (X/Y/Z)", 2, 0, 2};
     const Row rows[] = {
-        {2001, "Move smooth", 30, true, {g, {1, "Percent", 0, -5, 5}}, {axis}, {}, true,
+        {2001, "Move smooth", 30, true, {g, {'f', 1, "Percent", 0, -5, 5}, axis}, true,
          "smoothly moves part of mesh by selected axis."},
         {2007, "Bend", 31, true,
-         {g, {1, "Bend angle", 0, -360, 360}, {2, "Rotate", 0, -360, 360}, {3, "Skew", 0, -360, 360}}, {},
-         {{0, "2 side", 1, 0, 1}}, true, "Bends mesh along modificator direction."},
-        {2002, "Gravity", 37, true, {g, {1, "Percent", 0, -3, 3}}, {}, {}, true, "smoothly moves path of mesh down."},
-        {2003, "Flatten", 38, false, {{0, "Percent", 0, 0, 1}}, {axis}, {}, true,
+         {g, {'f', 1, "Bend angle", 0, -360, 360}, {'f', 2, "Rotate", 0, -360, 360}, {'f', 3, "Skew", 0, -360, 360},
+          {'b', 0, "2 side", 1, 0, 1}},
+         true, "Bends mesh along modificator direction."},
+        {2002, "Gravity", 37, true, {g, {'f', 1, "Percent", 0, -3, 3}}, true, "smoothly moves path of mesh down."},
+        {2003, "Flatten", 38, false, {{'f', 0, "Percent", 0, 0, 1}, axis}, true,
          "flattens mesh by one axis (inverse scale modifier)."},
-        {2006, "Inflat", 39, false, {{0, "Intensity (abs)", 0, -big, big}}, {}, {}, false,
+        {2006, "Inflat", 39, false, {{'f', 0, "Intensity (abs)", 0, -big, big}}, false,
          "moves each vertex in the direction of its normal vector (perpendicular to the surface)."},
-        {2304, "Inflate details", 40, false, {{0, "Detail Size", 0.03f, 0, 0.05f}, {1, "Height", 1, -3, 3}}, {}, {},
+        {2304, "Inflate details", 40, false, {{'f', 0, "Detail Size", 0.03f, 0, 0.05f}, {'f', 1, "Height", 1, -3, 3}},
          true, "Inflate modificator for only small details at object."},
         {2303, "Inflat directional", 41, true,
-         {{0, "Front Intensity (abs)", 0, -big, big}, {1, "Back Intensity (abs)", 0, -big, big}}, {}, {}, false,
+         {{'f', 0, "Front Intensity (abs)", 0, -big, big}, {'f', 1, "Back Intensity (abs)", 0, -big, big}}, false,
          "Inflate modificator with dependency from modificator direction."},
-        {2005, "Spherify", 42, true, {g, {1, "Percent", 0, -1, 1}}, {}, {}, true,
+        {2005, "Spherify", 42, true, {g, {'f', 1, "Percent", 0, -1, 1}}, true,
          "moves vertices to same distance from center."},
         {2010, "Spherify XYZ", 43, true,
-         {g, {1, "Percent", 0, -1, 1}, {2, "X", 1, 0, 1}, {3, "Y", 1, 0, 1}, {4, "Z", 1, 0, 1}}, {}, {}, true,
-         "moves vertices to same distance from center, but you can limit it by axises."},
-        {2008, "Taper", 44, true, {g, {1, "Amount", 1, -big, big}}, {}, {}, true,
+         {g, {'f', 1, "Percent", 0, -1, 1}, {'f', 2, "X", 1, 0, 1}, {'f', 3, "Y", 1, 0, 1}, {'f', 4, "Z", 1, 0, 1}},
+         true, "moves vertices to same distance from center, but you can limit it by axises."},
+        {2008, "Taper", 44, true, {g, {'f', 1, "Amount", 1, -big, big}}, true,
          "Increases size from one side and on reduces from the other."},
-        {2004, "Twist", 45, true, {g, {1, "Angle", 0, -360, 360}}, {axis}, {}, true,
+        {2004, "Twist", 45, true, {g, {'f', 1, "Angle", 0, -360, 360}, axis}, true,
          "twists mesh, like squeezing a cloth."},
         {2009, "Wave", 46, true,
-         {g, {1, "X - Wawe length", 1, 0, 1}, {2, "Y - Wawe length", 1, 0, 1}, {3, "X - Amplitude", 0.5f, 0, 1},
-          {4, "Y - Amplitude", 0.5f, 0, 1}},
-         {}, {}, true, "Simulates wawes by X and Y axises."},
+         {g, {'f', 1, "X - Wawe length", 1, 0, 1}, {'f', 2, "Y - Wawe length", 1, 0, 1},
+          {'f', 3, "X - Amplitude", 0.5f, 0, 1}, {'f', 4, "Y - Amplitude", 0.5f, 0, 1}},
+         true, "Simulates wawes by X and Y axises."},
     };
     ASSERT_EQ(std::size(rows), std::size(k_deformer_ids));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        int rows_found = 0;
-        for (const cModifier_kind& k : modifier_kinds())
-            if (k.id == row.id) {
-                ++rows_found;
-                EXPECT_EQ(k.catalogue_slot, row.slot);
-            }
-        EXPECT_EQ(rows_found, 1);
+        EXPECT_TRUE(kind_row_in_slot(row.id, row.slot));
         auto m = from_catalogue(row.id);
         ASSERT_NE(m, nullptr);
         EXPECT_STREQ(m->name, row.name);
@@ -157,28 +141,7 @@ TEST(deformers, catalogue_entries_match_the_golden_table)
         text256 text;
         EXPECT_STREQ(m->description(text), row.description);
         EXPECT_STREQ(m->category_description(text), "Deforms mesh:");
-        ASSERT_EQ(m->float_params.count, row.floats.size());
-        for (const Float& f : row.floats) {
-            EXPECT_EQ(f.index, static_cast<uint32_t>(&f - row.floats.data()));
-            EXPECT_STREQ(m->float_params[f.index].name, f.name) << f.index;
-            EXPECT_EQ(m->float_params[f.index].get(), f.value) << f.index;
-            EXPECT_EQ(m->float_params[f.index].min, f.min) << f.index;
-            EXPECT_EQ(m->float_params[f.index].max, f.max) << f.index;
-        }
-        ASSERT_EQ(m->int_params.count, row.ints.size());
-        for (const Int& i : row.ints) {
-            EXPECT_STREQ(m->int_params[i.index].name, i.name);
-            EXPECT_EQ(m->int_params[i.index].get(), i.value);
-            EXPECT_EQ(m->int_params[i.index].min, i.min);
-            EXPECT_EQ(m->int_params[i.index].max, i.max);
-        }
-        ASSERT_EQ(m->bool_params.count, row.bools.size());
-        for (const Int& b : row.bools) {
-            EXPECT_STREQ(m->bool_params[b.index].name, b.name);
-            EXPECT_EQ(m->bool_params[b.index].get(), b.value);
-            EXPECT_EQ(m->bool_params[b.index].min, b.min);
-            EXPECT_EQ(m->bool_params[b.index].max, b.max);
-        }
+        expect_params(*m, row.params);
         std::unique_ptr<cModificator> copy(m->clone());
         EXPECT_EQ(typeid(*copy), typeid(*m));
         EXPECT_EQ(copy->change_hash(), m->change_hash());

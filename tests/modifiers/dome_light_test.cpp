@@ -13,6 +13,7 @@
 #include "modifiers/catalogue.h"
 #include "modifiers/dome_light.h"
 #include "modifiers/modifier_stack.h"
+#include "param_table.h"
 
 using namespace colour_tests;
 
@@ -92,10 +93,7 @@ TEST(DomeLight, both_kinds_are_registered_but_not_listed)
         std::unique_ptr<cModificator> m(create_modifier(id));
         ASSERT_NE(m, nullptr) << id;
         EXPECT_EQ(m->id, id);
-        int slot = -1;
-        for (const cModifier_kind& kind : modifier_kinds())
-            if (kind.id == id) slot = kind.catalogue_slot;
-        EXPECT_EQ(slot, 0) << id;
+        EXPECT_TRUE(kind_row_in_slot(id, 0));
         std::unique_ptr<cModificator> listed(g_modifier_catalogue().clone_by_id(id));
         EXPECT_EQ(listed, nullptr) << id;
     }
@@ -303,17 +301,11 @@ TEST(DrawingStyle, shading_by_the_light_facing_and_strokes_at_faces_in_the_band)
     drawing.stroke_count = 4;
     drawing.apply(m);
 
-    auto white_blend = [&](float e) {
-        cColor_rgba c = grey;
-        c.lerp(c, {255, 255, 255, 255}, (e + 0.95f) / -0.050000012f * 0.2f);
-        return c.r;
-    };
-    const uint8_t expected_r[] = {200,
-                                  static_cast<uint8_t>(200.0f * static_cast<float>(std::pow(0.3, 1.25))),
-                                  0,
-                                  0,  // e^1.25 has no value below 0: black
-                                  200,
-                                  white_blend(-1.0f)};
+    // e = 1 and -0.5: |e| >= 0.4 and e >= -0.95, the colour stays. e = 0.3:
+    // 200 x 0.3^1.25 = 200 x 0.22202 = 44.4 -> 44. e = 0: 0^1.25 = 0.
+    // e = -0.2: e^1.25 has no value below 0: black. e = -1: the white blend
+    // at t = (-1 + 0.95) / -0.05 x 0.2 = 0.2, 200 x 0.8 + 255 x 0.2 = 211.
+    const uint8_t expected_r[] = {200, 44, 0, 0, 200, 211};
     for (size_t k = 0; k < std::size(facings); ++k)
         for (size_t c = 0; c < 4; ++c) {
             const cMesh_vertex& v = m.vertices[4 * k + c];

@@ -118,34 +118,7 @@ void expect_params(const cModificator& m, const std::vector<cEnabled_row>& rows)
     }
 }
 
-// The values of the three lists in order, bools and ints as floats.
-std::vector<float> values(const cModificator& m)
-{
-    std::vector<float> v;
-    for (const cParam_float& p : m.float_params.records) v.push_back(p.get());
-    for (const cParam_int& p : m.int_params.records) v.push_back(static_cast<float>(p.get()));
-    for (const cParam_bool& p : m.bool_params.records) v.push_back(p.get());
-    return v;
-}
-
 constexpr float k_smallest = 1.1754944e-38f;
-
-// The registry row's catalogue slot of a kind (-1 without a row).
-int catalogue_slot(int32_t id)
-{
-    for (const cModifier_kind& k : modifier_kinds())
-        if (k.id == id) return k.catalogue_slot;
-    return -1;
-}
-
-// The slots of these kinds in the add-modifier panels.
-int expected_slot(int32_t id)
-{
-    const int32_t table[][2] = {{9306, 52}, {9303, 63}, {9307, 64}, {9302, 65}};
-    for (const auto& row : table)
-        if (row[0] == id) return row[1];
-    return 0;
-}
 
 } // namespace
 
@@ -154,6 +127,7 @@ TEST(mesh_ops_modifiers, catalogue_entries_carry_their_parameters_flags_and_text
     struct cRow {
         int32_t id;
         const char* name;
+        int slot;  // in the add-modifier panels
         std::vector<cEnabled_row> params;
         uint8_t work_mode, weld_before, replace_target, weld_normals;
         bool help_smooth_normals;
@@ -161,10 +135,11 @@ TEST(mesh_ops_modifiers, catalogue_entries_carry_their_parameters_flags_and_text
         std::vector<float> preset_start, preset_end;  // floats, ints, bools in order
     };
     const cRow rows[] = {
-        {9306, "Optimize", {{'i', 0, "Iterations", 1, 0, 8, 1}}, work_mode_custom, 1, 0, 0, true, "Simplifies mesh",
+        {9306, "Optimize", 52, {{'i', 0, "Iterations", 1, 0, 8, 1}}, work_mode_custom, 1, 0, 0, true, "Simplifies mesh",
          {0}, {6}},
         {9303,
          "Unweld",
+         63,
          {{'f', 0, "Z Bias", 0, -10, 10, 1}, {'f', 1, "Q Size", 1, 0, 5, 1}},
          work_mode_per_face,
          0,
@@ -176,6 +151,7 @@ TEST(mesh_ops_modifiers, catalogue_entries_carry_their_parameters_flags_and_text
          {1, 0.5f}},
         {9307,
          "Hardsmooth",
+         64,
          {{'f', 0, "angle thres", 30, 0, 180, 1}, {'b', 0, "weld before (very slow)", 0, 0, 1, 0}},
          work_mode_per_vertex,
          0,
@@ -188,6 +164,7 @@ TEST(mesh_ops_modifiers, catalogue_entries_carry_their_parameters_flags_and_text
          {180, 0}},
         {9302,
          "Weld",
+         65,
          {{'f', 0, "radius", k_smallest, k_smallest, 100, 1}, {'b', 0, "relative", 0, 0, 1, 1}},
          work_mode_per_vertex,
          0,
@@ -202,7 +179,7 @@ TEST(mesh_ops_modifiers, catalogue_entries_carry_their_parameters_flags_and_text
         SCOPED_TRACE(row.name);
         auto m = from_catalogue(row.id);
         ASSERT_NE(m, nullptr);
-        EXPECT_EQ(catalogue_slot(row.id), expected_slot(row.id));
+        EXPECT_TRUE(kind_row_in_slot(row.id, row.slot));
         EXPECT_STREQ(m->name, row.name);
         EXPECT_EQ(m->id, row.id);
         EXPECT_STREQ(m->parent_name, "Mesh");
@@ -220,13 +197,7 @@ TEST(mesh_ops_modifiers, catalogue_entries_carry_their_parameters_flags_and_text
         text256 text;
         EXPECT_STREQ(m->description(text), row.description);
 
-        std::unique_ptr<cModificator> copy(m->clone());
-        EXPECT_EQ(typeid(*copy), typeid(*m));
-        EXPECT_EQ(values(*copy), values(*m));
-        m->help_preset_start();
-        EXPECT_EQ(values(*m), row.preset_start);
-        m->help_preset_end();
-        EXPECT_EQ(values(*m), row.preset_end);
+        expect_clone_and_presets(*m, row.preset_start, row.preset_end);
     }
 }
 
@@ -315,8 +286,8 @@ TEST(mesh_ops_modifiers, unweld_gives_faces_vertices_of_their_own_replacing_or_k
 TEST(mesh_ops_modifiers, unweld_q_size_and_z_bias_shape_each_copy)
 {
     // A unit quad with corner normals +z: centre (0.5, 0.5), half mean
-    // diagonal d = (sqrt 2 + sqrt 2) / 4.
-    const float d = (std::sqrt(2.0f) + std::sqrt(2.0f)) / 4.0f;
+    // diagonal d = (sqrt 2 + sqrt 2) / 4 = 0.7071068.
+    const float d = 0.7071068f;
     struct cRow {
         float z_bias, q_size;
         cVec3 corner0;  // the others follow by symmetry
@@ -372,9 +343,10 @@ TEST(mesh_ops_modifiers, unweld_out_of_memory_fails_and_keeps_the_target)
     cMesh mesh = strip();
     const cMesh before = mesh;
     auto m = from_catalogue(9303);
-    set_mesh_memory_budget(64);
-    m->apply(mesh);
-    set_mesh_memory_budget(0);
+    {
+        cBudget_guard budget(64);
+        m->apply(mesh);
+    }
     EXPECT_EQ(m->failed, 1);
     EXPECT_TRUE(same_geometry(mesh, before));
     ASSERT_EQ(ui.messages().size(), 1u);

@@ -12,6 +12,7 @@
 #include "modifiers/modifier_stack.h"
 #include "modifiers/normals_modifiers.h"
 #include "modifiers/primitives.h"
+#include "param_table.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST(normals_modifiers, catalogue_entries_carry_their_names_parameters_and_texts
         int32_t id;
         const char* name;
         int slot;
-        std::vector<std::pair<const char*, uint8_t>> bools;
+        std::vector<cParam_row> params;
         const char* description;
         const char* category_description;
     };
@@ -78,7 +79,7 @@ TEST(normals_modifiers, catalogue_entries_carry_their_names_parameters_and_texts
         {3001,
          "Normals",
          48,
-         {{"Generate", 1}, {"Flip", 0}, {"Old dirs", 0}, {"QFlip", 0}},
+         {{'b', 0, "Generate", 1, 0, 1}, {'b', 1, "Flip", 0, 0, 1}, {'b', 2, "Old dirs", 0, 0, 1}, {'b', 3, "QFlip", 0, 0, 1}},
          "Use this modificator to generate normals, or to reverse their direction (flip). Use 'Normals' setting at "
          "'Viewport' window to show normals.",
          "Normals is are vectors from every vertices that using in lighting calculation and in some modifitators."},
@@ -107,22 +108,8 @@ TEST(normals_modifiers, catalogue_entries_carry_their_names_parameters_and_texts
         text256 text;
         EXPECT_STREQ(m->description(text), row.description);
         EXPECT_STREQ(m->category_description(text), row.category_description);
-        EXPECT_EQ(m->float_params.count, 0u);
-        EXPECT_EQ(m->int_params.count, 0u);
-        ASSERT_EQ(m->bool_params.count, row.bools.size());
-        for (uint32_t i = 0; i < row.bools.size(); ++i) {
-            EXPECT_STREQ(m->bool_params[i].name, row.bools[i].first) << i;
-            EXPECT_EQ(m->bool_params[i].get(), row.bools[i].second) << i;
-            EXPECT_EQ(m->bool_params[i].min, 0) << i;
-            EXPECT_EQ(m->bool_params[i].max, 1) << i;
-        }
-        int found = 0;
-        for (const cModifier_kind& k : modifier_kinds())
-            if (k.id == row.id) {
-                ++found;
-                EXPECT_EQ(k.catalogue_slot, row.slot);
-            }
-        EXPECT_EQ(found, 1);
+        expect_params(*m, row.params);
+        EXPECT_TRUE(kind_row_in_slot(row.id, row.slot));
     }
 }
 

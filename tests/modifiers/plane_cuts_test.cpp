@@ -19,6 +19,8 @@
 #include "support/mesh_checks.h"
 #include "support/recorders.h"
 #include "param_table.h"
+#include "support/test_meshes.h"
+#include "support/thread_count_guard.h"
 
 using cutting_fixtures::segmented_box;
 
@@ -157,13 +159,7 @@ TEST(plane_cuts_params, registry_slots_and_descriptions)
                          {9406, 0, "Add sections to mesh"}};
     for (const cRow& r : rows) {
         SCOPED_TRACE(r.id);
-        int found = 0;
-        for (const cModifier_kind& k : modifier_kinds())
-            if (k.id == r.id) {
-                ++found;
-                EXPECT_EQ(k.catalogue_slot, r.slot);
-            }
-        EXPECT_EQ(found, 1);
+        EXPECT_TRUE(kind_row_in_slot(r.id, r.slot));
         if (!r.description) continue;
         auto m = made(r.id);
         char buffer[256] = "unchanged";
@@ -433,9 +429,9 @@ TEST(plane_cuts_elongate, stretch_gives_the_same_bytes_on_one_and_all_threads)
     ASSERT_GT(input.vertex_count(), 512u);
     cCoord_frame f = frame_at({0.1f, -0.05f, 0.07f});
     f.rotate_own_axes(20.0f, 35.0f, 10.0f);
-    const int saved = omp_get_max_threads();
+    cThread_count_guard guard;
     std::vector<cMesh> results;
-    for (int threads : {1, std::max(2, saved)}) {
+    for (int threads : {1, std::max(2, guard.saved)}) {
         omp_set_num_threads(threads);
         cMesh mesh = input;
         auto m = elongate(f, {0.3f, -0.2f, 0.6f}, {0.1f, 0, -0.2f}, false, false);
@@ -443,7 +439,6 @@ TEST(plane_cuts_elongate, stretch_gives_the_same_bytes_on_one_and_all_threads)
         EXPECT_EQ(m->failed, 0);
         results.push_back(std::move(mesh));
     }
-    omp_set_num_threads(saved);
     EXPECT_TRUE(same_geometry(results[0], results[1]));
     EXPECT_FALSE(same_positions_and_faces(results[0], input));
 }
@@ -579,9 +574,10 @@ TEST(plane_cuts_faults, out_of_memory_keeps_the_target_and_fails)
             SCOPED_TRACE(std::string(r.what) + " budget " + std::to_string(budget));
             cRecording_ui_services ui;
             cMesh mesh = box;
-            set_mesh_memory_budget(budget);
-            r.m->apply(mesh);
-            set_mesh_memory_budget(0);
+            {
+                cBudget_guard low_budget(budget);
+                r.m->apply(mesh);
+            }
             if (r.m->failed) {
                 EXPECT_TRUE(same_geometry(mesh, box));
                 EXPECT_EQ(ui.messages().size(), 1u);
@@ -598,9 +594,10 @@ TEST(plane_cuts_faults, out_of_memory_keeps_the_target_and_fails)
     cRecording_ui_services ui;
     cMesh mesh = points_at_z({-0.2f, 0.2f});
     auto m = elongate(cCoord_frame(), {0, 0, 0.5f}, {0, 0, 0}, true, false);
-    set_mesh_memory_budget(64);
-    m->apply(mesh);
-    set_mesh_memory_budget(0);
+    {
+        cBudget_guard budget(64);
+        m->apply(mesh);
+    }
     EXPECT_EQ(m->failed, 0);
     EXPECT_NEAR(mesh.vertices[1].position.z, 0.45f, 1e-6f);
     EXPECT_TRUE(ui.messages().empty());

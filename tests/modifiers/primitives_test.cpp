@@ -168,15 +168,7 @@ TEST(primitive_modifiers, registry_entries_carry_their_names_parameters_and_text
 TEST(primitive_modifiers, catalogue_slots_and_the_unlisted_circle)
 {
     const std::pair<int32_t, int> expected[] = {{1004, 1}, {1005, 2}, {1002, 4}, {1003, 5}, {1001, 0}};
-    for (const auto& [id, slot] : expected) {
-        int found = 0;
-        for (const cModifier_kind& k : modifier_kinds())
-            if (k.id == id) {
-                ++found;
-                EXPECT_EQ(k.catalogue_slot, slot) << id;
-            }
-        EXPECT_EQ(found, 1) << id;
-    }
+    for (const auto& [id, slot] : expected) EXPECT_TRUE(kind_row_in_slot(id, slot));
     EXPECT_EQ(g_modifier_catalogue().clone_by_id(1001), nullptr);
 }
 
@@ -834,9 +826,10 @@ TEST(primitive_modifiers, running_out_of_memory_fails_and_leaves_the_target)
         cMDF_create_plane plane(id, 1.0f, 1.0f, 1, 1);
         cMesh target = built(plane);
         const cMesh before(target);
-        set_mesh_memory_budget(64);
-        m->apply(target);
-        set_mesh_memory_budget(0);
+        {
+            cBudget_guard budget(64);
+            m->apply(target);
+        }
         EXPECT_EQ(m->failed, 1);
         ++failures;
         ASSERT_EQ(target.vertex_count(), before.vertex_count());

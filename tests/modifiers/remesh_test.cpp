@@ -17,6 +17,7 @@
 #include "modifiers/catalogue.h"
 #include "modifiers/progress_info.h"
 #include "modifiers/remesh.h"
+#include "param_table.h"
 #include "support/mesh_checks.h"
 #include "support/recorders.h"
 #include "test_kinds.h"
@@ -156,45 +157,15 @@ TEST_F(remesh, parameters_flags_presets_and_texts_match_the_catalogue_entry)
     EXPECT_EQ(m->align_to_box, 1);
     EXPECT_EQ(m->grid_keeps_vertices, 1);
     EXPECT_EQ(m->grid_full_triangles, 1);
-    const struct {
-        char list;
-        uint32_t index;
-        const char* name;
-        float value, min, max;
-    } rows[] = {
-        {'i', 0, "Divs (resolution)", 64, 4, 256}, {'i', 1, "relax iters", 5, 0, 16},
-        {'b', 0, "colors", 0, 0, 1},               {'b', 1, "2 passes", 0, 0, 1},
-        {'b', 2, "projection", 0, 0, 1},           {'f', 0, "relax", 0.5f, 0, 2},
-        {'f', 1, "z melt", 0, 0, 1},               {'f', 2, "slime (local-x)", 0, 0, 1},
-        {'f', 3, "slime (local-y) ", 0, 0, 1},     {'f', 4, "slime (local-z)", 0, 0, 1},
-        {'f', 5, "drill (local-x)", 0, 0, 1},      {'f', 6, "drill (local-y)", 0, 0, 1},
-        {'f', 7, "drill (local-z)", 0, 0, 1},
-    };
-    EXPECT_EQ(m->int_params.count, 2u);
-    EXPECT_EQ(m->bool_params.count, 3u);
-    EXPECT_EQ(m->float_params.count, 8u);
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.name);
-        if (r.list == 'i') {
-            const cParam_int& p = m->int_params[r.index];
-            EXPECT_STREQ(p.name, r.name);
-            EXPECT_EQ(p.get(), static_cast<int32_t>(r.value));
-            EXPECT_EQ(p.min, static_cast<int32_t>(r.min));
-            EXPECT_EQ(p.max, static_cast<int32_t>(r.max));
-        } else if (r.list == 'b') {
-            const cParam_bool& p = m->bool_params[r.index];
-            EXPECT_STREQ(p.name, r.name);
-            EXPECT_EQ(p.get(), static_cast<uint8_t>(r.value));
-            EXPECT_EQ(p.min, static_cast<uint8_t>(r.min));
-            EXPECT_EQ(p.max, static_cast<uint8_t>(r.max));
-        } else {
-            const cParam_float& p = m->float_params[r.index];
-            EXPECT_STREQ(p.name, r.name);
-            EXPECT_EQ(p.get(), r.value);
-            EXPECT_EQ(p.min, r.min);
-            EXPECT_EQ(p.max, r.max);
-        }
-    }
+    expect_params(*m, {
+                          {'i', 0, "Divs (resolution)", 64, 4, 256}, {'i', 1, "relax iters", 5, 0, 16},
+                          {'b', 0, "colors", 0, 0, 1},               {'b', 1, "2 passes", 0, 0, 1},
+                          {'b', 2, "projection", 0, 0, 1},           {'f', 0, "relax", 0.5f, 0, 2},
+                          {'f', 1, "z melt", 0, 0, 1},               {'f', 2, "slime (local-x)", 0, 0, 1},
+                          {'f', 3, "slime (local-y) ", 0, 0, 1},     {'f', 4, "slime (local-z)", 0, 0, 1},
+                          {'f', 5, "drill (local-x)", 0, 0, 1},      {'f', 6, "drill (local-y)", 0, 0, 1},
+                          {'f', 7, "drill (local-z)", 0, 0, 1},
+                      });
     m->setup_param_conditions();
     EXPECT_EQ(m->bool_params[0].conditions.enabled, 0);
     EXPECT_EQ(m->bool_params[1].conditions.enabled, 0);
@@ -458,9 +429,10 @@ TEST_F(remesh, a_grid_beyond_the_budget_posts_once_and_leaves_the_target_bit_ide
     add_path(mesh);
     const std::vector<uint8_t> before = mesh_bits(mesh);
     // The trial at 64 divisions fits; a grid of thousands of cells per axis does not.
-    set_mesh_memory_budget(8u << 20);
-    remesh_to_vertex_count(mesh, 1000000000, false, false, false, 0.5f, 0, false);
-    set_mesh_memory_budget(0);
+    {
+        cBudget_guard budget(8u << 20);
+        remesh_to_vertex_count(mesh, 1000000000, false, false, false, 0.5f, 0, false);
+    }
     EXPECT_EQ(texts(ui), std::vector<std::string>{k_message_vertex_memory});
     EXPECT_EQ(mesh_bits(mesh), before);
 }

@@ -16,6 +16,7 @@
 #include "modifiers/smoothing.h"
 #include "support/test_meshes.h"
 #include "param_table.h"
+#include "support/thread_count_guard.h"
 
 namespace {
 
@@ -75,35 +76,8 @@ bool has_position(const cMesh& m, const cVec3& p)
 
 // ---- golden tables ----
 
-// The values of the three lists in order, bools and ints as floats.
-std::vector<float> values(const cModificator& m)
-{
-    std::vector<float> v;
-    for (const cParam_float& p : m.float_params.records) v.push_back(p.get());
-    for (const cParam_int& p : m.int_params.records) v.push_back(static_cast<float>(p.get()));
-    for (const cParam_bool& p : m.bool_params.records) v.push_back(p.get());
-    return v;
-}
-
 const char* const k_connected_text =
     "Smoothes or moves apart vertices connected to each other. Use to highlight the details.";
-
-// The registry row's catalogue slot of a kind (-1 without a row).
-int catalogue_slot(int32_t id)
-{
-    for (const cModifier_kind& k : modifier_kinds())
-        if (k.id == id) return k.catalogue_slot;
-    return -1;
-}
-
-// The slots of these kinds in the add-modifier panels.
-int expected_slot(int32_t id)
-{
-    const int32_t table[][2] = {{2201, 32}, {2203, 33}, {2204, 34}, {2251, 35}, {2202, 36}};
-    for (const auto& row : table)
-        if (row[0] == id) return row[1];
-    return 0;
-}
 
 } // namespace
 
@@ -112,6 +86,7 @@ TEST(smoothing_modifiers, catalogue_entries_carry_their_parameters_modes_and_tex
     struct cRow {
         int32_t id;
         const char* name;
+        int slot;  // in the add-modifier panels
         std::vector<cParam_row> params;
         uint8_t work_mode, weld_before;
         const char* description;
@@ -120,6 +95,7 @@ TEST(smoothing_modifiers, catalogue_entries_carry_their_parameters_modes_and_tex
     const cRow rows[] = {
         {2201,
          "Sharp/Relax|OUTDATED",
+         32,
          {{'f', 0, "Sharp/Relax", 0, -0.5f, 1}, {'i', 0, "Iterations", 1, 0, 16}},
          work_mode_connected_vertices,
          0,
@@ -128,6 +104,7 @@ TEST(smoothing_modifiers, catalogue_entries_carry_their_parameters_modes_and_tex
          {1.5f, 1}},
         {2203,
          "Relax",
+         33,
          {{'f', 0, "Relax", 0, 0, 1},
           {'i', 0, "Iterations", 1, 0, 16},
           {'b', 0, "Weld subparts before relax (slow)", 0, 0, 1}},
@@ -138,6 +115,7 @@ TEST(smoothing_modifiers, catalogue_entries_carry_their_parameters_modes_and_tex
          {1.5f, 1, 1}},
         {2204,
          "Crease",
+         34,
          {{'f', 0, "Crease", 0.25f, 0, 0.5f}, {'i', 0, "Iterations", 4, 0, 16}},
          work_mode_custom,
          1,
@@ -146,6 +124,7 @@ TEST(smoothing_modifiers, catalogue_entries_carry_their_parameters_modes_and_tex
          {0.5f, 5}},
         {2251,
          "Topology Relax",
+         35,
          {{'f', 0, "Value", 1, -1, 1}, {'f', 1, "Threshold", 0.9f, 0, 1}, {'i', 0, "Iterations", 8, 0, 16}},
          work_mode_connected_vertices,
          0,
@@ -154,6 +133,7 @@ TEST(smoothing_modifiers, catalogue_entries_carry_their_parameters_modes_and_tex
          {1.5f, 0.9f, 8}},
         {2202,
          "Sharp/Relax|volume",
+         36,
          {{'f', 0, "Relative radius", 0.015f, 0.01f, 0.5f}, {'f', 1, "Sharp/Relax", 0, -1, 1}},
          work_mode_near_vertices,
          0,
@@ -166,7 +146,7 @@ TEST(smoothing_modifiers, catalogue_entries_carry_their_parameters_modes_and_tex
         SCOPED_TRACE(row.name);
         auto m = from_catalogue(row.id);
         ASSERT_NE(m, nullptr);
-        EXPECT_EQ(catalogue_slot(row.id), expected_slot(row.id));
+        EXPECT_TRUE(kind_row_in_slot(row.id, row.slot));
         EXPECT_STREQ(m->name, row.name);
         EXPECT_EQ(m->id, row.id);
         EXPECT_STREQ(m->parent_name, "Deform");
@@ -185,13 +165,7 @@ TEST(smoothing_modifiers, catalogue_entries_carry_their_parameters_modes_and_tex
         EXPECT_STREQ(m->description(text), row.description);
         EXPECT_STREQ(m->category_description(text), "Deforms mesh:");
 
-        std::unique_ptr<cModificator> copy(m->clone());
-        EXPECT_EQ(typeid(*copy), typeid(*m));
-        EXPECT_EQ(values(*copy), values(*m));
-        m->help_preset_start();
-        EXPECT_EQ(values(*m), row.preset_start);
-        m->help_preset_end();
-        EXPECT_EQ(values(*m), row.preset_end);
+        expect_clone_and_presets(*m, row.preset_start, row.preset_end);
     }
 }
 
@@ -244,9 +218,9 @@ TEST(smoothing_modifiers, sharp_relax_outdated_at_1_puts_each_vertex_at_its_conn
             expected[v] = mean * 0.7f + before[v] * 0.3f;
         }
     }
-    const int saved = omp_get_max_threads();
+    cThread_count_guard guard;
     std::vector<cMesh> results;
-    for (int threads : {1, std::max(saved, 4)}) {
+    for (int threads : {1, std::max(guard.saved, 4)}) {
         omp_set_num_threads(threads);
         auto m = from_catalogue(2201);
         m->float_params[0].set(0.7f);
@@ -257,7 +231,6 @@ TEST(smoothing_modifiers, sharp_relax_outdated_at_1_puts_each_vertex_at_its_conn
         EXPECT_EQ(m->failed, 0);
         results.push_back(mesh);
     }
-    omp_set_num_threads(saved);
     ASSERT_EQ(results[0].vertices.size(), results[1].vertices.size());
     EXPECT_EQ(std::memcmp(results[0].vertices.data(), results[1].vertices.data(),
                           results[0].vertices.size() * sizeof(cMesh_vertex)),
@@ -296,8 +269,7 @@ TEST(smoothing_modifiers, topology_relax_position_is_the_mean_of_opposite_pair_m
     // (1 iteration), not for t = 0.9^(1/8) = 0.98692.
     const float s = std::sqrt(1.0f - 0.95f * 0.95f);
     const cVec3 a{-1, 0, 0}, b{2 * 0.95f, 2 * s, 0};
-    cVec3 ab;
-    vec3_midpoint(ab, a, b);
+    const cVec3 ab{0.45f, 0.3122499f, 0};  // their midpoint: s = sqrt(0.0975) = 0.3122499
     const std::vector<cVec3> cross = {{-1, 0, 0}, {3, 0, 0}, {0, -1, 0}, {0, 1, 0}};
     const cRow rows[] = {
         // Pairs (-1,0,0)/(3,0,0) -> (1,0,0) and (0,-1,0)/(0,1,0) -> (0,0,0).
@@ -363,16 +335,15 @@ TEST(smoothing_modifiers, topology_relax_gives_the_same_result_on_one_and_all_th
 {
     auto height = [](int i, int j) { return static_cast<float>((i * 5 + j * 3) % 7) * 0.01f; };
     const cMesh start = grid(40, height);
-    const int saved = omp_get_max_threads();
+    cThread_count_guard guard;
     std::vector<cMesh> results;
-    for (int threads : {1, std::max(saved, 4)}) {
+    for (int threads : {1, std::max(guard.saved, 4)}) {
         omp_set_num_threads(threads);
         cMDF_relax_topo m(0.8f, 4, 0.5f);
         cMesh mesh = start;
         m.apply(mesh);
         results.push_back(mesh);
     }
-    omp_set_num_threads(saved);
     ASSERT_EQ(results[0].vertices.size(), start.vertices.size());
     EXPECT_EQ(std::memcmp(results[0].vertices.data(), results[1].vertices.data(),
                           start.vertices.size() * sizeof(cMesh_vertex)),

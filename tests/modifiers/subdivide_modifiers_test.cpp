@@ -60,23 +60,6 @@ std::vector<bool> bits(const cBit_vector& b)
     return r;
 }
 
-// The values of the three lists in order, bools and ints as floats.
-std::vector<float> values(const cModificator& m)
-{
-    std::vector<float> v;
-    for (const cParam_float& p : m.float_params.records) v.push_back(p.get());
-    for (const cParam_int& p : m.int_params.records) v.push_back(static_cast<float>(p.get()));
-    for (const cParam_bool& p : m.bool_params.records) v.push_back(p.get());
-    return v;
-}
-
-int catalogue_slot(int32_t id)
-{
-    for (const cModifier_kind& k : modifier_kinds())
-        if (k.id == id) return k.catalogue_slot;
-    return -1;
-}
-
 std::vector<cVec3> sorted_positions(const cMesh& m)
 {
     std::vector<cVec3> p;
@@ -122,7 +105,7 @@ TEST(subdivide_modifiers, catalogue_entries_declare_the_golden_parameter_tables)
         SCOPED_TRACE(row.name);
         auto m = from_catalogue(row.id);
         ASSERT_NE(m, nullptr);
-        EXPECT_EQ(catalogue_slot(row.id), row.slot);
+        EXPECT_TRUE(kind_row_in_slot(row.id, row.slot));
         EXPECT_STREQ(m->name, row.name);
         EXPECT_STREQ(m->parent_name, "Mesh");
         EXPECT_EQ(m->work_mode, row.work_mode);
@@ -131,18 +114,12 @@ TEST(subdivide_modifiers, catalogue_entries_declare_the_golden_parameter_tables)
         expect_params(*m, row.params);
         text256 text;
         EXPECT_STREQ(m->description(text), row.description);
-        std::unique_ptr<cModificator> copy(m->clone());
-        EXPECT_EQ(typeid(*copy), typeid(*m));
-        EXPECT_EQ(values(*copy), values(*m));
-        m->help_preset_start();
-        EXPECT_EQ(values(*m), row.preset_start);
-        m->help_preset_end();
-        EXPECT_EQ(values(*m), row.preset_end);
+        expect_clone_and_presets(*m, row.preset_start, row.preset_end);
     }
     // The constructor takes (Iterations, Weld, Relax, Adaptive, Chamfer).
     const cMDF_mesh_tesselate built(2, false, true, true, 0.5f);
-    EXPECT_EQ(values(built), (std::vector<float>{0.5f, 2, 0, 1, 1}));
-    EXPECT_EQ(values(cMDF_mesh_tesselate(1, true, true, false, 0.0f)), values(*from_catalogue(9301)));
+    EXPECT_EQ(param_values(built), (std::vector<float>{0.5f, 2, 0, 1, 1}));
+    EXPECT_EQ(param_values(cMDF_mesh_tesselate(1, true, true, false, 0.0f)), param_values(*from_catalogue(9301)));
 }
 
 TEST(subdivide_modifiers, parameter_conditions_tie_relax_to_weld_and_chamfer_to_two_iterations_without_relax)
@@ -374,9 +351,10 @@ TEST(subdivide_modifiers, a_pass_refused_by_the_budget_ends_the_passes_without_r
     cRecording_ui_services ui;
     cMesh m = flat_grid(1);
     cMDF_mesh_tesselate runaway(20, true, true, false, 0.0f);
-    set_mesh_memory_budget(12000);
-    runaway.apply(m);
-    set_mesh_memory_budget(0);
+    {
+        cBudget_guard budget(12000);
+        runaway.apply(m);
+    }
     EXPECT_EQ(runaway.failed, 1);
     // The three passes stay, without a Relax after the refused one.
     EXPECT_TRUE(same_geometry(m, reference));

@@ -15,8 +15,10 @@
 #include "modifiers/catalogue.h"
 #include "modifiers/modifier_stack.h"
 #include "modifiers/surface_builders.h"
+#include "param_table.h"
 #include "support/mesh_checks.h"
 #include "support/test_meshes.h"
+#include "support/thread_count_guard.h"
 
 namespace {
 
@@ -73,31 +75,10 @@ TEST(to_surface, declares_its_identity_and_parameter_table)
     EXPECT_TRUE(s.needs_smooth_normals_after());
     EXPECT_EQ(cMDF_create_surface(7, true, false, 2, false).normals_30, 0);
 
-    struct Int_row {
-        uint32_t index;
-        const char* name;
-        int32_t value, min, max;
-    } ints[] = {{0, "optimization thres", 7, 1, 30}, {1, "holes", 2, 0, 2}};
-    ASSERT_EQ(s.int_params.count, 2u);
-    for (const Int_row& r : ints) {
-        EXPECT_STREQ(s.int_params[r.index].name, r.name);
-        EXPECT_EQ(s.int_params[r.index].get(), r.value) << r.name;
-        EXPECT_EQ(s.int_params[r.index].min, r.min) << r.name;
-        EXPECT_EQ(s.int_params[r.index].max, r.max) << r.name;
-    }
-    struct Bool_row {
-        uint32_t index;
-        const char* name;
-        uint8_t value;
-    } bools[] = {{0, "smooth", 1}, {1, "loop", 0}};
-    ASSERT_EQ(s.bool_params.count, 2u);
-    for (const Bool_row& r : bools) {
-        EXPECT_STREQ(s.bool_params[r.index].name, r.name);
-        EXPECT_EQ(s.bool_params[r.index].get(), r.value) << r.name;
-        EXPECT_EQ(s.bool_params[r.index].min, 0);
-        EXPECT_EQ(s.bool_params[r.index].max, 1);
-    }
-    EXPECT_EQ(s.float_params.count, 0u);
+    expect_params(s, {{'i', 0, "optimization thres", 7, 1, 30},
+                      {'i', 1, "holes", 2, 0, 2},
+                      {'b', 0, "smooth", 1, 0, 1},
+                      {'b', 1, "loop", 0, 0, 1}});
 
     std::unique_ptr<cModificator> copy(s.clone());
     ASSERT_NE(copy, nullptr);
@@ -107,13 +88,7 @@ TEST(to_surface, declares_its_identity_and_parameter_table)
 
 TEST(to_surface, is_registered_but_not_listed)
 {
-    int found = 0;
-    for (const cModifier_kind& k : modifier_kinds())
-        if (k.id == 1021) {
-            ++found;
-            EXPECT_EQ(k.catalogue_slot, 0);
-        }
-    EXPECT_EQ(found, 1);
+    EXPECT_TRUE(kind_row_in_slot(1021, 0));
     EXPECT_EQ(g_modifier_catalogue().clone_by_id(1021), nullptr);
     std::unique_ptr<cModificator> made(create_modifier(1021));
     ASSERT_NE(made, nullptr);
@@ -405,13 +380,11 @@ TEST(tubes_along_paths, match_single_tubes_in_path_order_and_any_thread_count)
     cMulti_path many;
     for (int i = 0; i < 100; ++i) many.paths.push_back(straight_path(0, 2.0f * static_cast<float>(i), 4));
     const cTube_options random_ends{.ends = true, .end_length = 1.0f, .random = true};
-    const int threads = omp_get_max_threads();
     cMesh serial, parallel;
     {
         cSeeded_random seed(1234);
-        omp_set_num_threads(1);
+        cThread_count_guard one_thread(1);
         serial = tubes(many, random_ends);
-        omp_set_num_threads(threads);
     }
     {
         cSeeded_random seed(1234);

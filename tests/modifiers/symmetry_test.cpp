@@ -23,6 +23,7 @@
 #include "support/mesh_checks.h"
 #include "support/test_meshes.h"
 #include "param_table.h"
+#include "support/thread_count_guard.h"
 
 namespace {
 
@@ -484,12 +485,11 @@ TEST(symmetry_modifier, the_result_is_the_same_on_one_thread_and_on_all)
     const cMesh input = grid(48);  // 2304 vertices, parallel passes
     auto m = symmetry(true, false, false, 1, 2, 3, 0.7f);
     m->gizmo = turned_frame();
-    const int previous = omp_get_max_threads();
+    cThread_count_guard guard;
     omp_set_num_threads(1);
     const cMesh serial = symmetric(input, *m);
     omp_set_num_threads(std::max(2, omp_get_num_procs()));
     const cMesh parallel = symmetric(input, *m);
-    omp_set_num_threads(previous);
     ASSERT_EQ(serial.vertices.size(), 12 * input.vertices.size());
     EXPECT_TRUE(same_geometry(serial, parallel));
 }
@@ -533,9 +533,10 @@ TEST(symmetry_modifier, copies_that_do_not_fit_leave_the_target_and_post_the_mes
         cRecording_ui_services ui;
         auto m = symmetry(true, false, false, r.radials[0], r.radials[1], r.radials[2]);
         cMesh mesh(r.input);
-        set_mesh_memory_budget(r.budget);
-        m->apply(mesh);
-        set_mesh_memory_budget(0);
+        {
+            cBudget_guard budget(r.budget);
+            m->apply(mesh);
+        }
         EXPECT_EQ(m->failed, 1);
         EXPECT_TRUE(same_geometry(mesh, r.input));
         EXPECT_TRUE(m->output.vertices.empty());
@@ -645,7 +646,7 @@ TEST(symmetry_slicing, the_kept_wedge_and_its_copies_cover_the_turn_exactly_once
 
 TEST(symmetry_slicing, a_sliced_x_mirror_of_an_off_centre_box_is_closed_after_the_weld)
 {
-    if (!kind_registered(9402)) GTEST_SKIP() << "the Slice kind (9402) is not registered in this build";
+    ASSERT_TRUE(kind_registered(9402)) << "the Slice kind (9402), which the slicing uses, is not registered";
     const cMesh box = closed_box({-0.25f, 0, 0}, {0.75f, 1, 1});
     for (bool inverted : {false, true}) {
         SCOPED_TRACE(inverted);
@@ -661,7 +662,7 @@ TEST(symmetry_slicing, a_sliced_x_mirror_of_an_off_centre_box_is_closed_after_th
 
 TEST(symmetry_repeaters, arrsymm_repeats_the_z_mirror_along_the_gizmo_z_axis)
 {
-    if (!kind_registered(9402)) GTEST_SKIP() << "the Slice kind (9402) is not registered in this build";
+    ASSERT_TRUE(kind_registered(9402)) << "the Slice kind (9402), which the slicing uses, is not registered";
     const cMesh box = closed_box({0, 0, 0}, {1, 1, 1});
     auto m = from_catalogue(8004);  // 3 segments, distance 0.1 of the height
     cMesh mesh(box);
@@ -702,9 +703,10 @@ TEST(symmetry_repeaters, a_failing_symmetry_leaves_the_target_as_it_was)
         m->int_params[0].set(16);
         if (id == 8005) m->float_params[2].set(0.5f);
         cMesh mesh(box);
-        set_mesh_memory_budget(40 * sizeof(cMesh_vertex));
-        m->apply(mesh);
-        set_mesh_memory_budget(0);
+        {
+            cBudget_guard budget(40 * sizeof(cMesh_vertex));
+            m->apply(mesh);
+        }
         EXPECT_EQ(m->failed, 1);
         EXPECT_TRUE(same_geometry(mesh, box));
         const std::vector<cRecorded_message> messages = ui.messages();
@@ -715,7 +717,7 @@ TEST(symmetry_repeaters, a_failing_symmetry_leaves_the_target_as_it_was)
 
 TEST(symmetry_help, the_help_sample_is_a_small_box_moved_by_one_along_x)
 {
-    if (!kind_registered(1003)) GTEST_SKIP() << "the Box kind (1003) is not registered in this build";
+    ASSERT_TRUE(kind_registered(1003)) << "the Box kind (1003), which makes the help sample, is not registered";
     auto m = from_catalogue(8002);
     cMesh sample = closed_box({5, 5, 5}, {6, 6, 6});  // emptied first
     m->make_help_input(sample);

@@ -1,8 +1,9 @@
 #pragma once
 // Test-only modifier kinds and helpers for the modifier tests: kinds that
 // shift points, count and record what the passes hand them, average their
-// neighbours, build output, press Esc or throw on demand; a fake of the
-// modifier services; meshes and a bit-exact picture of a mesh.
+// neighbours, build output, press Esc or throw on demand, or note whether a
+// kind ran inside a parallel region; a fake of the modifier services; meshes
+// and a bit-exact picture of a mesh.
 #include <gtest/gtest.h>
 #include <omp.h>
 
@@ -24,6 +25,7 @@
 #include "modifiers/modificator.h"
 #include "modifiers/modifier_services.h"
 #include "support/test_meshes.h"
+#include "support/thread_count_guard.h"
 
 namespace test_kinds {
 
@@ -159,17 +161,23 @@ public:
     }
 };
 
-// The OpenMP thread count, restored at the end of a test.
-class cThread_count_guard {
-public:
-    cThread_count_guard() : saved_(omp_get_max_threads()) {}
-    ~cThread_count_guard() { omp_set_num_threads(saved_); }
-
-private:
-    int saved_;
-};
+// The shared guard, under this namespace's name too.
+using ::cThread_count_guard;
 
 // ---- kinds ---------------------------------------------------------------------------
+
+// Kind, noting whether any vertex was processed inside a parallel region.
+template <typename Kind>
+class cParallel_probe : public Kind {
+public:
+    cModificator* clone() const override { return new cParallel_probe(*this); }
+    void process_vertex(cMesh_vertex& v) override
+    {
+        if (omp_in_parallel()) in_parallel->store(true);
+        Kind::process_vertex(v);
+    }
+    std::shared_ptr<std::atomic<bool>> in_parallel = std::make_shared<std::atomic<bool>>(false);
+};
 
 // What the recording kinds saw; shared by a kind and its clones.
 struct cPass_log {

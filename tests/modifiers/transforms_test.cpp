@@ -424,13 +424,11 @@ protected:
     // The budget is lowered for the apply alone: building meshes needs it.
     static void apply_without_memory(cModificator& m, cMesh& mesh)
     {
-        set_mesh_memory_budget(16);
+        cBudget_guard budget(16);
         m.apply(mesh);
-        set_mesh_memory_budget(0);
     }
     void TearDown() override
     {
-        set_mesh_memory_budget(0);
         note_escape_key(false);
         escape_key_down();
     }

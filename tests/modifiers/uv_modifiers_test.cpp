@@ -14,7 +14,10 @@
 #include "modifiers/catalogue.h"
 #include "modifiers/modifier_services.h"
 #include "modifiers/uv_modifiers.h"
+#include "param_table.h"
 #include "support/test_meshes.h"
+#include "support/thread_count_guard.h"
+#include "test_kinds.h"
 
 namespace {
 
@@ -90,25 +93,22 @@ void expect_uv(const std::array<float, 2>& uv, float u, float v, const char* wha
 
 TEST(uv_modifiers, kinds_carry_their_names_parameters_and_texts)
 {
-    struct Param {
-        const char* name;
-        float value, min, max;
-    };
     struct Row {
         int32_t id;
         const char* name;
-        std::vector<Param> floats;
+        std::vector<cParam_row> params;
         int help_input_kind;
         bool size_is_radius;
         const char* description;
     };
     const Row rows[] = {
-        {9101, "UV Map Plane", {{"x scale", 1, 0, 1}, {"y scale", 1, 0, 1}}, 1, false, "using plane projection."},
+        {9101, "UV Map Plane", {{'f', 0, "x scale", 1, 0, 1}, {'f', 1, "y scale", 1, 0, 1}}, 1, false,
+         "using plane projection."},
         {9102, "UV Map Sphere", {}, 1, false, "using spherical projection."},
-        {9103, "UV Map Box", {{"x scale", 1, 0, 1}, {"y scale", 1, 0, 1}, {"z scale", 1, 0, 1}}, 1, false,
-         "using box projection."},
-        {9104, "UV Map Cylinder", {{"height", 1, 0, 1}}, 4, false, "using cylinder projection."},
-        {9130, "UV to CRD", {{"radius", 100, 0, 100}, {"mix", 1, 0, 1}}, 1, true,
+        {9103, "UV Map Box", {{'f', 0, "x scale", 1, 0, 1}, {'f', 1, "y scale", 1, 0, 1}, {'f', 2, "z scale", 1, 0, 1}},
+         1, false, "using box projection."},
+        {9104, "UV Map Cylinder", {{'f', 0, "height", 1, 0, 1}}, 4, false, "using cylinder projection."},
+        {9130, "UV to CRD", {{'f', 0, "radius", 100, 0, 100}, {'f', 1, "mix", 1, 0, 1}}, 1, true,
          "turn UV coordites to 3D space coordinates."},
         {9140, "UV Matcap", {}, 1, false, ""},
     };
@@ -134,15 +134,7 @@ TEST(uv_modifiers, kinds_carry_their_names_parameters_and_texts)
         text256 text;
         EXPECT_STREQ(m->description(text), row.description);
         EXPECT_STREQ(m->category_description(text), "Work with texture coordinates:");
-        EXPECT_EQ(m->bool_params.count, 0u);
-        EXPECT_EQ(m->int_params.count, 0u);
-        ASSERT_EQ(m->float_params.count, row.floats.size());
-        for (uint32_t i = 0; i < row.floats.size(); ++i) {
-            EXPECT_STREQ(m->float_params[i].name, row.floats[i].name) << i;
-            EXPECT_EQ(m->float_params[i].get(), row.floats[i].value) << i;
-            EXPECT_EQ(m->float_params[i].min, row.floats[i].min) << i;
-            EXPECT_EQ(m->float_params[i].max, row.floats[i].max) << i;
-        }
+        expect_params(*m, row.params);
         if (row.size_is_radius)
             EXPECT_EQ(m->size_param(), m->float_params[0].value_ptr);
         else
@@ -152,15 +144,7 @@ TEST(uv_modifiers, kinds_carry_their_names_parameters_and_texts)
 
 TEST(uv_modifiers, none_is_listed_in_the_catalogue)
 {
-    for (int32_t id : k_uv_ids) {
-        int rows = 0;
-        for (const cModifier_kind& k : modifier_kinds())
-            if (k.id == id) {
-                ++rows;
-                EXPECT_EQ(k.catalogue_slot, 0) << id;
-            }
-        EXPECT_EQ(rows, 1) << id;
-    }
+    for (int32_t id : k_uv_ids) EXPECT_TRUE(kind_row_in_slot(id, 0));
 }
 
 TEST(uv_modifiers, constructors_store_their_scales_and_frames)
@@ -214,21 +198,16 @@ TEST(uv_modifiers, size_scaling_and_help_presets_touch_their_own_parameters)
         {9130, {200, 1}, {100, 1}, {100, 1}},  // the radius through size_param; "mix" stays
         {9140, {}, {}, {}},
     };
-    auto values = [](const cModificator& m) {
-        std::vector<float> v;
-        for (const cParam_float& p : m.float_params.records) v.push_back(p.get());
-        return v;
-    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
         auto m = made(row.id);
         m->scale_size_params(2.0f);
-        EXPECT_EQ(values(*m), row.scaled_by_2);
+        EXPECT_EQ(param_values(*m), row.scaled_by_2);
         m = made(row.id);
         m->help_preset_start();
-        EXPECT_EQ(values(*m), row.start);
+        EXPECT_EQ(param_values(*m), row.start);
         m->help_preset_end();
-        EXPECT_EQ(values(*m), row.end);
+        EXPECT_EQ(param_values(*m), row.end);
     }
 }
 
@@ -432,18 +411,7 @@ TEST(uv_modifiers, projections_write_only_the_texture_coordinates)
 
 namespace {
 
-// A kind that notes whether any vertex was processed inside a parallel region.
-template <typename Kind>
-class cParallel_probe : public Kind {
-public:
-    cModificator* clone() const override { return new cParallel_probe(*this); }
-    void process_vertex(cMesh_vertex& v) override
-    {
-        if (omp_in_parallel()) in_parallel->store(true);
-        Kind::process_vertex(v);
-    }
-    std::shared_ptr<std::atomic<bool>> in_parallel = std::make_shared<std::atomic<bool>>(false);
-};
+using test_kinds::cParallel_probe;
 
 struct cRun {
     std::vector<cMesh_vertex> vertices;
@@ -473,13 +441,12 @@ template <typename Kind>
 void expect_thread_count_independent(const cMesh& source)
 {
     SCOPED_TRACE(Kind().name);
-    const int saved = omp_get_max_threads();
+    cThread_count_guard guard;
     const int all = omp_get_num_procs() > 1 ? omp_get_num_procs() : 4;
     const cRun serial = run_with_threads<Kind>(source, source.vertices.size(), 1);
     const cRun parallel = run_with_threads<Kind>(source, source.vertices.size(), all);
     const cRun below = run_with_threads<Kind>(source, 511, all);
     const cRun at = run_with_threads<Kind>(source, 512, all);
-    omp_set_num_threads(saved);
     EXPECT_FALSE(serial.parallel);
     EXPECT_TRUE(parallel.parallel);
     EXPECT_TRUE(same_vertex_bytes(serial.vertices, parallel.vertices));
