@@ -21,6 +21,7 @@
 #include "modifiers/modifier_stack.h"
 #include "modifiers/test_kinds.h"
 #include "support/test_meshes.h"
+#include "support/thread_count_guard.h"
 
 namespace {
 
@@ -346,7 +347,7 @@ TEST(help_previews, seeded_frames_repeat_and_the_seed_picks_the_noise)
 // "Noise" draws per vertex, "Scatter" would if it were blended.
 TEST(help_previews, frames_built_in_parallel_equal_a_one_thread_build)
 {
-    test_kinds::cThread_count_guard threads;
+    cThread_count_guard threads;
     Modificator_List& catalogue = g_modifier_catalogue();
     std::vector<uint32_t> hashes_before;
     for (int i = 0; i < catalogue.count(); ++i) hashes_before.push_back(catalogue[i]->change_hash());

@@ -11,6 +11,7 @@
 #include "modifiers/mesh_variants.h"
 #include "modifiers/modifier_stack.h"
 #include "modifiers/primitives.h"
+#include "param_table.h"
 #include "support/mesh_checks.h"
 #include "support/test_meshes.h"
 
@@ -19,13 +20,6 @@ namespace {
 using cModifier_ptr = std::unique_ptr<cModificator>;
 
 cModifier_ptr from_catalogue(int32_t id) { return cModifier_ptr(g_modifier_catalogue().clone_by_id(id)); }
-
-int catalogue_slot(int32_t id)
-{
-    for (const cModifier_kind& k : modifier_kinds())
-        if (k.id == id) return k.catalogue_slot;
-    return -1;
-}
 
 // A box of separate sides, 2 x 1 x 0.5, moved off the origin.
 cMesh sample_mesh(const cVec3& offset = {0.3f, 0.2f, 0.1f})
@@ -82,26 +76,18 @@ size_t faces_per_tube(bool caps)
 
 TEST(mesh_variants, variants_record_slot_and_presets)
 {
-    EXPECT_EQ(catalogue_slot(9404), 56);
+    EXPECT_TRUE(kind_row_in_slot(9404, 56));
     cModifier_ptr m = from_catalogue(9404);
     ASSERT_NE(m, nullptr);
     EXPECT_STREQ(m->name, "Variants");
     EXPECT_STREQ(m->parent_name, "Mesh");
     EXPECT_EQ(m->show_preview, 1);
-    ASSERT_EQ(m->float_params.count, 1u);
-    EXPECT_STREQ(m->float_params[0].name, "randomize");
-    EXPECT_EQ(m->float_params[0].get(), 0.0f);
-    EXPECT_EQ(m->float_params[0].min, 0.0f);
-    EXPECT_EQ(m->float_params[0].max, 1.0f);
-    const char* bools[] = {"fit orig z size", "fit orig yz size", "remake smoothing"};
-    ASSERT_EQ(m->bool_params.count, 3u);
-    for (uint32_t i = 0; i < 3; ++i) {
-        EXPECT_STREQ(m->bool_params[i].name, bools[i]);
-        EXPECT_EQ(m->bool_params[i].get(), 1);
-        EXPECT_EQ(m->bool_params[i].min, 0);
-        EXPECT_EQ(m->bool_params[i].max, 1);
-    }
-    EXPECT_EQ(m->int_params.count, 0u);
+    expect_params(*m, {
+                          {'f', 0, "randomize", 0, 0, 1},
+                          {'b', 0, "fit orig z size", 1, 0, 1},
+                          {'b', 1, "fit orig yz size", 1, 0, 1},
+                          {'b', 2, "remake smoothing", 1, 0, 1},
+                      });
 
     cMDF_meshvariants v(cCoord_frame(), false, 0.25f);
     EXPECT_EQ(v.float_params[0].get(), 0.25f);
@@ -252,7 +238,7 @@ TEST(mesh_variants, a_mirror_that_would_leave_nothing_takes_the_other_half_or_no
 
 TEST(mesh_variants, mesh_wire_record_slot_texts_and_presets)
 {
-    EXPECT_EQ(catalogue_slot(9601), 66);
+    EXPECT_TRUE(kind_row_in_slot(9601, 66));
     cModifier_ptr m = from_catalogue(9601);
     ASSERT_NE(m, nullptr);
     EXPECT_STREQ(m->name, "MeshWire");
@@ -261,17 +247,11 @@ TEST(mesh_variants, mesh_wire_record_slot_texts_and_presets)
     EXPECT_EQ(m->help_input_kind(), 2);
     text256 text;
     EXPECT_STREQ(m->description(text), "Make a lattice from mesh");
-    ASSERT_EQ(m->float_params.count, 1u);
-    EXPECT_STREQ(m->float_params[0].name, "radius");
-    EXPECT_EQ(m->float_params[0].get(), 0.0f);
-    EXPECT_EQ(m->float_params[0].min, 0.0f);
-    EXPECT_EQ(m->float_params[0].max, 10.0f);
-    ASSERT_EQ(m->bool_params.count, 2u);
-    EXPECT_STREQ(m->bool_params[0].name, "keep orig.mesh");
-    EXPECT_STREQ(m->bool_params[1].name, "cap holes");
-    EXPECT_EQ(m->bool_params[0].get(), 1);
-    EXPECT_EQ(m->bool_params[1].get(), 1);
-    EXPECT_EQ(m->int_params.count, 0u);
+    expect_params(*m, {
+                          {'f', 0, "radius", 0, 0, 10},
+                          {'b', 0, "keep orig.mesh", 1, 0, 1},
+                          {'b', 1, "cap holes", 1, 0, 1},
+                      });
 
     m->bool_params[1].set(0);
     m->help_preset_start();

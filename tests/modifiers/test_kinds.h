@@ -161,9 +161,6 @@ public:
     }
 };
 
-// The shared guard, under this namespace's name too.
-using ::cThread_count_guard;
-
 // ---- kinds ---------------------------------------------------------------------------
 
 // Kind, noting whether any vertex was processed inside a parallel region.
