@@ -530,7 +530,9 @@ void cModificator::apply_quick_action()
     cMesh* mesh = services.selected_object_mesh();
     if (!mesh) return;
     apply(*mesh);
-    if (is_cancelled() || failed) return;
+    const bool applied = !is_cancelled() && !failed;
+    services.finish_selected_object_mesh(applied);
+    if (!applied) return;
     text256 message;
     text_join(message, k_message_quick_action, name);
     post_ui_message(message, k_message_success, 4.0f);

@@ -8,6 +8,7 @@ std::atomic<cModifier_services*> g_services{&g_default};
 } // namespace
 
 cMesh* cModifier_services::selected_object_mesh() { return nullptr; }
+void cModifier_services::finish_selected_object_mesh(bool) {}
 void cModifier_services::push_selected_object_undo() {}
 uint8_t cModifier_services::tool_mode() { return 0; }
 bool cModifier_services::limit_modifiers() { return false; }

@@ -1,11 +1,11 @@
 #pragma once
-// What the modifier system needs of the scene and the shell: the selected
-// object's base mesh and its undo step (quick actions), the tool mode, the
-// "limit modifiers" and "short (best)" settings, the colour panel's two
-// colours ("Fill") and the renderer's help texture. Quiet defaults (no
-// selected object, tool mode 0, settings off, opaque white and opaque black,
-// no texture); the shell installs the real ones at start-up and tests
-// install fakes.
+// What the modifier system needs of the scene and the shell: the mesh a
+// quick action changes for the selected object and its undo step, the tool
+// mode, the "limit modifiers" and "short (best)" settings, the colour
+// panel's two colours ("Fill") and the renderer's help texture. Quiet
+// defaults (no selected object, tool mode 0, settings off, opaque white and
+// opaque black, no texture); the shell installs the real ones at start-up
+// and tests install fakes.
 #include <cstdint>
 
 #include "foundation/colour.h"
@@ -20,8 +20,12 @@ constexpr uint8_t k_tool_mesh_select_quads = 7;
 class cModifier_services {
 public:
     virtual ~cModifier_services() = default;
-    // The base mesh of the selected scene object, or null.
+    // The mesh a quick action changes for the selected scene object, or null.
     virtual cMesh* selected_object_mesh();
+    // The quick action is done with that mesh: applied, or cancelled or
+    // failed (then the mesh is as it was handed out). The scene hands out a
+    // working copy and takes it over here.
+    virtual void finish_selected_object_mesh(bool applied);
     // Captures an undo step of kind 5 (mesh and modifier stack) for the
     // selected object and pushes it onto the history.
     virtual void push_selected_object_undo();

@@ -766,8 +766,10 @@ TEST_F(pipeline, quick_action_pushes_undo_first_and_reports_only_a_finished_run)
         EXPECT_EQ(m.show_progress, 1);
         ASSERT_EQ(services.undo_snapshots.size(), 1u);
         EXPECT_EQ(services.undo_snapshots[0], before);  // captured before the change
-        ASSERT_FALSE(services.events.empty());
+        ASSERT_EQ(services.events.size(), 3u);
         EXPECT_STREQ(services.events[0], "undo");
+        EXPECT_STREQ(services.events[1], "mesh");
+        EXPECT_STREQ(services.events[2], c.changed ? "finish applied" : "finish dropped");
         EXPECT_EQ(message_texts(ui), c.messages);
         EXPECT_EQ(mesh_bits(mesh) != before, c.changed);
         if (c.messages.size() == 1 && !c.press_escape && !c.throw_bad_alloc) {
@@ -785,4 +787,8 @@ TEST_F(pipeline, quick_action_without_a_selected_object_posts_nothing)
     m.apply_quick_action();
     EXPECT_TRUE(ui.messages().empty());
     EXPECT_EQ(m.target, nullptr);
+    // Without a mesh there is nothing to finish.
+    ASSERT_EQ(services.events.size(), 2u);
+    EXPECT_STREQ(services.events[0], "undo");
+    EXPECT_STREQ(services.events[1], "mesh");
 }

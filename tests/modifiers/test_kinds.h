@@ -125,7 +125,7 @@ inline std::vector<size_t> set_bits(const cBit_vector& mask)
 // ---- services ---------------------------------------------------------------------
 
 // The modifier services of a test: a tool mode, a selected mesh and a record
-// of the undo pushes (with the selected mesh as it was at each push).
+// of the calls (with the selected mesh as it was at each undo push).
 class cFake_modifier_services : public cModifier_services {
 public:
     cFake_modifier_services() { install_modifier_services(this); }
@@ -140,6 +140,10 @@ public:
     {
         events.push_back("undo");
         if (selected) undo_snapshots.push_back(mesh_bits(*selected));
+    }
+    void finish_selected_object_mesh(bool applied) override
+    {
+        events.push_back(applied ? "finish applied" : "finish dropped");
     }
     uint8_t tool_mode() override { return tool; }
 

@@ -52,13 +52,6 @@ void set_column(cVoxel_grid& g, int x, int y, const std::string& bits)
     for (int z = 0; z < g.nz(); ++z) g.set(x, y, z, bits[static_cast<size_t>(z)] == '1');
 }
 
-size_t set_count(const cVoxel_grid& g)
-{
-    size_t n = 0;
-    for (uint8_t v : g.cells()) n += v;
-    return n;
-}
-
 } // namespace
 
 TEST(voxel_modifiers, names_parameters_and_texts_of_every_kind)
@@ -161,7 +154,7 @@ TEST(voxel_modifiers, water_and_air_levels_set_and_clear_by_relative_height)
     std::unique_ptr<cModificator> air = kind(9506);
     air->float_params[0].set(0.0f);
     air->apply_voxels(g);
-    EXPECT_EQ(set_count(g), 0u);
+    EXPECT_EQ(voxel_set_count(g), 0u);
 }
 
 TEST(voxel_modifiers, z_falls_turns_columns_into_quantised_pillars)
@@ -255,7 +248,7 @@ TEST(voxel_modifiers, voxel_slice_defaults_empty_the_positive_z_side_of_the_gizm
     slice.bool_params[3].set(1);
     cVoxel_grid h = before;
     slice.apply_voxels(h);
-    EXPECT_EQ(set_count(h), 0u);
+    EXPECT_EQ(voxel_set_count(h), 0u);
 }
 
 TEST(voxel_modifiers, counts_of_zero_and_slime_and_drill_leave_the_grid_unchanged)

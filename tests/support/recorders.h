@@ -1,6 +1,8 @@
 #pragma once
 // Recording versions of the services of higher layers, installed for the
 // length of a test and removed again by their destructors.
+#include <gtest/gtest.h>
+
 #include <mutex>
 #include <string>
 #include <vector>
@@ -25,6 +27,8 @@ public:
     cColor_rgba guide_colour() override { return guide; }
 
     std::vector<cRecorded_message> messages() const;
+    // Exactly one message was posted, with this text, type and duration.
+    ::testing::AssertionResult posted_once(const std::string& text, int type, float seconds) const;
 
     bool light = false;
     cColor_rgba box_outline{255, 255, 255, 255};

@@ -6,6 +6,7 @@
 //   (compute_normals alone would point them inward, and operations that
 //   re-add faces oriented by their normals would then turn the faces);
 // - same_geometry: vertices bit for bit and the same quads (says what differs);
+// - voxel_set_count: the number of filled voxels of a grid;
 // - expect_near: three coordinates within a tolerance;
 // - cBudget_guard: lowers the mesh memory budget for one scope;
 // - cSeeded_random: the process-wide engine, seeded, for one scope.
@@ -17,6 +18,7 @@
 #include "foundation/random.h"
 #include "mesh/mesh.h"
 #include "mesh/mesh_memory.h"
+#include "mesh/voxel_grid.h"
 
 inline cMesh_vertex vertex_at(const cVec3& p, const cVec3& n = {0, 0, 1})
 {
@@ -47,6 +49,13 @@ inline ::testing::AssertionResult same_geometry(const cMesh& a, const cMesh& b)
         if (std::memcmp(&a.vertices[i], &b.vertices[i], sizeof(cMesh_vertex)) != 0)
             return ::testing::AssertionFailure() << "vertex " << i << " differs";
     return ::testing::AssertionSuccess();
+}
+
+inline size_t voxel_set_count(const cVoxel_grid& grid)
+{
+    size_t n = 0;
+    for (uint8_t v : grid.cells()) n += v;
+    return n;
 }
 
 inline void expect_near(const cVec3& actual, const cVec3& expected, float tolerance, const std::string& what = "")

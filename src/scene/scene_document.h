@@ -1,0 +1,72 @@
+#pragma once
+// cScene_document: the one open scene, the global g_scene. It embeds the
+// root object (every object of the scene hangs below it), knows the current
+// object (the target of strokes, sculpting, modifier editing and most
+// commands), whether the scene has a file yet and its path, and a byte that
+// tells the display frame to rebuild the render mesh.
+//
+// The tree is changed on the main thread only. The modifier recompute thread
+// reads `current` and its stack under g_app_mutex, so `current` changes
+// under a cScene_guard. `current` never points at a removed object: a
+// deletion that takes it out of the tree moves it to a neighbour first.
+#include <cstdint>
+
+#include "foundation/text.h"
+#include "scene/scene_object.h"
+
+class cScene_document {
+public:
+    // Runs new_scene.
+    cScene_document();
+    cScene_document(const cScene_document&) = delete;
+    cScene_document& operator=(const cScene_document&) = delete;
+
+    // "Untitled scene", root "Scene" with one empty object "mesh" as the
+    // current object, untitled = 1; the workplane and the camera reset, the
+    // panel refreshes queued and the render mesh rebuilt.
+    void new_scene();
+    // current := the object unless it is the root (or null); queues the
+    // hierarchy and modify-panel refreshes either way.
+    void select_object(cScene_object* object);
+    // A uniform random id in 1 .. 2,147,483,647 that no live object carries.
+    int32_t new_object_id();
+    // A new last child of the root with the name; queues the hierarchy refresh.
+    cScene_object* add_object(const char* name);
+    // Nothing for the root, null or an object outside a tree. When the
+    // object is or holds the current object, a neighbour becomes current:
+    // the next sibling, the previous one for the last, the parent for an
+    // only child. The object is removed (cleared, unlinked, buried); a scene
+    // left without objects gets a new current object "mesh". Queues the
+    // hierarchy refresh and rebuilds the render mesh.
+    void delete_scene_object(cScene_object* object);
+    // After a command changed the current object's geometry: its base mesh
+    // marked changed, the skeleton asked to rebuild, the layer preview
+    // scheduled 150 ms later (one waiting task at a time), the render mesh
+    // rebuilt.
+    void current_object_changed();
+    // Moves the object to the end of the new parent's children. Nothing when
+    // either is null, with skip_when_already_there when the object already
+    // hangs there, or when the new parent is the object or lies below it.
+    // The new parent's voxel flag is cleared and it is made a group without
+    // force (a leaf with geometry moves it into a first child); the new
+    // parent becomes current (unless it is the root) and its first child's
+    // layer preview is rendered.
+    void move_object(cScene_object* object, cScene_object* new_parent, bool skip_when_already_there);
+    // The object of the tree with the id, or null (hash lookup).
+    cScene_object* find_object_by_id(int32_t id);
+
+    uint8_t untitled = 1;
+    uint8_t scene_changed = 1;
+    cScene_object* current = nullptr;
+    cScene_object root;
+    text256 file_path;
+
+private:
+    void set_current(cScene_object* object);
+};
+
+extern cScene_document g_scene;
+
+// The deferred task of current_object_changed: renders the current object's
+// layer preview.
+void render_current_object_preview();
