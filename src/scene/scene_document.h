@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "foundation/text.h"
+#include "scene/scene_file_format.h"
 #include "scene/scene_object.h"
 
 class cScene_document {
@@ -60,6 +61,8 @@ public:
     cScene_object* current = nullptr;
     cScene_object root;
     text256 file_path;
+    // The format settings of the file writer and reader.
+    cLoader_settings loader;
 
 private:
     void set_current(cScene_object* object);
