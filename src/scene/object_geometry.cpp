@@ -54,9 +54,8 @@ uint32_t mask_bits_hash(const cBit_vector& mask)
 // stored ones (the recompute thread may be cloning them meanwhile).
 Modificator_List working_copy(const Modificator_List& stack)
 {
-    Modificator_List copy(stack);
-    for (int i = 0; i < copy.count(); ++i)
-        if (!copy[i] && stack[i]) throw std::bad_alloc();
+    Modificator_List copy;
+    copy_stack_within_budget(copy, stack);
     return copy;
 }
 

@@ -5,7 +5,7 @@
 #include "mesh/mesh_memory.h"
 #include "scene/scene_document.h"
 #include "scene/scene_guard.h"
-#include "scene/scene_services.h"
+#include "scene/undo_history.h"
 
 cMesh* cScene_modifier_services::selected_object_mesh()
 {
@@ -26,7 +26,7 @@ cMesh* cScene_modifier_services::selected_object_mesh()
 
 void cScene_modifier_services::push_selected_object_undo()
 {
-    if (g_scene.current) scene_undo_services().push_current_object_step(k_undo_mesh_and_stack);
+    g_undo_history.push_object_step(g_scene.current, eUndo_kind::mesh_and_stack);
 }
 
 void cScene_modifier_services::finish_selected_object_mesh(bool applied)

@@ -17,8 +17,7 @@ public:
     // current object, or when the copy does not fit the memory budget (the
     // kernel's merge message posted).
     cMesh* selected_object_mesh() override;
-    // An undo step of kind 5 (mesh and stack) for the current object,
-    // through the scene's undo services.
+    // An undo step of kind 5 (mesh and stack) for the current object.
     void push_selected_object_undo() override;
     // Applied: the working copy becomes the object's base mesh (marked
     // changed), when the object is still in the scene. Either way the copy

@@ -41,6 +41,15 @@ void copy_mesh_within_budget(cMesh& out, const cMesh& source)
     out = source;
 }
 
+void copy_stack_within_budget(Modificator_List& out, const Modificator_List& source)
+{
+    Modificator_List copy(source);
+    // A kind's clone gives null when memory runs out.
+    for (int i = 0; i < copy.count(); ++i)
+        if (!copy[i] && source[i]) throw std::bad_alloc();
+    out.swap(copy);
+}
+
 // ---- record ---------------------------------------------------------------------------
 
 cScene_object::cScene_object() : id_(new_unique_object_id())
@@ -104,10 +113,7 @@ void cScene_object::copy_record_from(const cScene_object& s)
 {
     copy_mesh_within_budget(base_mesh, s.base_mesh);
     copy_mesh_within_budget(display_mesh, s.display_mesh);
-    modifiers = s.modifiers;
-    // A kind's clone gives null when memory runs out.
-    for (int i = 0; i < modifiers.count(); ++i)
-        if (!modifiers[i] && s.modifiers[i]) throw std::bad_alloc();
+    copy_stack_within_budget(modifiers, s.modifiers);
     pivot = s.pivot;
     move_started = s.move_started;
     move_start = s.move_start;

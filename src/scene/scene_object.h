@@ -38,6 +38,9 @@ class cTexture;
 // no GL buffers). Throws std::bad_alloc or std::length_error, with out
 // unchanged, when the arrays do not fit the kernel's memory budget.
 void copy_mesh_within_budget(cMesh& out, const cMesh& source);
+// out := clones of every modifier of the source, and its selected index.
+// Throws std::bad_alloc, with out unchanged, when a clone runs out of memory.
+void copy_stack_within_budget(Modificator_List& out, const Modificator_List& source);
 
 // What the renderer keeps for an object's layer-panel image; its offscreen
 // framebuffer derives from this. Destroying it releases the renderer's GL
@@ -186,6 +189,21 @@ public:
     // lock: when the target is an object's base mesh, merge into a copy and
     // swap it in under a cScene_guard.
     bool merge_into(cMesh* target, int mode, bool clear_first);
+
+    // ---- transforms (object_transform.cpp) ------------------------------------------------
+    // Moves (along the frame's axes), turns (degrees about the frame's axes, Z
+    // then X then Y) and scales (about the frame) the base and display meshes
+    // and every modifier's gizmo; the pivot follows the move and the turn but
+    // is never scaled. Nothing without a change. The first change of a drag
+    // pushes an undo step. With pivot_only only the pivot moves.
+    void transform(const cCoord_frame& frame, const cVec3& move, const cVec3& rotate, const cVec3& scale,
+                   bool pivot_only);
+    // The base mesh scaled by the factors about the pivot, then every
+    // descendant's about its own pivot. No undo step.
+    void scale_recursive(const cVec3& factors);
+    // The Move, Rotate and Scale tools for this object, once per drawn frame:
+    // their handles, and the transform of this frame's drag.
+    void update_transform_tool();
 
     // ---- counts (recursive sums) --------------------------------------------------------------
     int64_t count_quads() const;          // quads of non-voxel objects

@@ -27,7 +27,6 @@ cService_slot<cScene_render_services> g_render;
 cService_slot<cScene_shell_services> g_shell;
 cService_slot<cScene_brush_services> g_brush;
 cService_slot<cScene_generator_services> g_generator;
-cService_slot<cScene_undo_services> g_undo;
 
 } // namespace
 
@@ -41,17 +40,20 @@ cScene_render_services& scene_render_services() { return g_render.get(); }
 void cScene_shell_services::add_deferred_task(void (*)(), int, bool) {}
 void cScene_shell_services::queue_hierarchy_refresh() {}
 void cScene_shell_services::queue_modify_panels_refresh() {}
+void cScene_shell_services::rebuild_pivot_panel() {}
+int32_t cScene_shell_services::recorder_frame() { return 0; }
+bool cScene_shell_services::recording_clears_on_undo() { return false; }
+void cScene_shell_services::delete_last_recorded_frames(int32_t) {}
+void cScene_shell_services::set_recorder_frame(int32_t) {}
 void install_scene_shell_services(cScene_shell_services* services) { g_shell.install(services); }
 cScene_shell_services& scene_shell_services() { return g_shell.get(); }
 
 cMesh* cScene_brush_services::sculpt_display_mesh() { return nullptr; }
+void cScene_brush_services::remember_stroke_start() {}
+std::shared_ptr<cUndo_path_baker> cScene_brush_services::current_path_baker() { return nullptr; }
 void install_scene_brush_services(cScene_brush_services* services) { g_brush.install(services); }
 cScene_brush_services& scene_brush_services() { return g_brush.get(); }
 
 void cScene_generator_services::request_skeleton_rebuild() {}
 void install_scene_generator_services(cScene_generator_services* services) { g_generator.install(services); }
 cScene_generator_services& scene_generator_services() { return g_generator.get(); }
-
-void cScene_undo_services::push_current_object_step(int32_t) {}
-void install_scene_undo_services(cScene_undo_services* services) { g_undo.install(services); }
-cScene_undo_services& scene_undo_services() { return g_undo.get(); }

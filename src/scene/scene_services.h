@@ -2,8 +2,8 @@
 // Services of higher layers that the scene calls: the renderer (layer
 // previews, the render worker's rebuild, the workplane and the document's
 // camera), the shell (deferred tasks and panel refreshes), the brushes (the
-// sculpt working mesh), the generators (the skeleton) and the scene's own
-// undo history, which lands later. Each is a small interface with a quiet
+// sculpt working mesh, the stroke start, the path baker of undo steps) and
+// the generators (the skeleton). Each is a small interface with a quiet
 // default that does nothing; the shell installs the real ones at start-up
 // and tests install recorders. Installing nullptr restores the default.
 // Main thread only.
@@ -11,8 +11,11 @@
 
 #include "foundation/vec3.h"
 
+#include <memory>
+
 class cMesh;
 class cScene_object;
+class cUndo_path_baker;
 
 // ---- Rendering ------------------------------------------------------------------
 
@@ -46,6 +49,15 @@ public:
     // each at most once until it has run.
     virtual void queue_hierarchy_refresh();
     virtual void queue_modify_panels_refresh();
+    // Rebuilds the pivot panel.
+    virtual void rebuild_pivot_panel();
+    // The screen recorder: its frame counter; whether it is recording with
+    // "Clear when undo" on; deleting the last `count` frame files of the
+    // records folder (in name order) and setting the counter.
+    virtual int32_t recorder_frame();
+    virtual bool recording_clears_on_undo();
+    virtual void delete_last_recorded_frames(int32_t count);
+    virtual void set_recorder_frame(int32_t frame);
 };
 void install_scene_shell_services(cScene_shell_services* services);
 cScene_shell_services& scene_shell_services();
@@ -59,6 +71,12 @@ public:
     // the current object's mesh (sculpting active, the current tool's brush
     // a sculpting brush, the working mesh not empty); null otherwise.
     virtual cMesh* sculpt_display_mesh();
+    // The stroke state notes the tool mode and the current object's face
+    // count again (after an undo).
+    virtual void remember_stroke_start();
+    // Bakes paths with a copy of the current brush, for undo steps that
+    // carry stroke paths; null while there is no brush.
+    virtual std::shared_ptr<cUndo_path_baker> current_path_baker();
 };
 void install_scene_brush_services(cScene_brush_services* services);
 cScene_brush_services& scene_brush_services();
@@ -73,17 +91,3 @@ public:
 };
 void install_scene_generator_services(cScene_generator_services* services);
 cScene_generator_services& scene_generator_services();
-
-// ---- Undo history ---------------------------------------------------------------------
-
-// Undo step kind: the current object's base mesh and modifier stack.
-constexpr int32_t k_undo_mesh_and_stack = 5;
-
-class cScene_undo_services {
-public:
-    virtual ~cScene_undo_services() = default;
-    // Captures an undo step of the kind for the current object and pushes it.
-    virtual void push_current_object_step(int32_t kind);
-};
-void install_scene_undo_services(cScene_undo_services* services);
-cScene_undo_services& scene_undo_services();

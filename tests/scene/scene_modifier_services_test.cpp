@@ -23,7 +23,6 @@ protected:
     }
     cScene_reset reset;
     cRecording_ui_services ui;
-    cRecording_scene_undo_services undo;
     cScene_modifier_services services;
     cScene_probe::cLog log;
     cScene_probe probe{&log, {0, 3, 0}};
@@ -42,10 +41,13 @@ TEST_F(scene_modifier_services, a_quick_action_works_on_a_copy_swapped_in_when_a
     expect_near(object->base_mesh.vertices[0].position, {0, 3, 0}, 0.0f);
     expect_near(object->base_mesh.vertices[7].position, {1, 4, 1}, 0.0f);
     EXPECT_EQ(object->base_mesh.vbo_current, 0);
-    ASSERT_EQ(undo.pushes.size(), 1u);
-    EXPECT_EQ(undo.pushes[0].kind, 5);
-    EXPECT_EQ(undo.pushes[0].object_id, object->id());
-    EXPECT_EQ(undo.pushes[0].vertices, 8u);
+    // The step holds the mesh as it was before the action.
+    ASSERT_EQ(g_undo_history.undo_steps.size(), 1u);
+    const cUndo_step& step = *g_undo_history.undo_steps[0];
+    EXPECT_EQ(step.kind, eUndo_kind::mesh_and_stack);
+    EXPECT_EQ(step.object_id, object->id());
+    ASSERT_EQ(step.mesh.vertex_count(), 8u);
+    expect_near(step.mesh.vertices[0].position, {0, 0, 0}, 0.0f);
     EXPECT_TRUE(ui.posted_once("Quick action was applied to the selected object: Scene probe", k_message_success, 4.0f));
 }
 
@@ -78,6 +80,6 @@ TEST_F(scene_modifier_services, no_mesh_without_a_current_object)
     g_scene.current = nullptr;
     EXPECT_EQ(services.selected_object_mesh(), nullptr);
     services.push_selected_object_undo();
-    EXPECT_TRUE(undo.pushes.empty());
+    EXPECT_TRUE(g_undo_history.undo_steps.empty());
     g_scene.select_object(g_scene.root.children[0]);
 }

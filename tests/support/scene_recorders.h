@@ -7,6 +7,7 @@
 // - cScene_probe: a modifier kind that moves what it is given and notes
 //   whether the scene guard was held and which mesh it ran on.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "mesh/voxel_grid.h"
@@ -15,6 +16,7 @@
 #include "scene/scene_document.h"
 #include "scene/scene_guard.h"
 #include "scene/scene_services.h"
+#include "scene/undo_history.h"
 
 class cRecording_scene_render_services : public cScene_render_services {
 public:
@@ -57,10 +59,19 @@ public:
     }
     void queue_hierarchy_refresh() override { ++hierarchy_refreshes; }
     void queue_modify_panels_refresh() override { ++modify_refreshes; }
+    void rebuild_pivot_panel() override { ++pivot_panel_rebuilds; }
+    int32_t recorder_frame() override { return frame_counter; }
+    bool recording_clears_on_undo() override { return clear_when_undo; }
+    void delete_last_recorded_frames(int32_t count) override { deleted_frames.push_back(count); }
+    void set_recorder_frame(int32_t frame) override { frame_counter = frame; }
 
     std::vector<cTask> tasks;
     int hierarchy_refreshes = 0;
     int modify_refreshes = 0;
+    int pivot_panel_rebuilds = 0;
+    int32_t frame_counter = 0;
+    bool clear_when_undo = false;
+    std::vector<int32_t> deleted_frames;
 };
 
 class cRecording_scene_generator_services : public cScene_generator_services {
@@ -71,31 +82,46 @@ public:
     int skeleton_requests = 0;
 };
 
-// Records each push with the current object's id and vertex count at that moment.
-class cRecording_scene_undo_services : public cScene_undo_services {
-public:
-    cRecording_scene_undo_services() { install_scene_undo_services(this); }
-    ~cRecording_scene_undo_services() override { install_scene_undo_services(nullptr); }
-
-    struct cPush {
-        int32_t kind;
-        int32_t object_id;
-        size_t vertices;
-    };
-    void push_current_object_step(int32_t kind) override
-    {
-        const cScene_object* o = g_scene.current;
-        pushes.push_back({kind, o ? o->id() : 0, o ? o->base_mesh.vertex_count() : 0});
-    }
-    std::vector<cPush> pushes;
-};
-
 class cFixed_sculpt_services : public cScene_brush_services {
 public:
     cFixed_sculpt_services() { install_scene_brush_services(this); }
     ~cFixed_sculpt_services() override { install_scene_brush_services(nullptr); }
     cMesh* sculpt_display_mesh() override { return mesh; }
     cMesh* mesh = nullptr;
+};
+
+// A path baker that builds one marker quad per path (its four corners at the
+// path's first point plus (0, 0, 0), (mark, 0, 0), (mark, 1, 0), (0, 1, 0))
+// and counts its bakes, as the brush a stroke was drawn with would.
+class cMarking_path_baker : public cUndo_path_baker {
+public:
+    explicit cMarking_path_baker(float m) : mark(m) {}
+    void mesh_along_path(const cPath& path, cMesh& out) override
+    {
+        ++bakes;
+        const cVec3 p = path.points.empty() ? cVec3{0, 0, 0} : path.points[0].frame.origin;
+        const cVec3 corners[4] = {{0, 0, 0}, {mark, 0, 0}, {mark, 1, 0}, {0, 1, 0}};
+        for (const cVec3& c : corners) {
+            cMesh_vertex v{};
+            v.init_pos(p + c);
+            out.add_vertex(v);
+        }
+        out.quads.insert(out.quads.end(), {0, 1, 2, 3});
+    }
+    float mark;
+    int bakes = 0;
+};
+
+// The brushes' side of undo: the current brush's path baker and the stroke
+// start notes.
+class cRecording_scene_brush_services : public cScene_brush_services {
+public:
+    cRecording_scene_brush_services() { install_scene_brush_services(this); }
+    ~cRecording_scene_brush_services() override { install_scene_brush_services(nullptr); }
+    void remember_stroke_start() override { ++stroke_starts; }
+    std::shared_ptr<cUndo_path_baker> current_path_baker() override { return baker; }
+    std::shared_ptr<cUndo_path_baker> baker;
+    int stroke_starts = 0;
 };
 
 struct cScene_reset {
@@ -105,6 +131,8 @@ struct cScene_reset {
     cScene_reset& operator=(const cScene_reset&) = delete;
     static void reset()
     {
+        destroy_undo_steps(g_undo_history.undo_steps);
+        destroy_undo_steps(g_undo_history.redo_steps);
         g_scene.new_scene();
         free_removed_objects();
     }
