@@ -262,3 +262,20 @@ TEST_F(object_transform, the_handles_are_drawn_without_the_scene_guard)
     install_transform_handles(&handles);
     EXPECT_FALSE(probe.held);
 }
+
+TEST_F(object_transform, scale_recursive_scales_every_object_about_its_own_pivot_without_an_undo_step)
+{
+    object->pivot.move_origin_to({1, 1, 1});
+    cScene_object* child = object->add_child(nullptr, "child");
+    ASSERT_EQ(child->base_mesh.vertex_count(), 8u);
+    child->pivot.move_origin_to({0, 0, 0});
+    cScene_object* second = object->add_child(nullptr, "second");
+    second->base_mesh = closed_box({2, 2, 2}, {3, 3, 3});
+    second->pivot.move_origin_to({2, 2, 2});
+
+    object->scale_recursive({2, 2, 2});
+    expect_near(child->base_mesh.vertices[7].position, {2, 2, 2}, 0.0f);
+    expect_near(second->base_mesh.vertices[7].position, {4, 4, 4}, 0.0f);
+    expect_near(second->base_mesh.vertices[0].position, {2, 2, 2}, 0.0f);
+    EXPECT_TRUE(history.undo_steps.empty());
+}

@@ -343,3 +343,52 @@ TEST_F(undo_history, undo_and_redo_run_clean_beside_a_copier_holding_the_app_mut
     copier.join();
     EXPECT_EQ(object->base_mesh.vertex_count(), 4000u);
 }
+
+TEST_F(undo_history, voxel_steps_restore_the_grid_and_the_region)
+{
+    cScene_object* object = current();
+    ASSERT_TRUE(object->voxels.resize(4, 4, 4, true));
+    object->voxels.set(1, 1, 1, 1);
+    cUndo_step whole;
+    ASSERT_TRUE(whole.capture_voxels(object->voxels, eUndo_kind::voxel_grid));
+    ASSERT_TRUE(history.push(whole, 0));
+    ASSERT_TRUE(object->voxels.resize(6, 4, 4, true));
+    object->voxels.set(5, 0, 0, 1);
+
+    cBox_bounds box;
+    box.set_from_two({0, 0, 0}, {1, 1, 1});
+    cVoxel_grid region;
+    ASSERT_TRUE(object->voxels.extract_region(region, box));
+    cUndo_step part;
+    ASSERT_TRUE(part.capture_voxels(region, eUndo_kind::voxel_region));
+    ASSERT_TRUE(history.push(part, 0));
+    object->voxels.set(0, 0, 0, 1);
+    object->voxels.set(1, 1, 1, 0);
+
+    history.undo();
+    EXPECT_EQ(object->voxels.nx(), 6);
+    EXPECT_EQ(object->voxels.get(0, 0, 0), 0);
+    EXPECT_EQ(object->voxels.get(1, 1, 1), 1);
+    EXPECT_EQ(object->voxels.get(5, 0, 0), 1);
+    history.undo();
+    EXPECT_EQ(object->voxels.nx(), 4);
+    EXPECT_EQ(object->voxels.get(1, 1, 1), 1);
+    EXPECT_EQ(object->voxels.get(3, 0, 0), 0);
+}
+
+TEST_F(undo_history, a_skeleton_step_restores_its_snapshot)
+{
+    struct cSnapshot : cUndo_skeleton_snapshot {
+        explicit cSnapshot(int* r) : restores(r) {}
+        std::unique_ptr<cUndo_skeleton_snapshot> copy() const override { return std::make_unique<cSnapshot>(restores); }
+        void restore() override { ++*restores; }
+        int* restores;
+    };
+    int restores = 0;
+    cUndo_step step;
+    step.capture_skeleton(std::make_unique<cSnapshot>(&restores));
+    EXPECT_EQ(step.kind, eUndo_kind::skeleton);
+    ASSERT_TRUE(history.push(step, 0));
+    history.undo();
+    EXPECT_EQ(restores, 1);
+}
