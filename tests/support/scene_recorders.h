@@ -7,6 +7,7 @@
 // - cScene_probe: a modifier kind that moves what it is given and notes
 //   whether the scene guard was held and which mesh it ran on.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "mesh/voxel_grid.h"
@@ -57,10 +58,14 @@ public:
     }
     void queue_hierarchy_refresh() override { ++hierarchy_refreshes; }
     void queue_modify_panels_refresh() override { ++modify_refreshes; }
+    void queue_file_panel_refresh() override { ++file_panel_refreshes; }
+    void set_clipboard_text(const char* text) override { clipboard.push_back(text); }
 
     std::vector<cTask> tasks;
     int hierarchy_refreshes = 0;
     int modify_refreshes = 0;
+    int file_panel_refreshes = 0;
+    std::vector<std::string> clipboard;
 };
 
 class cRecording_scene_generator_services : public cScene_generator_services {
