@@ -353,7 +353,7 @@ eSave_status save_scene_copy(cScene_object& subtree, const char* path)
 
 void install_brush_block_writer(cBrush_block_writer* writer) { g_brush_writer.store(writer); }
 
-eSave_status save_brush_file(const char* path, const cBrush& brush)
+eSave_status save_brush_file(const char* path, const cBrush* brush)
 {
     eSave_status status = save_done;
     if (path_refused(path, status)) return status;

@@ -157,10 +157,10 @@ public:
     virtual ~cBrush_block_writer() = default;
     // Writes the brush block of the brush (its form meshes through
     // write_obj_mesh without texture path, so the vertex offset runs on).
-    virtual void write_brush(cScene_file_out& out, const cBrush& brush) = 0;
+    virtual void write_brush(cScene_file_out& out, const cBrush* brush) = 0;
 };
 // nullptr removes it.
 void install_brush_block_writer(cBrush_block_writer* writer);
 // Header of the brush kind, the installed writer's brush block and the final
 // empty line. Fails (logged) when no brush writer is installed.
-eSave_status save_brush_file(const char* path, const cBrush& brush);
+eSave_status save_brush_file(const char* path, const cBrush* brush);

@@ -10,6 +10,7 @@
 #include "foundation/app_state_base.h"
 #include "foundation/atomic_file.h"
 #include "foundation/files.h"
+#include "foundation/progress.h"
 #include "modifiers/modificator.h"
 #include "modifiers/modifier_stack.h"
 #include "scene/scene_document.h"
@@ -564,4 +565,95 @@ TEST_F(scene_file_writer, a_path_longer_than_a_text256_is_refused)
     EXPECT_EQ(save_scene(path.c_str(), false), save_failed);
     EXPECT_STREQ(g_scene.file_path, "Untitled scene");
     EXPECT_FALSE(ui.messages().empty());
+}
+
+TEST_F(scene_file_writer, every_save_merges_pending_bones_first)
+{
+    cRecording_scene_generator_services generators;
+    make_quad();
+    save("a.obj");
+    ASSERT_EQ(save_selected_object(folder.file("b.obj").c_str()), save_done);
+    ASSERT_EQ(save_scene_copy(g_scene.root, folder.file("c.obj").c_str()), save_done);
+    EXPECT_EQ(generators.bone_merges, 3);
+    EXPECT_EQ(save_scene(nullptr, false), save_skipped);
+    EXPECT_EQ(generators.bone_merges, 3);
+}
+
+TEST_F(scene_file_writer, ten_coloured_quads_share_a_four_by_four_atlas)
+{
+    cScene_object* o = g_scene.current;
+    text_copy(o->name, "row");
+    for (int q = 0; q < 10; ++q) {
+        for (int k = 0; k < 4; ++k) {
+            cMesh_vertex v = vertex_at({static_cast<float>(q + (k == 1 || k == 2)), static_cast<float>(k >= 2), 0});
+            v.colour = {200, 10, 10, 255};
+            o->base_mesh.add_vertex(v);
+        }
+        const uint32_t b = static_cast<uint32_t>(4 * q);
+        o->base_mesh.quads.insert(o->base_mesh.quads.end(), {b, b + 1, b + 2, b + 3});
+    }
+    const std::string text = save("row.obj");
+    EXPECT_NE(text.find("# Texture coordinates (u, v [,w])\n"
+                        "vt 0.1875 0.0625\n"
+                        "vt 0.0625 0.0625\n"
+                        "vt 0.0625 0.1875\n"
+                        "vt 0.1875 0.1875\n"
+                        "vt 0.4375 0.0625\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\n# 40 texture coords\n"), std::string::npos);
+    // The last quad sits in column 1 of row 2 and uses "vt" 37..40.
+    EXPECT_NE(text.find("\nf 40/39/40 39/40/39 38/37/38 37/38/37\n"), std::string::npos) << text;
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(folder.file("row_row.png").c_str(), &w, &h, &channels, 4);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(w, 8);
+    EXPECT_EQ(h, 8);
+    stbi_image_free(pixels);
+    // The last progress stage reported is the colours'.
+    EXPECT_STREQ(progress_gate().latest().text, "Saving :  colors");
+}
+
+TEST_F(scene_file_writer, without_object_records_only_mesh_blocks_are_written)
+{
+    cScene_object* o = make_quad();
+    o->visible = 0;  // hidden objects are written too
+    cScene_object* v = g_scene.add_object("vox");
+    v->is_voxel = 1;
+    ASSERT_TRUE(v->voxels.resize(1, 1, 1, true));
+    g_scene.loader.write_object_records = 0;
+    const std::string text = save("plain.obj");
+    EXPECT_NE(text.find("# object quad\n"), std::string::npos);
+    EXPECT_EQ(text.find("# object vox\n"), std::string::npos);
+    EXPECT_EQ(text.find("#obj_id"), std::string::npos);
+    EXPECT_EQ(text.find("#vox"), std::string::npos);
+    // The quad's block, its empty line, the voxel object's empty line and the file's last one.
+    EXPECT_EQ(text.substr(text.size() - 14), "# 1 faces\n\n\n\n\n");
+}
+
+namespace {
+
+class cLine_brush_writer : public cBrush_block_writer {
+public:
+    cLine_brush_writer() { install_brush_block_writer(this); }
+    ~cLine_brush_writer() override { install_brush_block_writer(nullptr); }
+    void write_brush(cScene_file_out& out, const cBrush*) override { out.put("#brush_new test\n"); }
+};
+
+} // namespace
+
+TEST_F(scene_file_writer, brush_files_take_the_default_preset_and_the_installed_brush_writer)
+{
+    const cBrush* brush = nullptr;  // the test writer never reads it
+    EXPECT_EQ(save_brush_file("", brush), save_skipped);
+    const std::string path = folder.file("brush.obj");
+    EXPECT_EQ(save_brush_file(path.c_str(), brush), save_failed);
+    EXPECT_FALSE(file_exists(path.c_str()));
+
+    cLine_brush_writer writer;
+    g_scene.loader.unit_scale = 30.0f;
+    g_scene.loader.swap_yz = 0;
+    ASSERT_EQ(save_brush_file(path.c_str(), brush), save_done);
+    EXPECT_EQ(cTemp_folder::read(path), "#Loader_settings 1 1\n#brush_new test\n\n");
+    EXPECT_EQ(g_scene.loader.unit_scale, 1.0f);
 }

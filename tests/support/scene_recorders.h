@@ -73,7 +73,9 @@ public:
     cRecording_scene_generator_services() { install_scene_generator_services(this); }
     ~cRecording_scene_generator_services() override { install_scene_generator_services(nullptr); }
     void request_skeleton_rebuild() override { ++skeleton_requests; }
+    void merge_bones_now() override { ++bone_merges; }
     int skeleton_requests = 0;
+    int bone_merges = 0;
 };
 
 // Records each push with the current object's id and vertex count at that moment.
