@@ -517,10 +517,13 @@ TEST_F(scene_file_writer, a_save_into_a_missing_folder_fails_and_changes_nothing
     make_quad();
     g_scene_writer_settings.copy_path_to_clipboard = 1;
     update_recent_scenes("earlier.obj");
+    cScene_object* twin = g_scene.add_object("quad");
     cFailure_check check{"", folder.file("missing/scene.obj"), {}};
     text_copy(check.recent0, "earlier.obj");
     EXPECT_EQ(save_scene(check.path.c_str(), false), save_failed);
     check.expect_unchanged(shell, ui);
+    // The file is opened before anything else, so even the names stay.
+    EXPECT_STREQ(twin->name, "quad");
 }
 
 TEST_F(scene_file_writer, a_save_through_a_regular_file_fails_and_changes_nothing)
