@@ -46,6 +46,8 @@ void write_million(benchmark::State& state, bool coloured)
     use_threads(state);
     g_scene.new_scene();
     cScene_object* o = g_scene.current;
+    g_scene.root.set_id(1);
+    o->set_id(2);  // fixed ids: the bytes are compared between runs
     o->base_mesh = bench_meshes::wavy_grid(1000, 0.01f);
     if (coloured)
         for (size_t i = 0; i < o->base_mesh.vertices.size(); ++i)
@@ -71,8 +73,14 @@ void write_small_objects(benchmark::State& state)
     use_threads(state);
     g_scene.new_scene();
     const cMesh box = bench_meshes::wavy_grid(3, 1.0f);
+    g_scene.root.set_id(1);
+    g_scene.current->set_id(2);
     g_scene.current->base_mesh = box;
-    for (int i = 1; i < 10000; ++i) g_scene.add_object(("box" + std::to_string(i)).c_str())->base_mesh = box;
+    for (int i = 1; i < 10000; ++i) {
+        cScene_object* o = g_scene.add_object(("box" + std::to_string(i)).c_str());
+        o->set_id(i + 2);
+        o->base_mesh = box;
+    }
     const std::string path = bench_path("small.obj");
     uint32_t result = 0;
     for (auto _ : state) {
