@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "foundation/text.h"
+#include "scene/recent_scenes.h"
 #include "scene/scene_file_format.h"
 #include "scene/scene_object.h"
 
@@ -61,6 +62,8 @@ public:
     cScene_object* current = nullptr;
     cScene_object root;
     text256 file_path;
+    // The five recent scenes and their store.
+    cRecent_scenes recent_registry;
     // The format settings of the file writer and reader.
     cLoader_settings loader;
 

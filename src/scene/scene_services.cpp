@@ -34,6 +34,7 @@ void cScene_render_services::render_layer_preview(cScene_object&) {}
 void cScene_render_services::rebuild_render_mesh() {}
 void cScene_render_services::reset_workplane() {}
 void cScene_render_services::reset_camera(const cVec3&, const cVec3&, const cVec3&, float) {}
+cLight_values cScene_render_services::light_values() { return cLight_values{}; }
 void install_scene_render_services(cScene_render_services* services) { g_render.install(services); }
 cScene_render_services& scene_render_services() { return g_render.get(); }
 
@@ -45,6 +46,8 @@ int32_t cScene_shell_services::recorder_frame() { return 0; }
 bool cScene_shell_services::recording_clears_on_undo() { return false; }
 void cScene_shell_services::delete_last_recorded_frames(int32_t) {}
 void cScene_shell_services::set_recorder_frame(int32_t) {}
+void cScene_shell_services::queue_file_panel_refresh() {}
+void cScene_shell_services::set_clipboard_text(const char*) {}
 void install_scene_shell_services(cScene_shell_services* services) { g_shell.install(services); }
 cScene_shell_services& scene_shell_services() { return g_shell.get(); }
 
@@ -55,5 +58,6 @@ void install_scene_brush_services(cScene_brush_services* services) { g_brush.ins
 cScene_brush_services& scene_brush_services() { return g_brush.get(); }
 
 void cScene_generator_services::request_skeleton_rebuild() {}
+void cScene_generator_services::merge_bones_now() {}
 void install_scene_generator_services(cScene_generator_services* services) { g_generator.install(services); }
 cScene_generator_services& scene_generator_services() { return g_generator.get(); }

@@ -19,6 +19,14 @@ class cUndo_path_baker;
 
 // ---- Rendering ------------------------------------------------------------------
 
+// The user's light values of the graphics context, with their defaults.
+struct cLight_values {
+    float ambient = 0.0f;
+    float diffuse = 1.0f;
+    float specular = 0.5f;
+    float shininess = 30.0f;
+};
+
 class cScene_render_services {
 public:
     virtual ~cScene_render_services() = default;
@@ -32,6 +40,8 @@ public:
     // The document's camera: eye, target, up point and field of view in
     // degrees; its previous frame equals its current frame.
     virtual void reset_camera(const cVec3& eye, const cVec3& target, const cVec3& up_point, float fov);
+    // The user's light values (the MTL file of a baked texture reads them).
+    virtual cLight_values light_values();
 };
 void install_scene_render_services(cScene_render_services* services);
 cScene_render_services& scene_render_services();
@@ -58,6 +68,10 @@ public:
     virtual bool recording_clears_on_undo();
     virtual void delete_last_recorded_frames(int32_t count);
     virtual void set_recorder_frame(int32_t frame);
+    // Queue the file panel's rebuild (its recent-scenes list).
+    virtual void queue_file_panel_refresh();
+    // Places the text on the clipboard.
+    virtual void set_clipboard_text(const char* text);
 };
 void install_scene_shell_services(cScene_shell_services* services);
 cScene_shell_services& scene_shell_services();
@@ -88,6 +102,10 @@ public:
     virtual ~cScene_generator_services() = default;
     // Sets the skeleton's rebuild-request byte.
     virtual void request_skeleton_rebuild();
+    // Merges a pending skeleton mesh into the current object (the saves run
+    // it first); refused for a frozen object. Clears the undo history when
+    // it merges.
+    virtual void merge_bones_now();
 };
 void install_scene_generator_services(cScene_generator_services* services);
 cScene_generator_services& scene_generator_services();

@@ -8,6 +8,7 @@
 //   whether the scene guard was held and which mesh it ran on.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "mesh/voxel_grid.h"
@@ -64,6 +65,8 @@ public:
     bool recording_clears_on_undo() override { return clear_when_undo; }
     void delete_last_recorded_frames(int32_t count) override { deleted_frames.push_back(count); }
     void set_recorder_frame(int32_t frame) override { frame_counter = frame; }
+    void queue_file_panel_refresh() override { ++file_panel_refreshes; }
+    void set_clipboard_text(const char* text) override { clipboard.push_back(text); }
 
     std::vector<cTask> tasks;
     int hierarchy_refreshes = 0;
@@ -72,6 +75,8 @@ public:
     int32_t frame_counter = 0;
     bool clear_when_undo = false;
     std::vector<int32_t> deleted_frames;
+    int file_panel_refreshes = 0;
+    std::vector<std::string> clipboard;
 };
 
 class cRecording_scene_generator_services : public cScene_generator_services {
@@ -79,7 +84,9 @@ public:
     cRecording_scene_generator_services() { install_scene_generator_services(this); }
     ~cRecording_scene_generator_services() override { install_scene_generator_services(nullptr); }
     void request_skeleton_rebuild() override { ++skeleton_requests; }
+    void merge_bones_now() override { ++bone_merges; }
     int skeleton_requests = 0;
+    int bone_merges = 0;
 };
 
 class cFixed_sculpt_services : public cScene_brush_services {
