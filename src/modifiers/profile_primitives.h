@@ -47,6 +47,8 @@ public:
     void process(cMesh& mesh) override;
     void help_preset_start() override;
     void help_preset_end() override;
+    // No handles: nothing is drawn (not the gizmo's axes either); false.
+    bool draw_gizmo() override;
 
     // Corner points (not owned). When all four are set, the outer rings
     // follow the quadrilateral they span, in world coordinates.
@@ -89,6 +91,8 @@ public:
     void help_preset_start() override;
     void help_preset_end() override;
     char* description(char* buffer) override;
+    // Direct handles along the gizmo's X, Y and Z for floats 0, 1 and 2.
+    bool draw_gizmo() override;
 };
 
 // "Chmf.Box" (1006): float 0..2 "x scale", "y scale", "z scale" 1
@@ -115,6 +119,8 @@ public:
     void help_preset_start() override;
     void help_preset_end() override;
     char* description(char* buffer) override;
+    // Direct handles along the gizmo's X, Y and Z for floats 0, 1 and 2.
+    bool draw_gizmo() override;
 
     // min(chamfer, 0.5 min(x, y, z)).
     float chamfer_radius() const;
