@@ -43,7 +43,12 @@ public:
     // and adds the result to `output` (appended to the target by the
     // pipeline). A closed shape (a looped full profile, or a solid block)
     // faces out, wound counter-clockwise seen from outside; the normals
-    // follow the winding. An outer width of 0 or less (or NaN) adds nothing.
+    // follow the winding. Where the inner widths plus both rims make the
+    // outer width on an axis, the rim along the sides across it has no
+    // width: the faces there share their edges, and without chamfers the
+    // inner wall and the outer wall it lies on are left out there (inner
+    // widths equal to the outer ones add nothing). An outer width of 0 or
+    // less (or NaN) adds nothing.
     void process(cMesh& mesh) override;
     void help_preset_start() override;
     void help_preset_end() override;
