@@ -160,7 +160,12 @@ public:
     cPath& set_between_frames(const cCoord_frame& a, const cCoord_frame& b, int n);
     cPath& set_from_frames(const std::vector<cCoord_frame>& frames);
     void append_sample_curve(float w, float ry, float rz, float cx, float cy, float cz);
-    void append_rounded_rect(float cx, float cy, float z, float w, float h, float r, int segments, bool close);
+    // corner_starts, when given, receives the index in `points` of the first
+    // point of each corner arc, in the order drawn (right top, left top, left
+    // bottom, right bottom); a straight side runs from the point before one
+    // of them (or before the closing copy) to it.
+    void append_rounded_rect(float cx, float cy, float z, float w, float h, float r, int segments, bool close,
+                             int* corner_starts = nullptr);
     void append_rounded_rect_in_frame(const cCoord_frame& frame, float cx, float cy, float z, float w, float h,
                                       float r, int segments, bool close);
     void append_rounded_quad(const cVec3& p0, const cVec3& p1, const cVec3& p2, const cVec3& p3, float r,

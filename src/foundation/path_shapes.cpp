@@ -81,7 +81,8 @@ void cPath::append_sample_curve(float w, float ry, float rz, float cx, float cy,
     }
 }
 
-void cPath::append_rounded_rect(float cx, float cy, float z, float w, float h, float r, int segments, bool close)
+void cPath::append_rounded_rect(float cx, float cy, float z, float w, float h, float r, int segments, bool close,
+                                int* corner_starts)
 {
     const int start = count();
     const float step = corner_step(segments);
@@ -89,10 +90,12 @@ void cPath::append_rounded_rect(float cx, float cy, float z, float w, float h, f
     const float hx = (w - 2.0f * rho) / 2.0f;
     const float hy = (h - 2.0f * rho) / 2.0f;
     const float right = cx + hx, left = cx - hx, top = cy + hy, bottom = cy - hy;
-    append_arc(*this, {right, top, z}, rho, 0.0f, 90.0f, step);
-    append_arc(*this, {left, top, z}, rho, 90.0f, 180.0f, step);
-    append_arc(*this, {left, bottom, z}, rho, 180.0f, 270.0f, step);
-    append_arc(*this, {right, bottom, z}, rho, 270.0f, 360.0f, step);
+    const cVec3 centres[4] = {{right, top, z}, {left, top, z}, {left, bottom, z}, {right, bottom, z}};
+    for (int c = 0; c < 4; ++c) {
+        if (corner_starts) corner_starts[c] = count();
+        const float a0 = 90.0f * static_cast<float>(c);
+        append_arc(*this, centres[c], rho, a0, a0 + 90.0f, step);
+    }
     if (close) this->close(start);
 }
 

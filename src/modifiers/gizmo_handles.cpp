@@ -6,6 +6,7 @@
 #include "modifiers/deformers.h"
 #include "modifiers/gizmos.h"
 #include "modifiers/primitives.h"
+#include "modifiers/profile_primitives.h"
 #include "modifiers/transforms.h"
 
 // ---- primitives ---------------------------------------------------------------
@@ -13,6 +14,11 @@
 bool cMDF_create_plane::draw_gizmo() { return xy_handles(0, 1, true); }
 
 bool cMDF_create_box::draw_gizmo() { return xyz_handles(0, 1, 2, true); }
+bool cMDF_create_box_chamfered::draw_gizmo() { return xyz_handles(0, 1, 2, true); }
+bool cMDF_create_tube::draw_gizmo() { return xyz_handles(0, 1, 2, true); }
+
+// Its sizes are fields of its own, set by the builders; it shows no handles.
+bool cMDF_create_tubepro::draw_gizmo() { return false; }
 
 // The box of the radius and its Z handle; a ring about the view for the segments.
 bool cMDF_create_sphere::draw_gizmo() { return size_box_handle(0, true); }

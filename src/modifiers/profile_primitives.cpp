@@ -14,8 +14,12 @@
 #include "modifiers/profile_primitives.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "foundation/scalar.h"
 #include "modifiers/plane_cuts.h"
@@ -26,11 +30,201 @@ namespace {
 
 constexpr float k_smallest_normal = 1.1754944e-38f;
 
-// One closed rounded rectangle centred on the local Z axis, as a new path.
-void add_ring(cMulti_path& rings, float z, float w, float d, float r, int32_t segments)
+// One closed rounded rectangle centred on the local Z axis, as a new path;
+// corner_starts as cPath::append_rounded_rect gives them.
+void add_ring(cMulti_path& rings, float z, float w, float d, float r, int32_t segments, int* corner_starts)
 {
     rings.paths.emplace_back();
-    rings.paths.back().append_rounded_rect(0.0f, 0.0f, z, w, d, r, segments, true);
+    rings.paths.back().append_rounded_rect(0.0f, 0.0f, z, w, d, r, segments, true, corner_starts);
+}
+
+// ---- rims of no width ----------------------------------------------------------------
+//
+// Where the inner widths plus both rims make the outer width on an axis, the
+// inner rim ring runs on the outer rim ring along the two straight sides
+// across that axis: the rim there has no width. Its face along such a side
+// has its four corners on one line and no area, so the surface leaves it out
+// and the mesh is open: the outer chamfer's edge along the side is longer
+// than the inner chamfer's, and the two short rim edges between them have no
+// second face. Every ring therefore gets two more points on that side, so
+// that all rings keep one layout: on the rings of the side with the longer
+// rim edge they cut the side where the shorter rim edge ends (the rim ring
+// itself takes the shorter rim ring's end points), and the rings of the
+// other side repeat their end points. Rim faces along the side then have at
+// most two distinct corners and go without opening anything, every other
+// face along it shares its edges, and the shape stays as the rings give it.
+// With no chamfers the inner wall lies on the outer wall along such a side;
+// those faces are paired and left out afterwards.
+
+// The places of a hollow profile's rings in the multi-path. outer holds the
+// bottom rim, lower wall, upper wall and top rim; inner the top rim, upper
+// wall, lower wall and bottom rim; outer[k] faces inner[3 - k]. A profile
+// without its lower part has -1 for the outer bottom rim and lower wall.
+struct cProfile_places {
+    std::array<int, 4> outer;
+    std::array<int, 4> inner;
+};
+
+float coordinate(const cVec3& p, int axis) { return axis == 0 ? p.x : p.y; }
+void set_coordinate(cVec3& p, int axis, float value) { (axis == 0 ? p.x : p.y) = value; }
+
+// One straight side of every ring, from point end - 1 to point end.
+// Returns true when it laid an inner wall onto the outer one there.
+bool meet_rims_on_side(cMulti_path& rings, const cProfile_places& places, size_t end, int across, float tolerance)
+{
+    const int along = 1 - across;
+    const size_t i = end - 1, j = end;
+    auto ring = [&](int k) -> std::vector<cPath_point>& { return rings.paths[static_cast<size_t>(k)].points; };
+    auto at = [](const std::vector<cPath_point>& r, size_t k) -> const cVec3& { return r[k].frame.origin; };
+    auto straight = [&](const std::vector<cPath_point>& r) {
+        return coordinate(at(r, i), across) == coordinate(at(r, j), across);
+    };
+    // Writes one coordinate of an end point; the ring's first point and its
+    // closing copy stay one.
+    auto set_end = [](std::vector<cPath_point>& r, size_t k, int axis, float value) {
+        set_coordinate(r[k].frame.origin, axis, value);
+        if (k == 0 || k + 1 == r.size()) {
+            set_coordinate(r.front().frame.origin, axis, value);
+            set_coordinate(r.back().frame.origin, axis, value);
+        }
+    };
+    auto near = [&](float a, float b) { return std::fabs(a - b) <= tolerance; };
+
+    const std::vector<cPath_point>& outer_rim = ring(places.outer[3]);
+    const std::vector<cPath_point>& inner_rim = ring(places.inner[0]);
+    if (!straight(outer_rim) || !straight(inner_rim)) return false;
+    if (!near(coordinate(at(inner_rim, i), across), coordinate(at(outer_rim, i), across))) return false;
+
+    // Inner rings on the outer ones' side line are put exactly onto it.
+    bool walls_on_each_other = false;
+    for (int k = 0; k < 4; ++k) {
+        const int o = places.outer[static_cast<size_t>(k)], n = places.inner[static_cast<size_t>(3 - k)];
+        if (o < 0 || !straight(ring(o)) || !straight(ring(n))) continue;
+        const float line = coordinate(at(ring(o), i), across);
+        if (!near(coordinate(at(ring(n), i), across), line)) continue;
+        set_end(ring(n), i, across, line);
+        set_end(ring(n), j, across, line);
+        walls_on_each_other = walls_on_each_other || k == 2;
+    }
+
+    const float outer_length = std::fabs(coordinate(at(outer_rim, j), along) - coordinate(at(outer_rim, i), along));
+    const float inner_length = std::fabs(coordinate(at(inner_rim, j), along) - coordinate(at(inner_rim, i), along));
+    if (near(outer_length, inner_length)) {
+        // The rim edges end together: facing rings on one line take the same end points.
+        for (int k = 0; k < 4; ++k) {
+            const int o = places.outer[static_cast<size_t>(k)], n = places.inner[static_cast<size_t>(3 - k)];
+            if (o < 0) continue;
+            for (const size_t e : {i, j}) {
+                const cVec3& p = at(ring(o), e);
+                const cVec3& q = at(ring(n), e);
+                if (coordinate(q, across) == coordinate(p, across) && near(coordinate(q, along), coordinate(p, along)))
+                    set_end(ring(n), e, along, coordinate(p, along));
+            }
+        }
+        return walls_on_each_other;
+    }
+
+    const bool outer_longer = outer_length > inner_length;
+    const std::vector<cPath_point>& shorter_rim = outer_longer ? inner_rim : outer_rim;
+    const float cut_i = coordinate(at(shorter_rim, i), along), cut_j = coordinate(at(shorter_rim, j), along);
+    auto is_outer = [&](int k) { return std::find(places.outer.begin(), places.outer.end(), k) != places.outer.end(); };
+    // The rim ring facing a rim ring, when the profile has it; -1 for the others.
+    auto facing_rim = [&](int k) {
+        if (k == places.outer[3]) return places.inner[0];
+        if (k == places.inner[0]) return places.outer[3];
+        if (k == places.outer[0]) return places.inner[3];
+        if (k == places.inner[3]) return places.outer[0];
+        return -1;
+    };
+    // Every cut is worked out before any ring grows.
+    std::vector<std::array<cVec3, 2>> cuts(rings.paths.size());
+    for (size_t k = 0; k < rings.paths.size(); ++k) {
+        const int r = static_cast<int>(k);
+        const std::vector<cPath_point>& points = ring(r);
+        std::array<cVec3, 2>& cut = cuts[k];
+        cut = {at(points, i), at(points, j)};
+        if (is_outer(r) != outer_longer) continue;  // the shorter side repeats its end points
+        const int facing = facing_rim(r);
+        if (facing >= 0) {
+            // A rim ring takes the facing rim's end points themselves (at its own height).
+            for (size_t e = 0; e < 2; ++e) {
+                const cVec3& q = at(ring(facing), e == 0 ? i : j);
+                cut[e].x = q.x;
+                cut[e].y = q.y;
+            }
+            continue;
+        }
+        const float lo = std::min(coordinate(cut[0], along), coordinate(cut[1], along));
+        const float hi = std::max(coordinate(cut[0], along), coordinate(cut[1], along));
+        set_coordinate(cut[0], along, std::clamp(cut_i, lo, hi));
+        set_coordinate(cut[1], along, std::clamp(cut_j, lo, hi));
+    }
+    for (size_t k = 0; k < rings.paths.size(); ++k) {
+        cPath& path = rings.paths[k];
+        cPath_point first = path.points[i], second = path.points[j];
+        first.frame.origin = cuts[k][0];
+        second.frame.origin = cuts[k][1];
+        path.points.insert(path.points.begin() + static_cast<std::ptrdiff_t>(j), {first, second});
+        for (size_t e = j; e <= j + 2; ++e) path.update_frame(static_cast<int>(e));
+    }
+    return walls_on_each_other;
+}
+
+// Leaves out every pair of faces with the same corners facing opposite
+// ways, and the vertices no face uses any more. Sorting: O(F log F).
+void drop_faces_lying_on_each_other(cMesh& mesh)
+{
+    const size_t n = mesh.vertices.size();
+    struct cCandidate {
+        std::array<cVec3, 4> corners;  // sorted
+        cVec3 normal;
+        size_t face;
+    };
+    auto before = [](const cVec3& a, const cVec3& b) {
+        if (a.x != b.x) return a.x < b.x;
+        if (a.y != b.y) return a.y < b.y;
+        return a.z < b.z;
+    };
+    auto key_before = [&](const cCandidate& a, const cCandidate& b) {
+        return std::lexicographical_compare(a.corners.begin(), a.corners.end(), b.corners.begin(), b.corners.end(),
+                                            before);
+    };
+    std::vector<cCandidate> faces;
+    faces.reserve(mesh.face_count());
+    for (size_t f = 0; f < mesh.face_count(); ++f) {
+        const uint32_t* q = &mesh.quads[4 * f];
+        if (q[0] >= n || q[1] >= n || q[2] >= n || q[3] >= n) continue;
+        cCandidate c;
+        for (size_t k = 0; k < 4; ++k) c.corners[k] = mesh.vertices[q[k]].position;
+        c.normal = vec3_cross(c.corners[2] - c.corners[0], c.corners[3] - c.corners[1]);
+        c.face = f;
+        std::sort(c.corners.begin(), c.corners.end(), before);
+        faces.push_back(c);
+    }
+    std::sort(faces.begin(), faces.end(), [&](const cCandidate& a, const cCandidate& b) {
+        if (key_before(a, b)) return true;
+        if (key_before(b, a)) return false;
+        return a.face < b.face;
+    });
+    bool dropped = false;
+    std::vector<size_t> with, against;
+    for (size_t start = 0; start < faces.size();) {
+        size_t stop = start + 1;
+        while (stop < faces.size() && !key_before(faces[start], faces[stop])) ++stop;
+        // Faces facing as the group's first one and those facing the other
+        // way, paired off in face order.
+        with.clear();
+        against.clear();
+        for (size_t c = start; c < stop; ++c)
+            (vec3_dot(faces[c].normal, faces[start].normal) > 0.0f ? with : against).push_back(faces[c].face);
+        for (size_t k = 0; k < std::min(with.size(), against.size()); ++k)
+            for (const size_t f : {with[k], against[k]}) {
+                for (size_t c = 0; c < 4; ++c) mesh.quads[4 * f + c] = k_removed_index;
+                dropped = true;
+            }
+        start = stop;
+    }
+    if (dropped) mesh.compact();
 }
 
 // The sign of the volume the faces enclose (positive when they are wound
@@ -141,6 +335,8 @@ void cMDF_create_tubepro::process(cMesh&)
 
     cMulti_path rings;
     rings.paths.reserve(full_profile ? 8 : 6);
+    // Every axis-aligned ring has this layout of corner arcs.
+    int corner_starts[4] = {0, 0, 0, 0};
     // An outer ring: a rim (shrunk by the chamfer) or a wall ring.
     auto outer_ring = [&](float z, bool rim_ring) {
         if (quad) {
@@ -149,7 +345,7 @@ void cMDF_create_tubepro::process(cMesh&)
                                                           *corner_refs[3], rim_ring ? -co : 0.0f, z, ro, n, true);
         } else {
             const float shrink = rim_ring ? 2.0f * co : 0.0f;
-            add_ring(rings, z, width_x_outer - shrink, width_y_outer - shrink, ro, n);
+            add_ring(rings, z, width_x_outer - shrink, width_y_outer - shrink, ro, n, corner_starts);
         }
     };
     auto inner_ring = [&](float z, float grow) {
@@ -158,7 +354,7 @@ void cMDF_create_tubepro::process(cMesh&)
             rings.paths.emplace_back();
             rings.paths.back().append_rounded_rect_in_frame(gizmo, 0.0f, 0.0f, z, w, d, ri, n, true);
         } else {
-            add_ring(rings, z, w, d, ri, n);
+            add_ring(rings, z, w, d, ri, n, corner_starts);
         }
     };
     if (full_profile) {
@@ -179,6 +375,25 @@ void cMDF_create_tubepro::process(cMesh&)
         across.reverse_order();
         rings = std::move(across);
     }
+    // Rims of no width along straight sides (see above); the quadrilateral
+    // outline has sides of its own directions and is left as it is.
+    bool walls_on_each_other = false;
+    if (!solid && !quad) {
+        const int lower = full_profile ? 2 : 0;
+        const cProfile_places places{{full_profile ? 0 : -1, full_profile ? 1 : -1, lower, lower + 1},
+                                     {lower + 2, lower + 3, lower + 4, lower + 5}};
+        const float tolerance =
+            8.0f * std::numeric_limits<float>::epsilon() * std::max(width_x_outer, width_y_outer);
+        const size_t count = rings.paths.front().points.size();
+        // The sides after the four corners: top, left, bottom (to the next
+        // corner's first point) and right (to the closing copy), from the
+        // last, so the earlier ones keep their place.
+        const size_t ends[4] = {static_cast<size_t>(corner_starts[1]), static_cast<size_t>(corner_starts[2]),
+                                static_cast<size_t>(corner_starts[3]), count - 1};
+        for (int side = 3; side >= 0; --side)
+            if (ends[side] > 0 && meet_rims_on_side(rings, places, ends[side], side % 2 == 0 ? 1 : 0, tolerance))
+                walls_on_each_other = true;
+    }
 
     cMesh scratch;
     scratch.paths = std::move(rings);
@@ -190,6 +405,7 @@ void cMDF_create_tubepro::process(cMesh&)
         failed = 1;
         return;
     }
+    if (walls_on_each_other) drop_faces_lying_on_each_other(scratch);
     if (!gizmo.is_identity() && !quad) {
         scratch.transform_by_frame(gizmo, true, 1.0f);
         scratch.flip_faces();

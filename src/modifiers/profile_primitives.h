@@ -43,10 +43,17 @@ public:
     // and adds the result to `output` (appended to the target by the
     // pipeline). A closed shape (a looped full profile, or a solid block)
     // faces out, wound counter-clockwise seen from outside; the normals
-    // follow the winding. An outer width of 0 or less (or NaN) adds nothing.
+    // follow the winding. Where the inner widths plus both rims make the
+    // outer width on an axis, the rim along the sides across it has no
+    // width: the faces there share their edges, and without chamfers the
+    // inner wall and the outer wall it lies on are left out there (inner
+    // widths equal to the outer ones add nothing). An outer width of 0 or
+    // less (or NaN) adds nothing.
     void process(cMesh& mesh) override;
     void help_preset_start() override;
     void help_preset_end() override;
+    // No handles: nothing is drawn (not the gizmo's axes either); false.
+    bool draw_gizmo() override;
 
     // Corner points (not owned). When all four are set, the outer rings
     // follow the quadrilateral they span, in world coordinates.
@@ -89,6 +96,8 @@ public:
     void help_preset_start() override;
     void help_preset_end() override;
     char* description(char* buffer) override;
+    // Direct handles along the gizmo's X, Y and Z for floats 0, 1 and 2.
+    bool draw_gizmo() override;
 };
 
 // "Chmf.Box" (1006): float 0..2 "x scale", "y scale", "z scale" 1
@@ -115,6 +124,8 @@ public:
     void help_preset_start() override;
     void help_preset_end() override;
     char* description(char* buffer) override;
+    // Direct handles along the gizmo's X, Y and Z for floats 0, 1 and 2.
+    bool draw_gizmo() override;
 
     // min(chamfer, 0.5 min(x, y, z)).
     float chamfer_radius() const;

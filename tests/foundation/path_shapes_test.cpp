@@ -233,6 +233,22 @@ TEST(path_shapes, rounded_rect_point_counts_follow_the_float_accumulated_steps)
     }
 }
 
+TEST(path_shapes, rounded_rect_reports_where_each_corner_starts)
+{
+    // One segment: three points per corner, after one point already there.
+    cPath p;
+    p.append_position({100, 100, 100});
+    int starts[4] = {-1, -1, -1, -1};
+    p.append_rounded_rect(0, 0, 0, 8, 4, 1, 1, true, starts);
+    const int one_segment[4] = {1, 4, 7, 10};
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(starts[c], one_segment[c]) << c;
+    // 90 / 7 accumulated in float: 8 + 7 + 7 + 7 points.
+    cPath q;
+    q.append_rounded_rect(0, 0, 0, 10, 6, 2, 6, false, starts);
+    const int six_segments[4] = {0, 8, 15, 22};
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(starts[c], six_segments[c]) << c;
+}
+
 TEST(path_shapes, rounded_rect_with_a_large_radius_is_a_circle)
 {
     cPath p;

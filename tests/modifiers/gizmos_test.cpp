@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
+#include <latch>
+#include <memory>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include "mesh/mesh_draw.h"
@@ -14,6 +17,8 @@
 #include "modifiers/gizmo_fixtures.h"
 #include "modifiers/gizmos.h"
 #include "modifiers/primitives.h"
+#include "modifiers/profile_primitives.h"
+#include "modifiers/smoothing.h"
 #include "modifiers/transforms.h"
 #include "support/test_meshes.h"
 
@@ -524,18 +529,136 @@ TEST_F(cGizmo_test, flatten_and_inflat_use_an_indirect_x_handle)
     }
 }
 
+namespace {
+
+// What one gizmo slot drew: the axis index of the colour (0 red, 1 green,
+// 2 blue) of every arrow, line with a point, box and ring in drawing order,
+// the number of polylines (corner marks and guides) and of frame-axes draws.
+struct cDrawn {
+    std::string arrows, lines, boxes, rings;
+    size_t polylines = 0, axes = 0;
+    bool operator==(const cDrawn&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const cDrawn& d)
+{
+    return out << "arrows '" << d.arrows << "' lines '" << d.lines << "' boxes '" << d.boxes << "' rings '"
+               << d.rings << "' polylines " << d.polylines << " axes " << d.axes;
+}
+
+char axis_of(const cColor_rgba& c)
+{
+    if (c == k_red) return '0';
+    if (c == k_green) return '1';
+    if (c == k_blue) return '2';
+    return '?';
+}
+
+cDrawn drawn_by(const cRecording_painter& painter)
+{
+    cDrawn d;
+    for (const cRecorded_arrow& a : painter.arrows) d.arrows += axis_of(a.colour);
+    for (const cRecorded_line& l : painter.lines) d.lines += axis_of(l.colour);
+    for (const cRecorded_box& b : painter.boxes) d.boxes += axis_of(b.colour);
+    // Every smooth line style opens a group: guides leave empty ones, a ring fills its own.
+    size_t point = 0;
+    for (const std::vector<cVec3>& group : painter.groups) {
+        if (group.empty()) continue;
+        d.rings += axis_of(painter.strip_colours[point]);
+        point += group.size();
+    }
+    d.polylines = painter.polylines.size();
+    d.axes = painter.axes_lengths.size();
+    return d;
+}
+
+} // namespace
+
+// Every class's two slots, drawn at rest in the side view (s = 2.5, every
+// value below s, so each axis handle also draws its guide).
+TEST_F(cGizmo_test, every_class_shows_the_handles_of_its_table_row)
+{
+    using cMake = std::unique_ptr<cModificator> (*)();
+    struct cRow {
+        const char* name;
+        cMake make;
+        cDrawn gizmo, extra;
+    };
+    // The size box of float 0 with its Z arrow and guide.
+    const cDrawn size_box{"0", "", "0", "", 1, 0};
+    const cDrawn xyz{"012", "", "", "", 4, 0};  // mark, three arrows, three guides
+    const cDrawn axes_only{"", "", "", "", 0, 1};
+    const cDrawn nothing{};
+    const cRow rows[] = {
+        {"Plane", [] { return std::unique_ptr<cModificator>(new cMDF_create_plane); }, {"01", "", "", "", 3, 0},
+         nothing},
+        {"Box", [] { return std::unique_ptr<cModificator>(new cMDF_create_box); }, xyz, nothing},
+        {"Chmf.Box", [] { return std::unique_ptr<cModificator>(new cMDF_create_box_chamfered); }, xyz, nothing},
+        {"Tube", [] { return std::unique_ptr<cModificator>(new cMDF_create_tube); }, xyz, nothing},
+        {"Cylinder", [] { return std::unique_ptr<cModificator>(new cMDF_create_cylinder); }, {"01", "", "", "", 2, 0},
+         {"", "", "", "0", 0, 0}},
+        {"Sphere", [] { return std::unique_ptr<cModificator>(new cMDF_create_sphere); }, size_box,
+         {"", "", "", "0", 0, 0}},
+        {"Circle", [] { return std::unique_ptr<cModificator>(new cMDF_create_circle); }, size_box,
+         {"", "", "", "1", 0, 0}},
+        {"RectTube", [] { return std::unique_ptr<cModificator>(new cMDF_create_tubepro); }, nothing, nothing},
+        // "Gizmo size", then an indirect X handle for float 1 with its guide.
+        {"Move smooth", [] { return std::unique_ptr<cModificator>(new cMDF_affect_region); }, size_box,
+         {"", "1", "", "", 1, 0}},
+        {"Gravity", [] { return std::unique_ptr<cModificator>(new cMDF_gravity); }, size_box, {"", "1", "", "", 1, 0}},
+        {"Spherify", [] { return std::unique_ptr<cModificator>(new cMDF_spherify); }, size_box,
+         {"", "1", "", "", 1, 0}},
+        {"Spherify XYZ", [] { return std::unique_ptr<cModificator>(new cMDF_spherify_2); }, size_box,
+         {"", "1", "", "", 1, 0}},
+        {"Taper", [] { return std::unique_ptr<cModificator>(new cMDF_taper); }, size_box, {"", "1", "", "", 1, 0}},
+        {"Bend", [] { return std::unique_ptr<cModificator>(new cMDF_bend); }, size_box, {"", "", "", "12", 0, 0}},
+        {"Twist", [] { return std::unique_ptr<cModificator>(new cMDF_twist); }, size_box, {"", "", "", "1", 0, 0}},
+        // Indirect X and Y handles for floats 1 and 2: the mark, two lines, two guides.
+        {"Wave", [] { return std::unique_ptr<cModificator>(new cMDF_wave); }, size_box, {"", "12", "", "", 3, 0}},
+        {"Inflat directional", [] { return std::unique_ptr<cModificator>(new cMDF_windMesh); }, size_box, nothing},
+        {"Inflat", [] { return std::unique_ptr<cModificator>(new cMDF_inflat_abs); }, {"", "0", "", "", 1, 0},
+         nothing},
+        {"Flatten", [] { return std::unique_ptr<cModificator>(new cMDF_flatten); }, {"", "0", "", "", 1, 0}, nothing},
+        // The base slots: the gizmo's axes (the preview is on), nothing else.
+        {"Inflate details", [] { return std::unique_ptr<cModificator>(new cMDF_inflate_details); }, axes_only,
+         nothing},
+        {"Sharp/Relax|OUTDATED", [] { return std::unique_ptr<cModificator>(new cMDF_relax_old); }, axes_only, nothing},
+        {"Relax", [] { return std::unique_ptr<cModificator>(new cMDF_relax_new); }, axes_only, nothing},
+        {"Crease", [] { return std::unique_ptr<cModificator>(new cMDF_crease_new); }, axes_only, nothing},
+        {"Topology Relax", [] { return std::unique_ptr<cModificator>(new cMDF_relax_topo); }, axes_only, nothing},
+        {"Sharp/Relax|volume", [] { return std::unique_ptr<cModificator>(new cMDF_crd_blur); }, axes_only, nothing},
+    };
+    for (const cRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<cModificator> m = row.make();
+        ASSERT_NE(m, nullptr);
+        EXPECT_STREQ(m->name, row.name);
+        painter.clear();
+        EXPECT_FALSE(m->draw_gizmo());
+        EXPECT_EQ(drawn_by(painter), row.gizmo);
+        painter.clear();
+        EXPECT_FALSE(m->draw_gizmo_extra());
+        EXPECT_EQ(drawn_by(painter), row.extra);
+    }
+}
+
 TEST(store_handle_value, waits_for_g_app_mutex)
 {
     float value = 1.0f;
     std::atomic<bool> stored{false};
+    std::latch storing{1};
     std::thread writer;
     {
         std::lock_guard<std::mutex> lock(g_app_mutex);
         writer = std::thread([&] {
+            storing.count_down();
             store_handle_value(&value, 2.0f);
             stored = true;
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // The writer is at the store; a store that did not wait for the
+        // mutex gets every chance to finish before the check.
+        storing.wait();
+        for (int i = 0; i < 1000 && !stored.load(); ++i) std::this_thread::yield();
         EXPECT_FALSE(stored.load()) << "the store waits while the mutex is held";
         EXPECT_EQ(value, 1.0f);
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "modifiers/catalogue.h"
+#include "modifiers/clone_modifiers.h"
 #include "modifiers/modifier_stack.h"
 #include "modifiers/primitives.h"
 #include "modifiers/profile_primitives.h"
@@ -303,7 +304,7 @@ TEST(profile_primitives, rect_tubes_without_roundings_or_chamfers_enclose_their_
         EXPECT_TRUE(mesh_is_edge_manifold(closed));
         const double expected = (static_cast<double>(r.wxo) * r.wyo - static_cast<double>(r.wxi) * r.wyi) * r.h;
         EXPECT_NEAR(mesh_signed_volume(closed), expected, 1e-4 * expected);
-        EXPECT_GT(share_of_normals_pointing_out(mesh), 0.95);
+        EXPECT_EQ(share_of_normals_pointing_out(mesh), 1.0);
         const cBox_bounds box = mesh.bounds(false);
         expect_near(box.min, {-r.wxo / 2, -r.wyo / 2, -r.h / 2}, 1e-5f, "min");
         expect_near(box.max, {r.wxo / 2, r.wyo / 2, r.h / 2}, 1e-5f, "max");
@@ -334,7 +335,7 @@ TEST(profile_primitives, rounded_and_chamfered_rect_tubes_are_closed_with_outwar
         const double volume = mesh_signed_volume(closed);
         EXPECT_GT(volume, 0.5 * plain);
         EXPECT_LT(volume, plain);
-        EXPECT_GT(share_of_normals_pointing_out(mesh), 0.95);
+        EXPECT_EQ(share_of_normals_pointing_out(mesh), 1.0);
     }
 }
 
@@ -343,12 +344,16 @@ TEST(profile_primitives, rect_tube_clamps_its_stored_values_in_order)
     // Rounding inner against the inner widths as given (before they are
     // clamped), rounding outer against the outer widths less the outer
     // chamfer, then the inner widths against the outer widths less both rims.
+    // Outer 4 x 3, inner 10 x 2.5, chamfers 0.5 and 0.25, roundings 9:
+    // rounding inner 0.499 x 2.5 = 1.2475; rounding outer 0.499 x 3 - 0.5 =
+    // 0.997; both rims 2 x (0.25 + 0.5) = 1.5, so the inner widths become
+    // 4 - 1.5 = 2.5 and 3 - 1.5 = 1.5.
     cMDF_create_tubepro t = rect_tube(4, 3, 10, 2.5f, 1, 0.5f, 0.25f, 9, 9, 1);
     const cMesh mesh = built(t);
-    EXPECT_EQ(t.rounding_inner, 0.499f * 2.5f);
-    EXPECT_EQ(t.rounding_outer, 0.499f * 3.0f - 0.5f);
-    EXPECT_EQ(t.width_x_inner, 4.0f - 1.5f);
-    EXPECT_EQ(t.width_y_inner, 3.0f - 1.5f);
+    EXPECT_FLOAT_EQ(t.rounding_inner, 1.2475f);
+    EXPECT_FLOAT_EQ(t.rounding_outer, 0.997f);
+    EXPECT_EQ(t.width_x_inner, 2.5f);
+    EXPECT_EQ(t.width_y_inner, 1.5f);
     // The parameters show the clamped values.
     EXPECT_EQ(t.float_params[2].get(), 2.5f);
     EXPECT_EQ(t.float_params[3].get(), 1.5f);
@@ -409,7 +414,7 @@ TEST(profile_primitives, rect_tube_follows_its_gizmo_frame)
     const cMesh closed = welded(b);
     EXPECT_TRUE(mesh_is_edge_manifold(closed));
     EXPECT_NEAR(mesh_signed_volume(closed), mesh_signed_volume(welded(a)), 1e-4);
-    EXPECT_GT(share_of_normals_pointing_out(b), 0.95);
+    EXPECT_EQ(share_of_normals_pointing_out(b), 1.0);
     // The moved tube in the frame's local coordinates is the tube built at
     // the default frame (which is not mapped: its coordinates are local).
     for (size_t i = 0; i < a.vertices.size(); i += 7)
@@ -495,8 +500,7 @@ TEST(profile_primitives, chamfered_box_of_the_catalogue_defaults_is_the_block_wi
     cMDF_create_tubepro block = box->chamfered_block(box->chamfer_radius());
     const cMesh alone = built(block);
     // 0.499 x 1 - 0.5: the rounded outline receives it unchanged.
-    EXPECT_EQ(block.rounding_outer, 0.499f - 0.5f);
-    EXPECT_NEAR(block.rounding_outer, -0.001f, 1e-6f);
+    EXPECT_NEAR(block.rounding_outer, -0.001f, 1e-7f);
     EXPECT_EQ(block.chamfer_outer, 0.5f);
 
     const cMesh mesh = built(*box);
@@ -604,7 +608,7 @@ TEST(profile_primitives, flat_side_cuts_keep_the_rounded_chamfered_box_closed_wi
             EXPECT_NEAR(after, expected, 0.01 * expected);
         }
         // The normals face out, as the winding does.
-        EXPECT_GT(share_of_normals_pointing_out(mesh), 0.95);
+        EXPECT_EQ(share_of_normals_pointing_out(mesh), 1.0);
     }
 }
 
@@ -620,15 +624,101 @@ TEST(profile_primitives, block_cuts_through_the_cap_centre_keep_it_closed)
     EXPECT_TRUE(report.manifold()) << report.describe();
 }
 
-// Open: the inner rounding is clamped against the inner widths before those
-// are cut down to the outer widths less both rims, so here the inner rings
-// get a radius of 1.2475 on a width of 1.5, and the inner rims coincide with
-// the outer rims along their straight sides (a rim of no width), where the
-// corner radii differ. Clamping the rounding again after the widths alone
-// does not close the shape.
-TEST(profile_primitives, DISABLED_rect_tube_with_clamped_inner_widths_is_closed)
+namespace {
+
+cMesh rect_tube_mesh(float wxo, float wyo, float wxi, float wyi, float h, float co, float ci, float ro, float ri,
+                     int32_t segments)
 {
-    cMDF_create_tubepro t = rect_tube(4, 3, 10, 2.5f, 1, 0.5f, 0.25f, 9, 9, 1);
-    const cEdge_manifold_report report = edge_manifold_report(welded(built(t)));
-    EXPECT_TRUE(report.manifold()) << report.describe();
+    cMDF_create_tubepro t = rect_tube(wxo, wyo, wxi, wyi, h, co, ci, ro, ri, segments);
+    return built(t);
+}
+
+// The catalogue RectTube with other inner widths.
+cMesh catalogue_tube(float inner_x, float inner_y)
+{
+    cModifier_ptr m = from_catalogue(1008);
+    auto* t = dynamic_cast<cMDF_create_tubepro*>(m.get());
+    if (!t) return cMesh();
+    t->width_x_inner = inner_x;
+    t->width_y_inner = inner_y;
+    return built(*t);
+}
+
+} // namespace
+
+// Where the inner widths plus both rims make the outer width on an axis
+// (clamped there or given so), the inner rim ring runs on the outer one
+// along the two sides across that axis: the rim there has no width. The
+// faces along such a side must share their edges (no face of no area left
+// out, no T-junction), and without chamfers the inner wall, lying on the
+// outer wall there, goes with the part of the outer wall under it.
+TEST(profile_primitives, rims_of_no_width_keep_the_tube_closed)
+{
+    struct cRow {
+        const char* name;
+        cMesh (*build)();
+        // By hand where the outline is exact; 0: nothing is added; below 0:
+        // only a positive volume is asked for.
+        double volume;
+    };
+    // The catalogue RectTube: outer 120 x 120, inner 30 x 50, height 20,
+    // chamfers 2, roundings 5, 2 rounding segments.
+    // Inner x 130 and 112 both end at 120 - 2 x (2 + 2) = 112. Each corner is
+    // three 30-degree chords of radius 5, which take r^2 = 25 off the ring's
+    // rectangle; between rings the solid is a prismatoid, h/6 (A0 + 4 Am +
+    // A1). Outside: 16 x 14375 + 2 x 2/6 (14375 + 4 x 13899 + 13431)
+    // = 285601.33; the hole for inner 112 x 50: 16 x 5575 + 2 x 2/6 (5575 +
+    // 4 x 5903 + 6239) = 112817.33; for 112 x 112: 16 x 12519 + 2 x 2/6
+    // (12519 + 4 x 12971 + 13431) = 252193.33.
+    const cRow rows[] = {
+        {"catalogue, inner x 130", [] { return catalogue_tube(130, 50); }, 172784.0},
+        {"catalogue, inner x 112", [] { return catalogue_tube(112, 50); }, 172784.0},
+        // Inner 3 x 1 after the clamp, chamfers 0.25, no rounding: the
+        // outside 4 x 3 x 0.5 + 2 x 0.25/6 (12 + 4 x 3.75 x 2.75 + 3.5 x 2.5)
+        // less the hole 3 x 1 x 0.5 + 2 x 0.25/6 (3 + 4 x 3.25 x 1.25 + 3.5 x 1.5).
+        {"chamfered, no rounding", [] { return rect_tube_mesh(4, 3, 10, 1, 1, 0.25f, 0.25f, 0, 0, 1); }, 7.625},
+        // No rims: two blocks of 4 x 1 x 1 on either side of the hole.
+        {"no chamfers, inner x = outer x", [] { return rect_tube_mesh(4, 3, 5, 1, 1, 0, 0, 0, 0, 1); }, 8.0},
+        {"no chamfers, inner = outer", [] { return rect_tube_mesh(4, 3, 5, 4, 1, 0, 0, 0, 0, 1); }, 0.0},
+        {"chamfered and rounded", [] { return rect_tube_mesh(4, 3, 10, 1, 1, 0.25f, 0.25f, 0.5f, 0.3f, 2); }, -1.0},
+        // 1 - 2 x (0.025 + 0.025) = 0.9 on both axes.
+        {"Tube, inner 0.9",
+         [] {
+             cMDF_create_tube tube(cCoord_frame(), 1.0f, 0.9f, 1.0f, 1.0f, 0.025f, 8);
+             return built(tube);
+         },
+         -1.0},
+        // Hole 1: the inner widths are the bolt's, clamped by both rims.
+        {"Bolts, hole 1",
+         [] {
+             cMDF_bolts bolts;
+             bolts.float_params[5].set(1.0f);
+             return built(bolts);
+         },
+         -1.0},
+        // The inner rounding is clamped against the inner widths as given,
+        // so the inner rings' corners (radius 1.2475 on 2.5 x 1.5, 1 on the
+        // rim) differ from the outer ones (0.997) on both axes.
+        {"both axes, other corner radii", [] { return rect_tube_mesh(4, 3, 10, 2.5f, 1, 0.5f, 0.25f, 9, 9, 1); }, -1.0},
+        {"catalogue, inner 130 x 130", [] { return catalogue_tube(130, 130); }, 33408.0},
+    };
+    for (const cRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const cMesh mesh = row.build();
+        EXPECT_FALSE(has_nan(mesh));
+        if (row.volume == 0.0) {
+            EXPECT_TRUE(mesh.quads.empty());
+            EXPECT_TRUE(mesh.vertices.empty());
+            continue;
+        }
+        ASSERT_FALSE(mesh.quads.empty());
+        const cMesh closed = welded(mesh);
+        const cEdge_manifold_report report = edge_manifold_report(closed);
+        EXPECT_TRUE(report.manifold()) << report.describe();
+        const double volume = mesh_signed_volume(closed);
+        if (row.volume > 0.0)
+            EXPECT_NEAR(volume, row.volume, 1e-6 * row.volume);
+        else
+            EXPECT_GT(volume, 0.0);
+    }
 }
