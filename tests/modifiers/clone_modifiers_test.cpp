@@ -347,10 +347,7 @@ size_t one_bolt_vertices(cMDF_bolts bolts)
 
 TEST(clone_modifiers, bolts_record_slot_texts_and_presets)
 {
-    int slot = -1;
-    for (const cModifier_kind& k : modifier_kinds())
-        if (k.id == 8006) slot = k.catalogue_slot;
-    EXPECT_EQ(slot, 62);
+    EXPECT_TRUE(kind_row_in_slot(8006, 62));
     text256 text;
     std::unique_ptr<cModificator> bolts(g_modifier_catalogue().clone_by_id(8006));
     ASSERT_NE(bolts, nullptr);

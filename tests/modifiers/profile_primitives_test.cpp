@@ -14,6 +14,7 @@
 #include "modifiers/modifier_stack.h"
 #include "modifiers/primitives.h"
 #include "modifiers/profile_primitives.h"
+#include "param_table.h"
 #include "support/mesh_checks.h"
 #include "support/test_meshes.h"
 
@@ -85,36 +86,6 @@ cMDF_create_tubepro rect_tube(float wxo, float wyo, float wxi, float wyi, float 
     return t;
 }
 
-struct cFloat_row {
-    const char* name;
-    float value, min, max;
-};
-struct cInt_row {
-    const char* name;
-    int32_t value, min, max;
-};
-
-void expect_records(cModificator& m, const std::vector<cFloat_row>& floats, const std::vector<cInt_row>& ints)
-{
-    ASSERT_EQ(m.float_params.count, floats.size());
-    for (uint32_t i = 0; i < floats.size(); ++i) {
-        SCOPED_TRACE(floats[i].name);
-        EXPECT_STREQ(m.float_params[i].name, floats[i].name);
-        EXPECT_EQ(m.float_params[i].get(), floats[i].value);
-        EXPECT_EQ(m.float_params[i].min, floats[i].min);
-        EXPECT_EQ(m.float_params[i].max, floats[i].max);
-    }
-    ASSERT_EQ(m.int_params.count, ints.size());
-    for (uint32_t i = 0; i < ints.size(); ++i) {
-        SCOPED_TRACE(ints[i].name);
-        EXPECT_STREQ(m.int_params[i].name, ints[i].name);
-        EXPECT_EQ(m.int_params[i].get(), ints[i].value);
-        EXPECT_EQ(m.int_params[i].min, ints[i].min);
-        EXPECT_EQ(m.int_params[i].max, ints[i].max);
-    }
-    EXPECT_EQ(m.bool_params.count, 0u);
-}
-
 } // namespace
 
 // ---- records -----------------------------------------------------------------------
@@ -125,49 +96,55 @@ TEST(profile_primitives, catalogue_entries_carry_their_records_texts_and_slots)
         int32_t id;
         const char* name;
         int slot;
-        std::vector<cFloat_row> floats;
-        std::vector<cInt_row> ints;
+        std::vector<cParam_row> params;
         const char* description;
     };
     const cRow rows[] = {
         {1007,
          "Tube",
          3,
-         {{"radius outer", 1, 0, k_big}, {"radius inner", 0.5f, 0, k_big}, {"height", 1, 0, k_big},
-          {"chamfer", 1, 0, 20}},
-         {{"segments radial", 8, 0, 32}},
+         {
+             {'f', 0, "radius outer", 1, 0, k_big},
+             {'f', 1, "radius inner", 0.5f, 0, k_big},
+             {'f', 2, "height", 1, 0, k_big},
+             {'f', 3, "chamfer", 1, 0, 20},
+             {'i', 0, "segments radial", 8, 0, 32}
+         },
          "tube ch."},
         {1006,
          "Chmf.Box",
          6,
-         {{"x scale", 1, 0, k_big}, {"y scale", 1, 0, k_big}, {"z scale", 1, 0, k_big}, {"chamfer", 1, 0, 20}},
-         {{"chamfer segments", 0, 0, 16}, {"x segments", 0, 0, 32}, {"y segments", 0, 0, 32},
-          {"z segments", 0, 0, 32}},
+         {
+             {'f', 0, "x scale", 1, 0, k_big},
+             {'f', 1, "y scale", 1, 0, k_big},
+             {'f', 2, "z scale", 1, 0, k_big},
+             {'f', 3, "chamfer", 1, 0, 20},
+             {'i', 0, "chamfer segments", 0, 0, 16},
+             {'i', 1, "x segments", 0, 0, 32},
+             {'i', 2, "y segments", 0, 0, 32},
+             {'i', 3, "z segments", 0, 0, 32}
+         },
          "chamfered box"},
         {1008,
          "RectTube",
          7,
-         {{"width x (outer)", 120, 0, 200},
-          {"width y (outer)", 120, 0, 200},
-          {"width x (inner)", 30, 0, 200},
-          {"width y (inner)", 50, 0, 200},
-          {"height", 20, 0, 200},
-          {"chamfer (outer)", 2, 0, 10},
-          {"chamfer (inner)", 2, 0, 10},
-          {"rounding (outer)", 5, 0, 200},
-          {"rounding (inner)", 5, 0, 200}},
-         {{"rounding segments", 2, 0, 32}},
+         {
+             {'f', 0, "width x (outer)", 120, 0, 200},
+             {'f', 1, "width y (outer)", 120, 0, 200},
+             {'f', 2, "width x (inner)", 30, 0, 200},
+             {'f', 3, "width y (inner)", 50, 0, 200},
+             {'f', 4, "height", 20, 0, 200},
+             {'f', 5, "chamfer (outer)", 2, 0, 10},
+             {'f', 6, "chamfer (inner)", 2, 0, 10},
+             {'f', 7, "rounding (outer)", 5, 0, 200},
+             {'f', 8, "rounding (inner)", 5, 0, 200},
+             {'i', 0, "rounding segments", 2, 0, 32}
+         },
          ""},
     };
     for (const cRow& row : rows) {
         SCOPED_TRACE(row.name);
-        int found = 0;
-        for (const cModifier_kind& k : modifier_kinds())
-            if (k.id == row.id) {
-                ++found;
-                EXPECT_EQ(k.catalogue_slot, row.slot);
-            }
-        EXPECT_EQ(found, 1);
+        EXPECT_TRUE(kind_row_in_slot(row.id, row.slot));
         cModifier_ptr m = from_catalogue(row.id);
         ASSERT_NE(m, nullptr);
         EXPECT_STREQ(m->name, row.name);
@@ -178,7 +155,7 @@ TEST(profile_primitives, catalogue_entries_carry_their_records_texts_and_slots)
         text256 text;
         EXPECT_STREQ(m->description(text), row.description);
         EXPECT_STREQ(m->category_description(text), "Creates new mesh, simple primivite:");
-        expect_records(*m, row.floats, row.ints);
+        expect_params(*m, row.params);
     }
 }
 
