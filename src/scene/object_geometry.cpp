@@ -50,16 +50,6 @@ uint32_t mask_bits_hash(const cBit_vector& mask)
     return sum + static_cast<uint32_t>(mask.size() - set) * fnv_word(0);
 }
 
-// A stack of clones of every modifier, for work that must not touch the
-// stored ones (the recompute thread may be cloning them meanwhile).
-Modificator_List working_copy(const Modificator_List& stack)
-{
-    Modificator_List copy(stack);
-    for (int i = 0; i < copy.count(); ++i)
-        if (!copy[i] && stack[i]) throw std::bad_alloc();
-    return copy;
-}
-
 bool has_spare_storage(const cMesh& m)
 {
     return m.vertices.capacity() > m.vertices.size() || m.quads.capacity() > m.quads.size() ||
@@ -89,6 +79,16 @@ void shrink_shared_mesh(cMesh& mesh)
 
 } // namespace
 
+// The stored modifiers stay untouched: the recompute thread may be cloning
+// them meanwhile.
+Modificator_List copy_stack_within_budget(const Modificator_List& stack)
+{
+    Modificator_List copy(stack);
+    for (int i = 0; i < copy.count(); ++i)
+        if (!copy[i] && stack[i]) throw std::bad_alloc();
+    return copy;
+}
+
 // ---- state hash ---------------------------------------------------------------------------
 
 uint32_t cScene_object::state_hash() const
@@ -115,7 +115,7 @@ void cScene_object::collapse_voxel_stack()
     cVoxel_grid grid;
     cMesh mesh;
     try {
-        Modificator_List work = working_copy(modifiers);
+        Modificator_List work = copy_stack_within_budget(modifiers);
         grid.copy_voxel_cells(voxels);
         const bool scaled = g_scene_settings.voxel_effect_scaling != 0;
         const float radius = bounds.half_diagonal() * g_scene_settings.voxel_effect_scale;
@@ -159,7 +159,7 @@ void cScene_object::collapse_mesh_stack()
     } else {
         try {
             copy_mesh_within_budget(work, base_mesh);
-            remaining = working_copy(modifiers);
+            remaining = copy_stack_within_budget(modifiers);
         } catch (const std::exception& e) {
             if (!is_memory_failure(e)) throw;
             post_merge_memory_error();
