@@ -186,13 +186,16 @@ void modifier_recompute_loop()
 {
     while (!background_threads_stopping()) {
         process_recompute_queue();
-        bool live = false;
-        {
-            cScene_guard guard;
-            live = g_scene.current && g_scene.current->modifiers.has_enabled_modifier();
-        }
-        sleep_milliseconds(live ? &k_live_sleep_ms : &k_idle_sleep_ms);
+        const int64_t ms = recompute_sleep_milliseconds();
+        sleep_milliseconds(&ms);
     }
+}
+
+int64_t recompute_sleep_milliseconds()
+{
+    cScene_guard guard;
+    const bool live = g_scene.current && g_scene.current->modifiers.has_enabled_modifier();
+    return live ? k_live_sleep_ms : k_idle_sleep_ms;
 }
 
 void start_recompute_thread() { start_background_thread(&modifier_recompute_loop); }

@@ -72,10 +72,12 @@ extern cRecompute_queue g_recompute_queue;
 // to copy one object's inputs and to write its hand-over bytes.
 void process_recompute_queue();
 
-// The thread body: passes until background_threads_stopping(), sleeping 5 ms
-// after a pass while the current object's stack has an enabled modifier,
-// else 200 ms.
+// The thread body: passes until background_threads_stopping(), sleeping
+// recompute_sleep_milliseconds() after each.
 void modifier_recompute_loop();
+// 5 while the current object's stack has an enabled modifier (its edits are
+// live), else 200. Reads the current object under the scene guard.
+int64_t recompute_sleep_milliseconds();
 // Starts the thread (start_background_thread); joined by
 // join_all_background_threads at shutdown.
 void start_recompute_thread();

@@ -436,6 +436,19 @@ struct cRunning_recompute_thread {
 
 } // namespace
 
+TEST_F(recompute_thread, the_thread_sleeps_5_ms_while_the_current_stack_is_live_else_200)
+{
+    EXPECT_EQ(recompute_sleep_milliseconds(), 200);
+    cScene_object* object = hooked_box();
+    EXPECT_EQ(recompute_sleep_milliseconds(), 5);
+    object->modifiers[0]->enabled = 0;
+    EXPECT_EQ(recompute_sleep_milliseconds(), 200);
+    object->modifiers[0]->enabled = 1;
+    g_scene.current = nullptr;
+    EXPECT_EQ(recompute_sleep_milliseconds(), 200);
+    g_scene.select_object(object);
+}
+
 TEST_F(recompute_thread, appends_to_a_queued_base_mesh_while_the_thread_recomputes_it)
 {
     cScene_object* object = g_scene.current;
