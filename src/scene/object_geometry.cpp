@@ -158,7 +158,7 @@ void cScene_object::collapse_mesh_stack()
     } else {
         try {
             copy_mesh_within_budget(work, base_mesh);
-            remaining = working_copy(modifiers);
+            copy_stack_within_budget(remaining, modifiers);
         } catch (const std::exception& e) {
             if (!is_memory_failure(e)) throw;
             post_merge_memory_error();

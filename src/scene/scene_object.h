@@ -88,6 +88,20 @@ public:
     // 0). Compared with stored_state_hash to skip an unneeded recompute.
     // O(vertices + faces).
     uint32_t state_hash() const;
+    // Queues the object for the modifier recompute thread (recompute_thread.h)
+    // and sets recompute_pending, under the scene guard; then
+    // stored_state_hash := state_hash(). Skipped when the object is not a
+    // voxel object and its state hash equals the stored one.
+    void request_recompute();
+    // The object has an entry in the recompute queue.
+    bool is_queued_for_recompute() const;
+    // Drawing's take-over of a finished result: when neither
+    // recompute_pending nor result_taken is set, the result becomes the
+    // display mesh (which takes the base mesh's texture) and, for a voxel
+    // object, a copy of it the base mesh; result_taken = 1. True when a
+    // result was taken. A voxel mesh that does not fit the memory budget is
+    // left waiting (the kernel's merge message posted).
+    bool take_recompute_result();
 
     // ---- tree -------------------------------------------------------------------------
     // A new child named `name`, or "mesh" + (children before it + 1) when the
