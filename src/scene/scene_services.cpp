@@ -53,5 +53,6 @@ void install_scene_generator_services(cScene_generator_services* services) { g_g
 cScene_generator_services& scene_generator_services() { return g_generator.get(); }
 
 void cScene_undo_services::push_current_object_step(int32_t) {}
+void cScene_undo_services::destroy_all_steps() {}
 void install_scene_undo_services(cScene_undo_services* services) { g_undo.install(services); }
 cScene_undo_services& scene_undo_services() { return g_undo.get(); }

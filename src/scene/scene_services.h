@@ -84,6 +84,8 @@ public:
     virtual ~cScene_undo_services() = default;
     // Captures an undo step of the kind for the current object and pushes it.
     virtual void push_current_object_step(int32_t kind);
+    // Destroys every undo and redo step without merging them (a scene was opened).
+    virtual void destroy_all_steps();
 };
 void install_scene_undo_services(cScene_undo_services* services);
 cScene_undo_services& scene_undo_services();

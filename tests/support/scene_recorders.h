@@ -87,7 +87,9 @@ public:
         const cScene_object* o = g_scene.current;
         pushes.push_back({kind, o ? o->id() : 0, o ? o->base_mesh.vertex_count() : 0});
     }
+    void destroy_all_steps() override { ++histories_destroyed; }
     std::vector<cPush> pushes;
+    int histories_destroyed = 0;
 };
 
 class cFixed_sculpt_services : public cScene_brush_services {
