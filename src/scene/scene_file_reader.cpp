@@ -12,6 +12,7 @@
 // modifier, a slot outside the modifier or a byte that names no channel is
 // dropped, and a voxel grid or smoothing group beyond its limit is refused.
 // Each refusal is counted in the report and written to the log.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -182,7 +183,9 @@ private:
     bool skipping_ = false;
     int64_t skipped_lines_ = 0;
     int64_t list_links_dropped_ = 0;
+    // Scratch lists reused from line to line.
     std::vector<std::string_view> words_;
+    std::vector<uint32_t> corner_vertices_, corner_textures_;
 };
 
 void cScene_file_reading::bad_value(const char* what, std::string_view word)
@@ -418,7 +421,10 @@ void cScene_file_reading::handle_face(const std::vector<std::string_view>& words
 {
     faces_seen_ = true;
     f_line_seen_ = true;
-    std::vector<uint32_t> v, t;
+    std::vector<uint32_t>& v = corner_vertices_;
+    std::vector<uint32_t>& t = corner_textures_;
+    v.clear();
+    t.clear();
     for (size_t i = 1; i < words.size(); ++i) {
         const std::string_view corner = words[i];
         const size_t slash = corner.find('/');
@@ -775,15 +781,17 @@ void read_lines_into(cScene_document& document, cFile_lines& lines, const char* 
                      cBrush_record_sink* brushes, const cId_scope& scope, bool rebuild_hierarchy,
                      cFile_read_report& report)
 {
+    struct cBusy {
+        cBusy() { g_file_busy = 1; }
+        ~cBusy() { g_file_busy = 0; }
+    } busy;
     report.opened = true;
-    g_file_busy = 1;
     cScene_object scratch;
     cScene_file_reading reading(document, scratch, brushes, scope, report);
     reading.run(lines, path);
     // The read objects leave the scratch object, which is destroyed empty.
     scratch.children.clear();
     link_read_objects(reading, target, rebuild_hierarchy);
-    g_file_busy = 0;
 }
 
 } // namespace

@@ -18,36 +18,37 @@ std::vector<uint32_t> quads_of(const cScene_object& o) { return o.base_mesh.quad
 
 const char* const k_three_corners = "v 0 0 0\nv 1 0 0\nv 1 1 0\n";
 
+const char* const k_cube =
+    "# a cube as exporters write it\n"
+    "mtllib cube.mtl\n"
+    "o Cube\n"
+    "v 1.000000 1.000000 -1.000000\n"
+    "v 1.000000 -1.000000 -1.000000\n"
+    "v 1.000000 1.000000 1.000000\n"
+    "v 1.000000 -1.000000 1.000000\n"
+    "v -1.000000 1.000000 -1.000000\n"
+    "v -1.000000 -1.000000 -1.000000\n"
+    "v -1.000000 1.000000 1.000000\n"
+    "v -1.000000 -1.000000 1.000000\n"
+    "vt 0.625 0.5\nvt 0.875 0.5\nvt 0.875 0.75\nvt 0.625 0.75\nvt 0.375 0.75\nvt 0.625 1\nvt 0.375 1\n"
+    "vt 0.375 0\nvt 0.625 0\nvt 0.625 0.25\nvt 0.375 0.25\nvt 0.125 0.5\nvt 0.375 0.5\nvt 0.125 0.75\n"
+    "vn -0.0000 1.0000 -0.0000\nvn -0.0000 -0.0000 1.0000\nvn -1.0000 -0.0000 -0.0000\n"
+    "vn -0.0000 -1.0000 -0.0000\nvn 1.0000 -0.0000 -0.0000\nvn -0.0000 -0.0000 -1.0000\n"
+    "usemtl Material\n"
+    "s off\n"
+    "f 1/1/1 5/2/1 7/3/1 3/4/1\n"
+    "f 4/5/2 3/4/2 7/6/2 8/7/2\n"
+    "f 8/8/3 7/9/3 5/10/3 6/11/3\n"
+    "f 6/12/4 2/13/4 4/5/4 8/14/4\n"
+    "f 2/13/5 1/1/5 3/4/5 4/5/5\n"
+    "f 6/11/6 5/10/6 1/1/6 2/13/6\n";
+
 } // namespace
 
 TEST_F(cFile_reader_test, exporter_cube_becomes_one_mesh_of_eight_vertices_and_six_quads)
 {
-    const std::string cube =
-        "# a cube as exporters write it\n"
-        "mtllib cube.mtl\n"
-        "o Cube\n"
-        "v 1.000000 1.000000 -1.000000\n"
-        "v 1.000000 -1.000000 -1.000000\n"
-        "v 1.000000 1.000000 1.000000\n"
-        "v 1.000000 -1.000000 1.000000\n"
-        "v -1.000000 1.000000 -1.000000\n"
-        "v -1.000000 -1.000000 -1.000000\n"
-        "v -1.000000 1.000000 1.000000\n"
-        "v -1.000000 -1.000000 1.000000\n"
-        "vt 0.625 0.5\nvt 0.875 0.5\nvt 0.875 0.75\nvt 0.625 0.75\nvt 0.375 0.75\nvt 0.625 1\nvt 0.375 1\n"
-        "vt 0.375 0\nvt 0.625 0\nvt 0.625 0.25\nvt 0.375 0.25\nvt 0.125 0.5\nvt 0.375 0.5\nvt 0.125 0.75\n"
-        "vn -0.0000 1.0000 -0.0000\nvn -0.0000 -0.0000 1.0000\nvn -1.0000 -0.0000 -0.0000\n"
-        "vn -0.0000 -1.0000 -0.0000\nvn 1.0000 -0.0000 -0.0000\nvn -0.0000 -0.0000 -1.0000\n"
-        "usemtl Material\n"
-        "s off\n"
-        "f 1/1/1 5/2/1 7/3/1 3/4/1\n"
-        "f 4/5/2 3/4/2 7/6/2 8/7/2\n"
-        "f 8/8/3 7/9/3 5/10/3 6/11/3\n"
-        "f 6/12/4 2/13/4 4/5/4 8/14/4\n"
-        "f 2/13/5 1/1/5 3/4/5 4/5/5\n"
-        "f 6/11/6 5/10/6 1/1/6 2/13/6\n";
     cScene_object target;
-    const cFile_read_report report = read(cube, target);
+    const cFile_read_report report = read(k_cube, target);
     EXPECT_FALSE(report.own_file);
     ASSERT_EQ(target.children.size(), 1u);
     const cScene_object& mesh = *target.children[0];
@@ -67,6 +68,25 @@ TEST_F(cFile_reader_test, exporter_cube_becomes_one_mesh_of_eight_vertices_and_s
     // Vertex 1 takes the texture coordinate of the first corner naming it (vt 1).
     EXPECT_EQ(mesh.base_mesh.vertices[0].uv[0], 0.625f);
     EXPECT_EQ(mesh.base_mesh.vertices[0].uv[1], 0.5f);
+}
+
+TEST_F(cFile_reader_test, auto_smooth_splits_a_foreign_cube_at_its_edges)
+{
+    g_scene.loader.auto_smooth = 1;
+    cScene_object target;
+    read(k_cube, target);
+    ASSERT_EQ(target.children.size(), 1u);
+    // 30 degrees part every face from its neighbours: four vertices each.
+    const cMesh& mesh = target.children[0]->base_mesh;
+    EXPECT_EQ(mesh.vertex_count(), 24u);
+    EXPECT_EQ(mesh.face_count(), 6u);
+    for (const cMesh_vertex& v : mesh.vertices)
+        EXPECT_NEAR(std::fabs(v.normal.x) + std::fabs(v.normal.y) + std::fabs(v.normal.z), 1.0f, 1e-5f);
+    // A file of this system is never smoothed on reading.
+    cScene_object own;
+    read(std::string("#Loader_settings 1 1\n") + k_cube, own);
+    ASSERT_EQ(own.children.size(), 1u);
+    EXPECT_EQ(own.children[0]->base_mesh.vertex_count(), 8u);
 }
 
 TEST_F(cFile_reader_test, group_names_name_the_object_they_come_before)
