@@ -17,6 +17,7 @@
 #include <limits>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/image_block.h"
@@ -736,10 +737,9 @@ void cScene_file_reading::run(cFile_lines& lines, const char* path)
         if (mesh_memory_messages_posted() == messages_before) post_vertex_memory_error();
     }
     begin_list(nullptr);
-    if (report_.out_of_memory) {
-        doc_.reset_loader_accumulators();
-        doc_.pending_modifiers.delete_all();
-    }
+    // What an object left incomplete (positions without faces, its stack) goes.
+    doc_.reset_loader_accumulators();
+    doc_.pending_modifiers.delete_all();
     report_.long_lines = lines.cut_lines();
     if (report_.long_lines > 0) log_count("lines longer than the line cap cut:", report_.long_lines);
 }
@@ -789,6 +789,11 @@ void read_lines_into(cScene_document& document, cFile_lines& lines, const char* 
     cScene_object scratch;
     cScene_file_reading reading(document, scratch, brushes, scope, report);
     reading.run(lines, path);
+    // A brush sink takes the objects it uses out of the scratch object; only
+    // those still in it are linked (and found as parents).
+    const std::unordered_set<cScene_object*> remaining(scratch.children.begin(), scratch.children.end());
+    std::erase_if(reading.objects, [&](cScene_object* o) { return remaining.count(o) == 0; });
+    std::erase_if(reading.first_carrier, [&](const auto& entry) { return remaining.count(entry.second) == 0; });
     // The read objects leave the scratch object, which is destroyed empty.
     scratch.children.clear();
     link_read_objects(reading, target, rebuild_hierarchy);

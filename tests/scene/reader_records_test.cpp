@@ -57,7 +57,12 @@ public:
         return nullptr;
     }
     cImage_rgba* form_image(int form) override { return form == 1 ? &image : nullptr; }
-    void end_of_file(cScene_object&) override { ++ends; }
+    void end_of_file(cScene_object& scratch) override
+    {
+        ++ends;
+        // A brush library moves the objects read into its forms.
+        if (take_objects) scratch.clear(true);
+    }
 
     std::vector<std::string> names, tags, authors;
     std::vector<int32_t> times;
@@ -66,6 +71,7 @@ public:
     Modificator_List_with_links params, form_stack;
     cImage_rgba image;
     int ends = 0;
+    bool take_objects = false;
 };
 
 } // namespace
@@ -310,6 +316,15 @@ TEST_F(cRecord_reader_test, brush_forms_image_blocks_and_brush_stacks_in_scene_m
         ASSERT_EQ(sink.image.row_length, 2);
         EXPECT_EQ(sink.image.rows[0][1], 0xFF141414u);
         EXPECT_EQ(sink.form_stack.count(), 1);
+    }
+    {
+        // Objects the sink took out of the scratch object are not linked again.
+        cTest_brush_sink sink;
+        sink.take_objects = true;
+        cScene_object target;
+        read(text + "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", target, &sink);
+        EXPECT_EQ(sink.ends, 1);
+        EXPECT_TRUE(target.children.empty());
     }
     {
         // Without a sink the brush records and image lines are passed over,
