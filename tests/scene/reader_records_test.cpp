@@ -41,7 +41,11 @@ std::string triangle_entry(const std::string& name, const std::string& records, 
 
 class cTest_brush_sink : public cBrush_record_sink {
 public:
-    void new_brush(std::string_view name, cScene_object&) override { names.emplace_back(name); }
+    void new_brush(std::string_view name, cScene_object&) override
+    {
+        names.emplace_back(name);
+        busy_while_reading = g_file_busy.load();
+    }
     void tag(std::string_view t) override { tags.emplace_back(t); }
     void author(std::string_view id) override { authors.emplace_back(id); }
     void edit_time(int32_t v) override { times.push_back(v); }
@@ -72,6 +76,7 @@ public:
     cImage_rgba image;
     int ends = 0;
     bool take_objects = false;
+    int busy_while_reading = -1;
 };
 
 } // namespace
@@ -104,6 +109,29 @@ TEST_F(cRecord_reader_test, own_file_rebuilds_tree_names_and_flags)
     EXPECT_EQ(tri.expanded, 0);
     EXPECT_EQ(tri.base_mesh.face_count(), 1u);
     EXPECT_EQ(tri.parent, &grp);
+}
+
+TEST_F(cRecord_reader_test, colours_and_flags_are_bytes_and_refused_ones_change_nothing)
+{
+    const std::string records = "# Vertex colors (RGBA)\n#v_clr 255 0 0 255 \n#v_clr 1 2 300 4 \n#v_clr 0 0 255 128 \n"
+                                "# 3 colors \n\n#obj_id 60\n#obj_parent 1e30\n#obj_params 0 1 0 0 256\n";
+    cScene_object target;
+    const cFile_read_report report =
+        read(std::string("#Loader_settings 1 1\n\n") + triangle_entry("c", records, 1), target);
+    EXPECT_EQ(report.bad_values, 3);
+    ASSERT_EQ(target.children.size(), 1u);
+    const cScene_object& o = *target.children[0];
+    ASSERT_EQ(o.base_mesh.vertex_count(), 3u);
+    const cColor_rgba c0 = o.base_mesh.vertices[0].colour, c1 = o.base_mesh.vertices[1].colour,
+                      c2 = o.base_mesh.vertices[2].colour;
+    EXPECT_EQ(c0.to_word(), (cColor_rgba{255, 0, 0, 255}.to_word()));
+    EXPECT_EQ(c1.to_word(), (cColor_rgba{178, 178, 178, 255}.to_word()));
+    EXPECT_EQ(c2.to_word(), (cColor_rgba{0, 0, 255, 128}.to_word()));
+    // The refused parent and flag records leave the defaults.
+    EXPECT_EQ(o.parent, &target);
+    EXPECT_EQ(o.visible, 1);
+    EXPECT_EQ(o.unlit, 0);
+    EXPECT_EQ(o.frozen, 0);
 }
 
 TEST_F(cRecord_reader_test, refused_and_repeated_ids_keep_fresh_ids_and_children_find_the_first_carrier)
@@ -285,6 +313,8 @@ TEST_F(cRecord_reader_test, links_land_on_the_modifiers_read_and_refused_links_a
     EXPECT_EQ(report.links_dropped, 4);
     EXPECT_EQ(report.unknown_modifiers, 1);
     EXPECT_EQ(sink.names, (std::vector<std::string>{"Two kinds"}));
+    EXPECT_EQ(sink.busy_while_reading, 1);
+    EXPECT_EQ(g_file_busy.load(), 0);
     EXPECT_EQ(sink.authors, (std::vector<std::string>{"0123456789AB"}));
     EXPECT_EQ(sink.times, (std::vector<int32_t>{1234}));
     EXPECT_EQ(sink.tags, (std::vector<std::string>{"my  tag"}));
