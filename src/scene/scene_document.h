@@ -79,7 +79,8 @@ public:
     // when it had none), the first becomes current, the path is the
     // document's, untitled is 0, the history is destroyed and the render mesh
     // rebuilt; a foreign file posts the import notice. Nothing for an empty
-    // path; a path longer than 255 characters is refused.
+    // path; a path longer than 255 characters is refused. add_to_recent is
+    // taken for the recent-scenes list, which the document does not keep yet.
     bool open(const char* path, bool add_to_recent);
     // Empties the reader's accumulators; the running totals move past them.
     void reset_loader_accumulators();

@@ -123,11 +123,11 @@ public:
     {
     }
 
-    // Reads every line; false when reading stopped for memory.
+    // Reads every line; the report says whether reading stopped for memory.
     void run(cFile_lines& lines, const char* path);
 
-    // The completed objects in file order, and the file id each carried
-    // (0 for none).
+    // The completed objects in file order, and for every "#obj_id" value of
+    // the file the first object that carried it.
     std::vector<cScene_object*> objects;
     std::unordered_map<int32_t, cScene_object*> first_carrier;
 
