@@ -14,6 +14,7 @@
 #include "foundation/text.h"
 #include "scene/recent_scenes.h"
 #include "scene/scene_file_format.h"
+#include "scene/scene_file_reader.h"
 #include "scene/scene_object.h"
 
 class cScene_document {
@@ -57,6 +58,41 @@ public:
     // The object of the tree with the id, or null (hash lookup).
     cScene_object* find_object_by_id(int32_t id);
 
+    // ---- reading files (scene_file_reader.cpp, loaded_mesh.cpp, scene_open.cpp) ----
+    // Reads a scene, object, foreign OBJ or brush-library file in one pass.
+    // The objects read are parsed into a scratch object first and then linked
+    // below the target: with rebuild_hierarchy by their "#obj_id" and
+    // "#obj_parent" records (a parent that is no object read and no object of
+    // the target's tree, or one that would close a cycle, is the target),
+    // else all as its children in file order. An id already taken by an
+    // object read before it, by the scene or by the target's tree is
+    // replaced by the fresh id; children naming it attach to the first
+    // object of the file that carried it. With a sink the brush records go
+    // to it. Out of memory stops reading with the message posted once; the
+    // objects completed so far are linked. False, nothing changed, when the
+    // file cannot be opened. g_file_busy is 1 while it runs.
+    bool read_file(const char* path, cScene_object& target, cBrush_record_sink* brushes, bool rebuild_hierarchy,
+                   cFile_read_report* report = nullptr);
+    // Replaces the scene by the file's: parsed into a scratch root first, so
+    // a file that cannot be opened (an error naming the path is posted) or
+    // that runs out of memory keeps the scene and the undo history. On
+    // success the root's children are the file's objects (one default object
+    // when it had none), the first becomes current, the path is the
+    // document's, untitled is 0, the history is destroyed and the render mesh
+    // rebuilt; a foreign file posts the import notice. Nothing for an empty
+    // path; a path longer than 255 characters is refused. add_to_recent is
+    // taken for the recent-scenes list, which the document does not keep yet.
+    bool open(const char* path, bool add_to_recent);
+    // Empties the reader's accumulators; the running totals move past them.
+    void reset_loader_accumulators();
+    // The object's base mesh := the mesh of the accumulators (see
+    // loaded_mesh.cpp). Throws std::bad_alloc or std::length_error, the
+    // object unchanged, when it does not fit the mesh memory budget.
+    void build_loaded_mesh(cScene_object& object);
+    // The object's modifier stack and the reader's pending list exchange
+    // contents (under the scene guard); the pending list ends empty.
+    void take_pending_modifiers(cScene_object& object);
+
     uint8_t untitled = 1;
     uint8_t scene_changed = 1;
     cScene_object* current = nullptr;
@@ -66,6 +102,10 @@ public:
     cRecent_scenes recent_registry;
     // The format settings of the file writer and reader.
     cLoader_settings loader;
+    // The reader's state between lines: the accumulators and the modifier
+    // stack of the object being read.
+    cLoader_accumulators reader;
+    Modificator_List pending_modifiers;
 
 private:
     void set_current(cScene_object* object);
