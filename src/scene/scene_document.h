@@ -10,6 +10,7 @@
 // under a cScene_guard. `current` never points at a removed object: a
 // deletion that takes it out of the tree moves it to a neighbour first.
 #include <cstdint>
+#include <vector>
 
 #include "foundation/text.h"
 #include "scene/recent_scenes.h"
@@ -56,6 +57,11 @@ public:
     void move_object(cScene_object* object, cScene_object* new_parent, bool skip_when_already_there);
     // The object of the tree with the id, or null (hash lookup).
     cScene_object* find_object_by_id(int32_t id);
+    // 0 for the root (and null), else the number of parent links from the
+    // object up to the top of its tree.
+    int object_depth(const cScene_object* object) const;
+    // gathered_colours without repeats, each value where it first occurs.
+    std::vector<uint32_t> distinct_gathered_colours() const;
 
     uint8_t untitled = 1;
     uint8_t scene_changed = 1;
@@ -66,6 +72,8 @@ public:
     cRecent_scenes recent_registry;
     // The format settings of the file writer and reader.
     cLoader_settings loader;
+    // Colour words the scene package export gathers.
+    std::vector<uint32_t> gathered_colours;
 
 private:
     void set_current(cScene_object* object);
