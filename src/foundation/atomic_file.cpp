@@ -54,7 +54,7 @@ bool cAtomic_file::write(const void* data, size_t n)
 
 bool cAtomic_file::write_text(const char* s) { return write(s, std::strlen(s)); }
 
-bool cAtomic_file::commit()
+bool cAtomic_file::finish()
 {
     if (done_) return false;
     if (!ok_) {
@@ -70,6 +70,12 @@ bool cAtomic_file::commit()
             return false;
         }
     }
+    return true;
+}
+
+bool cAtomic_file::commit()
+{
+    if (!finish()) return false;
     if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
         discard();
         return false;

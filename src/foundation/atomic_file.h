@@ -24,8 +24,13 @@ public:
     // Appends bytes; false (and the file is abandoned) on a failed write.
     bool write(const void* data, size_t n);
     bool write_text(const char* s);
-    // Flushes, syncs and closes the temporary file and renames it over the
-    // target. False when anything failed; the target is then untouched.
+    // Flushes, syncs and closes the temporary file without renaming it, so
+    // that several files can be completed before any of them is renamed;
+    // commit then only renames. False (the file abandoned) when anything
+    // failed. Nothing to do when the stream was never opened or is closed.
+    bool finish();
+    // Finishes the temporary file and renames it over the target. False
+    // when anything failed; the target is then untouched.
     bool commit();
     // Drops the temporary file; the target is untouched.
     void discard();

@@ -12,7 +12,8 @@
 // a 2J x 2J image, each face owning a 2 x 2 block of texels and writing four
 // "vt" lines, one per texel. Each texel takes the colour of the corner whose
 // face-line entry refers to it, so the texture shows every corner's colour
-// where that corner samples it.
+// where that corner samples it. The texture and its MTL file are written
+// under temporary names and renamed by the scene file's commit.
 #include <cmath>
 
 #include "foundation/files.h"
@@ -158,14 +159,15 @@ bool write_atlas(cScene_file_out& out, const cBlock& b)
     pixels.reserve(static_cast<size_t>(side) * static_cast<size_t>(side));
     for (const auto& row : image.rows)
         for (uint32_t p : row) pixels.push_back(cColor_rgba::from_word(p));
-    if (!save_pixels_square_image(pixels, b.texture_path.c_str(), b.settings.texture_format)) {
+    cAtomic_file& texture = out.add_side_file(b.texture_path, false);
+    if (!texture.ok() || !save_pixels_square_image(pixels, texture.temp_path().c_str(), b.settings.texture_format)) {
         log_value("Atlas texture not saved", b.texture_path.c_str(), "");
         return false;
     }
     if (b.mtl) {
         const cLight_values light = scene_render_services().light_values();
         const std::string mtl_path = replace_extension(b.texture_path, ".mtl");
-        if (!write_mtl(mtl_path, b.material, file_name_of(b.texture_path), light.shininess, light.specular,
+        if (!write_mtl(out, mtl_path, b.material, file_name_of(b.texture_path), light.shininess, light.specular,
                        light.diffuse))
             return false;
     }
@@ -348,8 +350,8 @@ std::string replace_extension(std::string_view path, const char* ext)
     return out;
 }
 
-bool write_mtl(const std::string& mtl_path, std::string_view material, std::string_view texture_file, float shininess,
-               float specular, float diffuse)
+bool write_mtl(cScene_file_out& out, const std::string& mtl_path, std::string_view material,
+               std::string_view texture_file, float shininess, float specular, float diffuse)
 {
     std::string text = "newmtl ";
     text += material;
@@ -368,8 +370,8 @@ bool write_mtl(const std::string& mtl_path, std::string_view material, std::stri
     text += "\nmap_Kd ";
     text += texture_file;
     text += '\n';
-    cAtomic_file file(mtl_path.c_str());
-    if (!file.ok() || !file.write(text.data(), text.size()) || !file.commit()) {
+    cAtomic_file& file = out.add_side_file(mtl_path, true);
+    if (!file.ok() || !file.write(text.data(), text.size()) || !file.finish()) {
         log_value("MTL file not saved", mtl_path.c_str(), "");
         return false;
     }

@@ -10,6 +10,7 @@
 // under a cScene_guard. `current` never points at a removed object: a
 // deletion that takes it out of the tree moves it to a neighbour first.
 #include <cstdint>
+#include <vector>
 
 #include "foundation/text.h"
 #include "scene/recent_scenes.h"
@@ -57,6 +58,11 @@ public:
     void move_object(cScene_object* object, cScene_object* new_parent, bool skip_when_already_there);
     // The object of the tree with the id, or null (hash lookup).
     cScene_object* find_object_by_id(int32_t id);
+    // 0 for the root (and null), else the number of parent links from the
+    // object up to the top of its tree.
+    int object_depth(const cScene_object* object) const;
+    // gathered_colours without repeats, each value where it first occurs.
+    std::vector<uint32_t> distinct_gathered_colours() const;
 
     // ---- reading files (scene_file_reader.cpp, loaded_mesh.cpp, scene_open.cpp) ----
     // Reads a scene, object, foreign OBJ or brush-library file in one pass.
@@ -80,8 +86,8 @@ public:
     // when it had none), the first becomes current, the path is the
     // document's, untitled is 0, the history is destroyed and the render mesh
     // rebuilt; a foreign file posts the import notice. Nothing for an empty
-    // path; a path longer than 255 characters is refused. add_to_recent is
-    // taken for the recent-scenes list, which the document does not keep yet.
+    // path; a path longer than 255 characters is refused. With add_to_recent
+    // an opened path moves to the top of the recent scenes.
     bool open(const char* path, bool add_to_recent);
     // Empties the reader's accumulators; the running totals move past them.
     void reset_loader_accumulators();
@@ -106,6 +112,8 @@ public:
     // stack of the object being read.
     cLoader_accumulators reader;
     Modificator_List pending_modifiers;
+    // Colour words the scene package export gathers.
+    std::vector<uint32_t> gathered_colours;
 
 private:
     void set_current(cScene_object* object);

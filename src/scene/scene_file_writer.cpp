@@ -135,13 +135,36 @@ void cScene_file_out::flush()
     buffer_.clear();
 }
 
+cAtomic_file& cScene_file_out::add_side_file(const std::string& target, bool open_stream)
+{
+    side_files_.push_back(std::make_unique<cAtomic_file>(target.c_str(), open_stream));
+    return *side_files_.back();
+}
+
+void cScene_file_out::discard_all()
+{
+    ok_ = false;
+    file_.discard();
+    for (const std::unique_ptr<cAtomic_file>& side : side_files_) side->discard();
+}
+
 bool cScene_file_out::commit()
 {
     flush();
-    if (!ok_) {
-        file_.discard();
+    // Every byte of the file is written and synced before anything is
+    // renamed: a write that fails leaves the old file and its old side
+    // files together. The file itself goes last, so a side file that
+    // cannot take its place keeps the old file too.
+    if (!ok_ || !file_.finish()) {
+        discard_all();
         return false;
     }
+    for (const std::unique_ptr<cAtomic_file>& side : side_files_)
+        if (!side->commit()) {
+            log_value("Side file not saved", side->target_path().c_str(), "");
+            discard_all();
+            return false;
+        }
     ok_ = file_.commit();
     return ok_;
 }

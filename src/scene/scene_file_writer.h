@@ -16,9 +16,11 @@
 //
 // Main thread only; g_file_busy is 1 while a driver writes.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "foundation/atomic_file.h"
 #include "modifiers/params.h"
@@ -39,8 +41,10 @@ struct cScene_writer_settings {
 extern cScene_writer_settings g_scene_writer_settings;
 
 // One file being written: the text goes to a temporary file beside the
-// target through a buffer, and commit renames it into place. The running
-// offsets count the vertices and the "vt" lines written so far.
+// target through a buffer, and commit renames it into place. Its side files
+// (atlas images, MTL files) wait under temporary names too and are renamed
+// by the same commit, so a save that fails leaves every old file as it was.
+// The running offsets count the vertices and the "vt" lines written so far.
 class cScene_file_out {
 public:
     explicit cScene_file_out(const char* path);
@@ -56,8 +60,17 @@ public:
     void put(std::string_view text);
     // Marks the file as failed (a side file it depends on failed).
     void fail() { ok_ = false; }
-    // Writes what is buffered and renames the file into place; false (the
-    // target untouched) when anything failed.
+    // A side file of this file: a temporary name reserved beside target
+    // (with open_stream, opened for writing) that the caller writes and
+    // completes (cAtomic_file::finish, or by writing the temporary path
+    // itself). It is renamed into place by commit and removed when the
+    // file fails or is dropped. The reference lives as long as this file.
+    cAtomic_file& add_side_file(const std::string& target, bool open_stream);
+    // Writes what is buffered and completes the file; only when every byte
+    // of it is written and synced are the side files and then the file
+    // itself renamed into place. False when anything failed: the temporary
+    // files are gone and the targets untouched (unless renaming a second
+    // side file failed after the first was renamed).
     bool commit();
 
     int64_t vertex_offset = 0;
@@ -66,8 +79,11 @@ public:
 private:
     void flush();
 
+    void discard_all();
+
     std::string path_;
     cAtomic_file file_;
+    std::vector<std::unique_ptr<cAtomic_file>> side_files_;
     std::string buffer_;
     bool ok_;
 };
@@ -103,9 +119,10 @@ bool write_modifier_list_with_links(cScene_file_out& out, const Modificator_List
 // MTL file beside it. The offsets of `out` advance. False for a null mesh or
 // when a side file could not be written (out is then failed too).
 bool write_obj_mesh(cScene_file_out& out, const cMesh* mesh, std::string_view name, std::string_view texture_path);
-// The five lines of an MTL file, written through cAtomic_file; false on failure (logged).
-bool write_mtl(const std::string& mtl_path, std::string_view material, std::string_view texture_file, float shininess,
-               float specular, float diffuse);
+// The five lines of an MTL file, written as a side file of `out`; false on
+// failure (logged).
+bool write_mtl(cScene_file_out& out, const std::string& mtl_path, std::string_view material,
+               std::string_view texture_file, float shininess, float specular, float diffuse);
 
 // The voxel block of a voxel object (cells x fastest, then y, then z).
 void write_voxel_block(cScene_file_out& out, const cScene_object& object);

@@ -60,3 +60,30 @@ TEST(atomic_file, an_abandoned_or_failed_write_keeps_the_old_file)
     EXPECT_FALSE(unreachable.ok());
     EXPECT_FALSE(unreachable.commit());
 }
+
+TEST(atomic_file, a_finished_file_waits_beside_the_target_until_its_commit)
+{
+    cTemp_folder folder;
+    folder.write("t.txt", "old");
+    {
+        cAtomic_file f(folder.file("t.txt").c_str());
+        ASSERT_TRUE(f.write_text("new"));
+        ASSERT_TRUE(f.finish());
+        EXPECT_EQ(cTemp_folder::read(f.temp_path()), "new");
+        EXPECT_EQ(cTemp_folder::read(folder.file("t.txt")), "old");
+        EXPECT_EQ(files_in(folder.path()), 2);
+        EXPECT_FALSE(f.write_text("late"));
+        EXPECT_TRUE(f.commit());
+    }
+    EXPECT_EQ(cTemp_folder::read(folder.file("t.txt")), "new");
+    EXPECT_EQ(files_in(folder.path()), 1);
+
+    // A finished file that is never committed is removed with its owner.
+    {
+        cAtomic_file f(folder.file("t.txt").c_str());
+        ASSERT_TRUE(f.write_text("dropped"));
+        ASSERT_TRUE(f.finish());
+    }
+    EXPECT_EQ(cTemp_folder::read(folder.file("t.txt")), "new");
+    EXPECT_EQ(files_in(folder.path()), 1);
+}

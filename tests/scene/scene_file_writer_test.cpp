@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/app_state_base.h"
 #include "foundation/atomic_file.h"
@@ -15,6 +19,7 @@
 #include "modifiers/modifier_stack.h"
 #include "scene/scene_document.h"
 #include "scene/scene_file_writer.h"
+#include "scene/undo_history.h"
 #include "support/log_capture.h"
 #include "support/recorders.h"
 #include "support/scene_recorders.h"
@@ -486,15 +491,64 @@ TEST_F(scene_file_writer, the_selected_object_is_saved_alone)
 
 namespace {
 
-// Every failure keeps the old file, the document and the recent list, posts
-// an error and puts nothing on the clipboard.
+// The names of the files and folders in a folder.
+std::set<std::string> names_in(const std::string& path)
+{
+    std::set<std::string> names;
+    for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(path))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+// Render services whose light values a test sets (the MTL file reads them).
+class cLight_render : public cScene_render_services {
+public:
+    cLight_render() { install_scene_render_services(this); }
+    ~cLight_render() override { install_scene_render_services(nullptr); }
+    cLight_values light_values() override { return values; }
+    cLight_values values;
+};
+
+std::vector<const cUndo_step*> steps_of(const std::vector<std::unique_ptr<cUndo_step>>& list)
+{
+    std::vector<const cUndo_step*> steps;
+    for (const std::unique_ptr<cUndo_step>& step : list) steps.push_back(step.get());
+    return steps;
+}
+
+// Every failure keeps the old file, the document, the recent list and the
+// undo history, posts an error and puts nothing on the clipboard.
 struct cFailure_check {
+    cFailure_check(std::string old, std::string target) : old_content(std::move(old)), path(std::move(target))
+    {
+        text_clear(recent0);
+    }
+
     std::string old_content;
     std::string path;
     text256 recent0;
+    std::vector<const cUndo_step*> undo_steps;
+    std::vector<const cUndo_step*> redo_steps;
+
+    // Gives the history one undo and one redo step of the current object
+    // and notes them.
+    void note_history()
+    {
+        ASSERT_TRUE(g_undo_history.push_object_step(g_scene.current, eUndo_kind::mesh));
+        ASSERT_TRUE(g_undo_history.push_object_step(g_scene.current, eUndo_kind::mesh_and_stack));
+        g_undo_history.undo();
+        undo_steps = steps_of(g_undo_history.undo_steps);
+        redo_steps = steps_of(g_undo_history.redo_steps);
+        ASSERT_EQ(undo_steps.size(), 1u);
+        ASSERT_EQ(redo_steps.size(), 1u);
+        EXPECT_EQ(undo_steps[0]->kind, eUndo_kind::mesh);
+        EXPECT_EQ(redo_steps[0]->kind, eUndo_kind::mesh_and_stack);
+    }
 
     void expect_unchanged(const cRecording_scene_shell_services& shell, const cRecording_ui_services& ui) const
     {
+        EXPECT_EQ(steps_of(g_undo_history.undo_steps), undo_steps);
+        EXPECT_EQ(steps_of(g_undo_history.redo_steps), redo_steps);
         EXPECT_EQ(cTemp_folder::read(path), old_content);
         EXPECT_STREQ(g_scene.file_path, "Untitled scene");
         EXPECT_EQ(g_scene.untitled, 1);
@@ -518,8 +572,9 @@ TEST_F(scene_file_writer, a_save_into_a_missing_folder_fails_and_changes_nothing
     g_scene_writer_settings.copy_path_to_clipboard = 1;
     update_recent_scenes("earlier.obj");
     cScene_object* twin = g_scene.add_object("quad");
-    cFailure_check check{"", folder.file("missing/scene.obj"), {}};
+    cFailure_check check{"", folder.file("missing/scene.obj")};
     text_copy(check.recent0, "earlier.obj");
+    check.note_history();
     EXPECT_EQ(save_scene(check.path.c_str(), false), save_failed);
     check.expect_unchanged(shell, ui);
     // The file is opened before anything else, so even the names stay.
@@ -531,7 +586,8 @@ TEST_F(scene_file_writer, a_save_through_a_regular_file_fails_and_changes_nothin
     make_quad();
     g_scene_writer_settings.copy_path_to_clipboard = 1;
     folder.write("plain", "not a folder");
-    cFailure_check check{"", folder.file("plain/scene.obj"), {}};
+    cFailure_check check{"", folder.file("plain/scene.obj")};
+    check.note_history();
     EXPECT_EQ(save_scene(check.path.c_str(), false), save_failed);
     check.expect_unchanged(shell, ui);
     EXPECT_EQ(cTemp_folder::read(folder.file("plain")), "not a folder");
@@ -542,7 +598,8 @@ TEST_F(scene_file_writer, a_failed_write_keeps_the_old_file)
     make_quad();
     g_scene_writer_settings.copy_path_to_clipboard = 1;
     folder.write("scene.obj", "old scene\n");
-    cFailure_check check{"old scene\n", folder.file("scene.obj"), {}};
+    cFailure_check check{"old scene\n", folder.file("scene.obj")};
+    check.note_history();
     atomic_file_fail_after_bytes(100);
     EXPECT_EQ(save_scene(check.path.c_str(), false), save_failed);
     atomic_file_fail_after_bytes(-1);
@@ -556,9 +613,63 @@ TEST_F(scene_file_writer, an_atlas_that_cannot_be_written_fails_the_save)
     for (cMesh_vertex& v : o->base_mesh.vertices) v.colour = {1, 2, 3, 255};
     folder.write("scene.obj", "old scene\n");
     folder.make_folder("scene_quad.png");  // the texture's place is taken by a folder
-    cFailure_check check{"old scene\n", folder.file("scene.obj"), {}};
+    cFailure_check check{"old scene\n", folder.file("scene.obj")};
     EXPECT_EQ(save_scene(check.path.c_str(), false), save_failed);
     check.expect_unchanged(shell, ui);
+    EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"scene.obj", "scene_quad.png"}));
+}
+
+TEST_F(scene_file_writer, a_failed_scene_write_keeps_the_old_atlas_and_mtl_beside_the_old_scene)
+{
+    cScene_object* o = make_quad();
+    g_scene.loader.create_mtl = 1;
+    cLight_render light;
+    auto paint = [o](cColor_rgba c) {
+        for (cMesh_vertex& v : o->base_mesh.vertices) v.colour = c;
+    };
+    paint({200, 10, 10, 255});
+    const std::string path = folder.file("scene.obj");
+    ASSERT_EQ(save_scene(path.c_str(), true), save_done);
+    const std::string old_scene = cTemp_folder::read(path);
+    const std::string old_png = cTemp_folder::read(folder.file("scene_quad.png"));
+    const std::string old_mtl = cTemp_folder::read(folder.file("scene_quad.mtl"));
+    ASSERT_EQ(old_mtl, "newmtl quad_mat\nNs 23.4375\nKd 1 1 1\nKs 0.5 0.5 0.5\nmap_Kd scene_quad.png\n");
+
+    // The new state, saved once into another folder under the same names to
+    // learn its side files, which all differ from the old ones.
+    paint({10, 200, 10, 255});
+    light.values.shininess = 64.0f;
+    folder.make_folder("other");
+    ASSERT_EQ(save_scene(folder.file("other/scene.obj").c_str(), true), save_done);
+    const std::string new_scene = cTemp_folder::read(folder.file("other/scene.obj"));
+    const std::string new_png = cTemp_folder::read(folder.file("other/scene_quad.png"));
+    const std::string new_mtl = cTemp_folder::read(folder.file("other/scene_quad.mtl"));
+    ASSERT_EQ(new_mtl, "newmtl quad_mat\nNs 50\nKd 1 1 1\nKs 0.5 0.5 0.5\nmap_Kd scene_quad.png\n");
+    ASSERT_NE(new_scene, old_scene);
+    ASSERT_NE(new_png, old_png);
+    ASSERT_FALSE(new_png.empty());
+
+    // The texture and the MTL file are written in full; the scene file's
+    // first write then fails.
+    cFailure_check check{old_scene, path};
+    text_copy(check.recent0, g_scene.recent_registry.paths[0]);
+    check.note_history();
+    atomic_file_fail_after_bytes(static_cast<long long>(new_png.size() + new_mtl.size()));
+    EXPECT_EQ(save_scene(path.c_str(), false), save_failed);
+    atomic_file_fail_after_bytes(-1);
+    check.expect_unchanged(shell, ui);
+    EXPECT_EQ(cTemp_folder::read(folder.file("scene_quad.png")), old_png);
+    EXPECT_EQ(cTemp_folder::read(folder.file("scene_quad.mtl")), old_mtl);
+    EXPECT_EQ(names_in(folder.path()),
+              (std::set<std::string>{"other", "scene.obj", "scene_quad.mtl", "scene_quad.png"}));
+
+    // A save that succeeds replaces all three.
+    ASSERT_EQ(save_scene(path.c_str(), false), save_done);
+    EXPECT_EQ(cTemp_folder::read(path), new_scene);
+    EXPECT_EQ(cTemp_folder::read(folder.file("scene_quad.png")), new_png);
+    EXPECT_EQ(cTemp_folder::read(folder.file("scene_quad.mtl")), new_mtl);
+    EXPECT_EQ(names_in(folder.path()),
+              (std::set<std::string>{"other", "scene.obj", "scene_quad.mtl", "scene_quad.png"}));
 }
 
 TEST_F(scene_file_writer, a_path_longer_than_a_text256_is_refused)
