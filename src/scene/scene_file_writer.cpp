@@ -308,26 +308,42 @@ void write_scene_objects(cScene_file_out& out, std::string_view scene_path, cSce
 
 // ---- drivers ---------------------------------------------------------------------
 
-eSave_status save_scene(const char* path, bool as_copy)
+namespace {
+
+// What every scene-kind save shares: the path check, the pending bones
+// merged, the busy byte, the file opened before anything changes, the body
+// (false: nothing to save), the closing empty line and the commit with its
+// messages.
+template <typename Body>
+eSave_status save_scene_kind(const char* path, Body&& body)
 {
     eSave_status status = save_done;
     if (path_refused(path, status)) return status;
     scene_generator_services().merge_bones_now();
     cFile_busy busy;
     cScene_file_out out(path);
-    if (!out.ok()) {
+    if (!out.ok() || !body(out)) {
         post_save_error(path);
         return save_failed;
     }
-    if (g_scene.root.fix_names()) {
-        scene_shell_services().queue_hierarchy_refresh();
-        scene_shell_services().queue_modify_panels_refresh();
-        post_ui_message("Duplicate scene object names were fixed (for obj saving).", k_message_info, 4.0f);
-    }
-    write_scene_header(out, 1);
-    write_scene_objects(out, path, g_scene.root);
     out.put("\n");
-    status = finish_save(out, path);
+    return finish_save(out, path);
+}
+
+} // namespace
+
+eSave_status save_scene(const char* path, bool as_copy)
+{
+    const eSave_status status = save_scene_kind(path, [path](cScene_file_out& out) {
+        if (g_scene.root.fix_names()) {
+            scene_shell_services().queue_hierarchy_refresh();
+            scene_shell_services().queue_modify_panels_refresh();
+            post_ui_message("Duplicate scene object names were fixed (for obj saving).", k_message_info, 4.0f);
+        }
+        write_scene_header(out, 1);
+        write_scene_objects(out, path, g_scene.root);
+        return true;
+    });
     if (status != save_done) return status;
     if (!as_copy) {
         text_copy(g_scene.file_path, path);
@@ -339,37 +355,22 @@ eSave_status save_scene(const char* path, bool as_copy)
 
 eSave_status save_selected_object(const char* path)
 {
-    eSave_status status = save_done;
-    if (path_refused(path, status)) return status;
-    scene_generator_services().merge_bones_now();
-    cFile_busy busy;
-    cScene_file_out out(path);
-    if (!out.ok() || !g_scene.current) {
-        post_save_error(path);
-        return save_failed;
-    }
-    write_scene_header(out, 1);
-    std::string texture = replace_extension(path, texture_extension(g_scene.loader.texture_format));
-    write_scene_object(out, *g_scene.current, texture);
-    out.put("\n");
-    return finish_save(out, path);
+    return save_scene_kind(path, [path](cScene_file_out& out) {
+        if (!g_scene.current) return false;
+        write_scene_header(out, 1);
+        const std::string texture = replace_extension(path, texture_extension(g_scene.loader.texture_format));
+        write_scene_object(out, *g_scene.current, texture);
+        return true;
+    });
 }
 
 eSave_status save_scene_copy(cScene_object& subtree, const char* path)
 {
-    eSave_status status = save_done;
-    if (path_refused(path, status)) return status;
-    scene_generator_services().merge_bones_now();
-    cFile_busy busy;
-    cScene_file_out out(path);
-    if (!out.ok()) {
-        post_save_error(path);
-        return save_failed;
-    }
-    write_scene_header(out, 1);
-    write_scene_objects(out, path, subtree);
-    out.put("\n");
-    return finish_save(out, path);
+    return save_scene_kind(path, [path, &subtree](cScene_file_out& out) {
+        write_scene_header(out, 1);
+        write_scene_objects(out, path, subtree);
+        return true;
+    });
 }
 
 // ---- brushes -----------------------------------------------------------------------
