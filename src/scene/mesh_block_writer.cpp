@@ -29,6 +29,15 @@
 
 namespace {
 
+// "# " + n + the text: the count line that closes each part of a block.
+void put_count_line(cScene_file_out& out, size_t n, const char* text)
+{
+    std::string line = "# ";
+    append_int(line, static_cast<long long>(n));
+    line += text;
+    out.put(line);
+}
+
 constexpr int k_stage_count = 5;
 constexpr size_t k_progress_every = 16384;
 
@@ -98,10 +107,7 @@ void write_positions(cScene_file_out& out, const cBlock& b)
         append_xyz(line, b.mesh.vertices[i].position, scale, b.swap);
         out.put(line);
     }
-    line = "# ";
-    append_int(line, static_cast<long long>(b.n));
-    line += " vertices\n\n";
-    out.put(line);
+    put_count_line(out, b.n, " vertices\n\n");
 }
 
 void append_uv(std::string& line, double u, double v)
@@ -150,10 +156,7 @@ bool write_atlas(cScene_file_out& out, const cBlock& b)
         out.put(line);
         ++q;
     }
-    line = "# ";
-    append_int(line, static_cast<long long>(4 * q_count));
-    line += " texture coords\n\n";
-    out.put(line);
+    put_count_line(out, 4 * q_count, " texture coords\n\n");
 
     std::vector<cColor_rgba> pixels;
     pixels.reserve(static_cast<size_t>(side) * static_cast<size_t>(side));
@@ -184,10 +187,7 @@ void write_texture_coords(cScene_file_out& out, const cBlock& b)
         append_uv(line, nan_as_zero(v.uv[0]), nan_as_zero(v.uv[1]));
         out.put(line);
     }
-    line = "# ";
-    append_int(line, static_cast<long long>(b.n));
-    line += " texture coords\n\n";
-    out.put(line);
+    put_count_line(out, b.n, " texture coords\n\n");
 }
 
 void write_normals(cScene_file_out& out, const cBlock& b)
@@ -200,10 +200,7 @@ void write_normals(cScene_file_out& out, const cBlock& b)
         append_xyz(line, b.mesh.vertices[i].normal, 1.0f, b.swap);
         out.put(line);
     }
-    line = "# ";
-    append_int(line, static_cast<long long>(b.n));
-    line += " vertex normals\n\n";
-    out.put(line);
+    put_count_line(out, b.n, " vertex normals\n\n");
 }
 
 void append_corner(std::string& line, long long v, long long t)
@@ -255,10 +252,7 @@ void write_faces(cScene_file_out& out, const cBlock& b, std::string_view name)
         out.put(line);
         ++q;
     }
-    line = "# ";
-    append_int(line, static_cast<long long>(b.written));
-    line += " faces\n\n";
-    out.put(line);
+    put_count_line(out, b.written, " faces\n\n");
 }
 
 void write_colours(cScene_file_out& out, const cBlock& b)
@@ -276,10 +270,7 @@ void write_colours(cScene_file_out& out, const cBlock& b)
         line += '\n';
         out.put(line);
     }
-    line = "# ";
-    append_int(line, static_cast<long long>(b.n));
-    line += " colors \n\n";
-    out.put(line);
+    put_count_line(out, b.n, " colors \n\n");
 }
 
 } // namespace
