@@ -283,17 +283,24 @@ TEST_F(scene_round_trip, names_with_blanks_and_of_250_characters_are_kept_whole)
     cScene_object* longer = g_scene.add_object(long_name.c_str());
     longer->set_id(12);
     add_quad(longer->base_mesh);
+    // Blanks at both ends belong to the name too.
+    cScene_object* edges = g_scene.add_object(" edge blanks  ");
+    edges->set_id(13);
+    add_quad(edges->base_mesh);
     const std::string first = save_and_open("names.obj");
     // "# object " and the name: 259 characters on one line.
     EXPECT_NE(first.find("\n# object " + long_name + "\n"), std::string::npos);
 
-    ASSERT_EQ(g_scene.root.children.size(), 2u);
+    ASSERT_EQ(g_scene.root.children.size(), 3u);
     EXPECT_STREQ(g_scene.root.children[0]->name, "two  blanks");
     EXPECT_EQ(g_scene.root.children[0]->id(), 11);
     EXPECT_EQ(std::string(g_scene.root.children[1]->name), long_name);
     EXPECT_EQ(g_scene.root.children[1]->id(), 12);
     expect_quad(g_scene.root.children[0]->base_mesh);
     expect_quad(g_scene.root.children[1]->base_mesh);
+    EXPECT_STREQ(g_scene.root.children[2]->name, " edge blanks  ");
+    EXPECT_EQ(g_scene.root.children[2]->id(), 13);
+    expect_quad(g_scene.root.children[2]->base_mesh);
     EXPECT_EQ(save_again(), first);
 }
 
