@@ -28,6 +28,8 @@ protected:
     {
         g_scene.loader = cLoader_settings{};
         g_scene_writer_settings = cScene_writer_settings{};
+        // The root keeps its id through new_scene; the objects' ids differ from it.
+        g_scene.root.set_id(9);
         clear_recent();
     }
     ~scene_round_trip() override
@@ -308,7 +310,7 @@ TEST_F(scene_round_trip, a_modifier_stack_keeps_every_value_and_its_change_hash)
 {
     cScene_object* o = g_scene.current;
     text_copy(o->name, "bent");
-    o->set_id(77);
+    o->set_id(7007);
     add_quad(o->base_mesh);
     std::unique_ptr<cModificator> bend(g_modifier_catalogue().clone_by_id(2007));
     std::unique_ptr<cModificator> twist(g_modifier_catalogue().clone_by_id(2004));
@@ -338,7 +340,7 @@ TEST_F(scene_round_trip, a_modifier_stack_keeps_every_value_and_its_change_hash)
 
     ASSERT_EQ(g_scene.root.children.size(), 1u);
     const cScene_object& r = *g_scene.root.children[0];
-    EXPECT_EQ(r.id(), 77);
+    EXPECT_EQ(r.id(), 7007);
     expect_quad(r.base_mesh);
     ASSERT_EQ(r.modifiers.count(), 2);
     const cModificator& b = *r.modifiers[0];
