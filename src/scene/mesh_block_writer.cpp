@@ -239,7 +239,7 @@ void write_faces(cScene_file_out& out, const cBlock& b, std::string_view name)
         progress("Saving :  faces", 4, q, b.written);
         uint32_t c[4];
         written_corners(quad, b.swap, c);
-        line = "f";
+        line.assign(1, 'f');
         for (int k = 0; k < 4; ++k) {
             // A repeated corner (a triangle stored as a quad) is left out.
             if ((k >= 1 && c[k] == c[0]) || (k >= 2 && c[k] == c[1]) || (k == 3 && c[3] == c[2])) continue;
