@@ -1,0 +1,172 @@
+#pragma once
+// cBrush: one drawing tool. Who made it, its name and categories, three
+// float and six byte parameters, eight forms (brush_form.h), the stamp
+// stack and the sculpting stack (both with links), and the state of its
+// previews. Mesh brushes (type 0) turn a stroke path into geometry by
+// placing their forms along it; sculpting brushes (type 1) deform the
+// surface with their modifier stack. The library holds a vector of these;
+// g_current_brush is a copy of the selected one, and strokes draw with it.
+//
+// Sharing between threads. The stroke builder copies g_current_brush (and
+// the library's shared stroke values) under the stroke lock; the sculpt
+// thread copies it under g_app_mutex; the preview thread works on copies
+// taken on the main thread when a preview is queued. A record must not
+// change while such a copy is taken, so writers of g_current_brush, of the
+// tool brushes and of the library's shared stroke values hold g_app_mutex,
+// then the stroke lock; long work (a form remesh) runs on a copy that is
+// stored under them. The fields those copies read are the parameters,
+// forms, stacks, tags, name, author, edit stamp and the stroke factors; the
+// preview fields (preview_*, tile and form framebuffers, preview_mesh) are
+// main-thread only. The records themselves take no lock.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "brushes/brush_form.h"
+#include "foundation/name_list.h"
+#include "foundation/text.h"
+#include "mesh/mesh.h"
+#include "modifiers/modifier_stack.h"
+#include "modifiers/params.h"
+
+class cTexture;
+
+// Float parameters, in file order.
+enum eBrush_float : uint32_t {
+    k_brush_radius = 0,    // "Radius" 32 (1..200)
+    k_brush_spacing = 1,   // "Spacing" 0.7 (0.1..3)
+    k_brush_softness = 2,  // "Softness" 1 (0..5)
+    k_brush_float_count = 3
+};
+
+// Byte parameters, in file order (declared 0..1; the values stored are noted).
+enum eBrush_byte : uint32_t {
+    k_brush_radius_link = 0,     // a path channel 0..9
+    k_brush_intensity_link = 1,  // a path channel 0..9
+    k_brush_softness_link = 2,   // a path channel 0..9
+    k_brush_type = 3,            // 0 mesh, 1 sculpting
+    k_brush_private = 4,         // 1: not shared with the online library
+    k_brush_sculpt_preset = 5,   // 0 custom, 1 movetool, 2 claybuild, 3 inflate, 4 flatten,
+                                 // 5 subdiv, 6 optimize, 7 relax, 8 crease
+    k_brush_byte_count = 6
+};
+
+constexpr int k_brush_form_count = 8;
+constexpr const char* k_default_brush_file = "_default.obj";
+constexpr const char* k_deleted_brush_author = "DELETED_TOOL";
+constexpr const char* k_unsorted_category = "( Unsorted )";
+
+class cBrush {
+public:
+    // Kind 0: eight empty forms (records filled from files); 1: a new mesh
+    // brush drawing a circular tube; 2: a line section; 3: a sculpting
+    // brush; 4: a triangle section; 5 and above: no form.
+    explicit cBrush(int kind = 0);
+    // Every field; the forms are relinked to the copy.
+    cBrush(const cBrush& other);
+    cBrush& operator=(const cBrush& other);
+    ~cBrush();
+
+    void reset(int kind);
+    // copy_brush (source, this), then relink_forms.
+    void copy_from(const cBrush& source);
+    void relink_forms();
+
+    // A new edit stamp and changed = 1: every edit of forms or parameters calls it.
+    void touch();
+    // Image forms are always placed as clones.
+    void force_image_forms_cloning();
+    // Removes the brush file and its preview image (unless it is the default
+    // file name), then turns the record into a default brush marked
+    // "DELETED_TOOL", which the library drops.
+    void delete_brush();
+
+    bool is_complete_record() const;
+    bool is_sculpting() const { return byte(k_brush_type) == 1; }
+    bool is_section_brush() const;
+    bool is_not_move_tool() const { return !is_sculpt_move_tool(); }
+    bool is_sculpt_move_tool() const { return is_sculpting() && byte(k_brush_sculpt_preset) == 1; }
+    // True when the mesh has fewer vertices than the limit of the sculpt preset.
+    bool sculpt_allows_mesh(const cMesh* mesh) const;
+    // sort_number, or 0 below 65,536.
+    int32_t sort_key() const;
+    // The wrapping sum behind file names and sort numbers (see brush.cpp).
+    uint32_t content_hash() const;
+    // The program folder, "brushes/", file_name.
+    char* file_path(char* out) const;
+
+    uint8_t byte(uint32_t index) const { return byte_params[index].get(); }
+    float value(uint32_t index) const { return float_params[index].get(); }
+
+    // Values read from a file. A float: NaN gives the default, +-inf the
+    // nearer bound, anything else is kept. A link byte above 9, a "Brush
+    // type" above 1 or a "Sculpt preset" above 8 gives the default and a log
+    // line; "Private brush" is kept as read.
+    void set_loaded_float(uint32_t index, float read);
+    void set_loaded_byte(uint32_t index, int read);
+    // The same rules over the values held now, for the brush and its forms.
+    void clamp_loaded_values();
+    // The form a file line names: null for an index outside 0..7 (the line is skipped).
+    cBrush_form* form_for_loaded_index(int index);
+
+    text256 author_id{};
+    uint8_t load_state = 3;
+    uint8_t rotate_stamps_90 = 0;
+    uint8_t full_image_resolution = 1;
+    text256 name{};
+    int32_t edit_stamp = 0;
+    std::vector<std::array<char, 256>> tags;
+    float stroke_spacing = 1.0f;
+    float stroke_intensity = 1.0f;
+    cParam_float_list float_params;
+    cParam_bool_list byte_params;
+    std::vector<cBrush_form> forms;
+    cFramebuffer_handle form_preview_fb = 0;
+    cFramebuffer_handle stroke_preview_fb = 0;
+    int32_t preview_step = 0;
+    Modificator_List_with_links param_stack;
+    Modificator_List_with_links modifier_stack;
+    uint8_t ready = 0;
+    cMesh preview_mesh;
+    uint8_t just_loaded = 0;
+    uint8_t preview_requested = 0;
+    uint8_t preview_pending = 0;
+    uint8_t preview_dirty = 0;
+    uint8_t preview_ok = 0;
+    uint8_t preview_failed = 0;
+    uint8_t icon_missing = 0;
+    text256 label{};
+    text256 short_label{};
+    cFramebuffer_handle tile_fb = 0;
+    text256 icon_path{};
+    std::vector<float> face_sizes;
+    text256 file_name{};
+    int32_t preview_vertex_count = 0;
+    int32_t sort_number = 0;
+    uint8_t changed = 0;
+    uint8_t preview_to_save = 0;
+    int32_t preview_save_count = 0;
+    const cTexture* icon_image = nullptr;  // in the texture store; not owned
+    uint8_t built_in = 0;
+    uint8_t temporary = 0;
+    int32_t sort_base = 0;
+
+private:
+    void copy_fields(const cBrush& other);
+};
+
+// Makes target an editable copy of source; nothing when either is null. An
+// unready source gives a default kind-1 brush.
+void copy_brush(const cBrush* source, cBrush* target);
+
+// The hash of a value list, skipping one index (-1 skips none): the
+// wrapping sum over the other indices i of the FNV-1a of the 32-bit
+// (i + 1) * v_i, where v_i is a byte as it stands and a float in whole
+// sixteenths (truncate_to_int32(value * 16)).
+uint32_t value_list_hash(const cParam_float_list& list, int skip);
+uint32_t value_list_hash(const cParam_bool_list& list, int skip);
+
+// The group names of a category list: each category cut before its first
+// ".", then "_", then "-", kept unless a name already kept is a prefix of it
+// (or equal to it), then sorted.
+cName_list brush_category_names(const cName_list& categories);
