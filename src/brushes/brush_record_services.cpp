@@ -6,10 +6,24 @@
 #include "foundation/threads.h"
 
 namespace {
-cBrush_record_services g_default_services;
-cBrush_record_services* g_services = &g_default_services;
-cBrush_preview_renderer g_default_renderer;
-cBrush_preview_renderer* g_renderer = &g_default_renderer;
+// The installed services; null stands for the default. The defaults are
+// built on first use and never destroyed, so records of static storage
+// (the library's brushes, g_current_brush) may call them while the
+// program's statics are torn down.
+cBrush_record_services* g_services = nullptr;
+cBrush_preview_renderer* g_renderer = nullptr;
+
+cBrush_record_services& default_services()
+{
+    static cBrush_record_services* const services = new cBrush_record_services;
+    return *services;
+}
+
+cBrush_preview_renderer& default_renderer()
+{
+    static cBrush_preview_renderer* const renderer = new cBrush_preview_renderer;
+    return *renderer;
+}
 }  // namespace
 
 void cBrush_record_services::machine_identifier(char* out)
@@ -26,16 +40,16 @@ void cBrush_record_services::apply_shared_params(cBrush&) {}
 
 void install_brush_record_services(cBrush_record_services* services)
 {
-    g_services = services ? services : &g_default_services;
+    g_services = services;
 }
 
-cBrush_record_services& brush_record_services() { return *g_services; }
+cBrush_record_services& brush_record_services() { return g_services ? *g_services : default_services(); }
 
 void cBrush_preview_renderer::release_framebuffer(cFramebuffer_handle& handle) { handle = 0; }
 
 void install_brush_preview_renderer(cBrush_preview_renderer* renderer)
 {
-    g_renderer = renderer ? renderer : &g_default_renderer;
+    g_renderer = renderer;
 }
 
-cBrush_preview_renderer& brush_preview_renderer() { return *g_renderer; }
+cBrush_preview_renderer& brush_preview_renderer() { return g_renderer ? *g_renderer : default_renderer(); }

@@ -1,0 +1,142 @@
+#pragma once
+// cBrush_library (g_brush_library): the one holder of every brush. It owns
+// the brushes read from the brushes folder, the current brush
+// (g_current_brush, a copy of the selected entry, which strokes draw with),
+// the brushes of the special tool modes, the shared stroke values, the
+// sculpt sample planes, the category and kind lists the library panels
+// filter by, and the library options.
+//
+// Threads. The stroke builder copies g_current_brush and the shared stroke
+// values under the stroke lock; the sculpt thread copies under g_app_mutex.
+// Every writer of g_current_brush, of the tool brushes and of the shared
+// stroke values therefore holds cBrush_write_guard (g_app_mutex, then the
+// stroke lock). Everything else here is main-thread state.
+#include <cstdint>
+#include <vector>
+
+#include "brushes/brush.h"
+#include "foundation/name_list.h"
+#include "foundation/text.h"
+#include "mesh/mesh.h"
+#include "modifiers/modifier_stack.h"
+#include "modifiers/params.h"
+
+// The author id of the official brush set.
+constexpr const char* k_official_author_id = "0FF1C1A15E70";
+
+// Shared stroke values, in declaration order.
+enum eShared_stroke_value : uint32_t {
+    k_shared_radius = 0,     // "Radius" 32 (1..200)
+    k_shared_spacing = 1,    // "Spacing" 1 (0.1..4)
+    k_shared_intensity = 2,  // "Intensity" 1 (-4..4)
+    k_shared_value_count = 3
+};
+
+// Author classes of filter_brushes.
+enum eAuthor_class : int {
+    k_author_any = 0,
+    k_author_you = 1,
+    k_author_others = 2,
+    k_author_premade = 3,
+    k_author_official = 4
+};
+
+constexpr int k_sample_mesh_count = 7;
+constexpr int32_t k_polygon_limit = 32768;
+constexpr int32_t k_private_polygon_limit = 262144;
+
+class cBrush_library {
+public:
+    cBrush_library();
+    cBrush_library(const cBrush_library&) = delete;
+    cBrush_library& operator=(const cBrush_library&) = delete;
+
+    // ---- selection ----------------------------------------------------------
+    cBrush& current_brush();
+    // The list entry at current_index, or null.
+    cBrush* current_record();
+    // g_current_brush becomes a copy of the entry; nothing for an index outside the list.
+    void select(int index);
+    // The entry at current_index becomes a copy of g_current_brush (nothing outside the list).
+    void store_current();
+    // The brush the tool mode draws with: 16 the lathe brush, 12..15 their
+    // tool brushes, anything else g_current_brush.
+    cBrush& current_tool_brush(uint8_t tool_mode);
+    cBrush& current_tool_brush();  // for the shell's tool mode
+    // Writes the shared "Radius", link byte, "Spacing" and "Intensity" into
+    // the brush. Takes no lock: the caller owns the brush (or holds the
+    // write guard for g_current_brush, as apply_shared_params_to_current does).
+    void apply_shared_params(cBrush& brush) const;
+    // The stroke start's refresh of g_current_brush, under the write guard.
+    void apply_shared_params_to_current();
+    // Sets a shared stroke value, under the write guard.
+    void set_shared_value(uint32_t index, float value);
+    float shared_value(uint32_t index) const { return shared_params[index].get(); }
+
+    // ---- authors, filters, categories -----------------------------------------
+    bool is_own(const cBrush& brush) const;
+    bool is_official(const cBrush& brush) const;
+    // Indices of the brushes that pass, in list order (see brush_library.cpp).
+    std::vector<int> filter_brushes(const char* tag, int author_class, bool prefix_match,
+                                    bool official_excluded) const;
+    // The first category that begins with the text; null for an empty text or none.
+    const char* find_category(const char* text) const;
+    // The first category name that is a prefix of the brush's first tag ("" for none).
+    const char* category_of(const cBrush& brush) const;
+    // category_names from categories, cut, deduplicated by prefix and sorted.
+    void rebuild_category_names();
+
+    // ---- polygon limit ----------------------------------------------------------
+    // 262,144 for a private brush while private_full_mesh is on, else 32,768 (also for none).
+    int32_t polygon_limit(const cBrush* brush) const;
+    // Fewer vertices than the limit and fewer than twice the limit in quads.
+    bool mesh_fits_limit(const cBrush* brush, const cMesh* mesh) const;
+
+    bool has_sample_meshes() const { return !sample_meshes.empty(); }
+
+    // Options.
+    uint8_t remove_copied_private = 1;
+    uint8_t official_only = 1;
+    uint8_t private_full_mesh = 0;
+    uint8_t midpoly_optimize = 1;
+    uint8_t highpoly_optimize = 0;
+
+    text256 server_base{};
+    text256 server_account{};
+
+    // "Fill", "Alpha" and "Rotate 180 by X", applied to every stamp.
+    Modificator_List_with_links shared_stack;
+    cParam_float_list shared_params;
+    uint8_t shared_radius_link = 2;
+    uint8_t shared_second_byte = 1;
+    uint8_t shared_third_byte = 1;
+    float shared_float = 32.0f;
+
+    // Plane k: 304 x 112, 2^k x 2^k segments, grey 246, twisted -25 degrees about X.
+    std::vector<cMesh> sample_meshes;
+
+    std::vector<cBrush> brushes;
+    cBrush* current = nullptr;  // g_current_brush
+    int current_index = 0;
+
+    cName_list server_files, server_paths, unused_list_1, unused_list_2, local_files, local_previews,
+        official_categories, bone_categories, categories, brush_kinds, unused_list_3, user_categories,
+        category_names;
+    // Further own author ids (the machine identifier is always own).
+    cName_list own_identifiers;
+
+    text256 category_filter{};
+    text256 new_category_name{};
+
+    cBrush lathe_brush;
+    cBrush tool_brush_12;
+    cBrush tool_brush_13;
+    cBrush tool_brush_14;
+    cBrush tool_brush_15;
+
+    uint8_t loaded = 0;
+    uint8_t brushes_downloaded = 0;
+};
+
+extern cBrush g_current_brush;
+extern cBrush_library g_brush_library;
