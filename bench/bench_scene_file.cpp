@@ -56,11 +56,10 @@ void make_million_scene(bool coloured)
             o->base_mesh.vertices[i].colour = {static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), 40, 255};
 }
 
-void write_million(benchmark::State& state, bool coloured)
+// Times saving the scene to the path, checks the file's bytes against the
+// other thread counts' and removes the file and the scene afterwards.
+void time_saves(benchmark::State& state, const std::string& path, const char* label)
 {
-    use_threads(state);
-    make_million_scene(coloured);
-    const std::string path = bench_path(coloured ? "atlas.obj" : "plain.obj");
     uint32_t result = 0;
     for (auto _ : state) {
         if (save_scene_copy(g_scene.root, path.c_str()) != save_done) state.SkipWithError("save failed");
@@ -68,9 +67,16 @@ void write_million(benchmark::State& state, bool coloured)
         result = file_hash(path);
         state.ResumeTiming();
     }
-    check(state, coloured ? "atlas" : "plain", result);
+    check(state, label, result);
     remove_files(path);
     g_scene.new_scene();
+}
+
+void write_million(benchmark::State& state, bool coloured)
+{
+    use_threads(state);
+    make_million_scene(coloured);
+    time_saves(state, bench_path(coloured ? "atlas.obj" : "plain.obj"), coloured ? "atlas" : "plain");
 }
 
 void write_million_plain(benchmark::State& state) { write_million(state, false); }
@@ -118,17 +124,7 @@ void write_small_objects(benchmark::State& state)
         o->set_id(i + 2);
         o->base_mesh = box;
     }
-    const std::string path = bench_path("small.obj");
-    uint32_t result = 0;
-    for (auto _ : state) {
-        if (save_scene_copy(g_scene.root, path.c_str()) != save_done) state.SkipWithError("save failed");
-        state.PauseTiming();
-        result = file_hash(path);
-        state.ResumeTiming();
-    }
-    check(state, "small", result);
-    remove_files(path);
-    g_scene.new_scene();
+    time_saves(state, bench_path("small.obj"), "small");
 }
 
 } // namespace
