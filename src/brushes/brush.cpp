@@ -234,6 +234,37 @@ bool cBrush::is_complete_record() const
 
 bool cBrush::is_section_brush() const { return !forms.empty() && !is_sculpting() && forms[0].byte(k_form_as) == 0; }
 
+bool cBrush::is_shape_brush() const
+{
+    if (is_sculpting()) return false;
+    for (const cBrush_form& form : forms) {
+        if (!form.is_used()) continue;
+        if (form.byte(k_form_as) != 2 || form.byte(k_form_deform) != 0) return false;
+    }
+    return true;
+}
+
+float g_radius_scale = 1.0f;
+
+float cBrush::scaled_radius() const { return value(k_brush_radius) * g_radius_scale; }
+
+float cBrush::linked_radius(float size, const cPath_point& point) const
+{
+    if (is_sculpt_move_tool()) return size;
+    int channel = byte(k_brush_radius_link);
+    if (channel >= k_path_channel_count || path_channel_is_length_based(channel)) channel = 0;
+    return size * point.channels[channel];
+}
+
+bool has_alpha_modifier(const Modificator_List& stack)
+{
+    for (int i = 0; i < stack.count(); ++i) {
+        const cModificator* modifier = stack[i];
+        if (modifier && modifier->enabled && modifier->id == 7004) return true;
+    }
+    return false;
+}
+
 bool cBrush::sculpt_allows_mesh(const cMesh* mesh) const
 {
     if (!mesh) return false;

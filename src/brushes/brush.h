@@ -24,6 +24,7 @@
 
 #include "brushes/brush_form.h"
 #include "foundation/name_list.h"
+#include "foundation/path.h"
 #include "foundation/text.h"
 #include "mesh/mesh.h"
 #include "modifiers/modifier_stack.h"
@@ -84,6 +85,16 @@ public:
     bool is_complete_record() const;
     bool is_sculpting() const { return byte(k_brush_type) == 1; }
     bool is_section_brush() const;
+    // Not sculpting, and every used form (a non-empty mesh or an enabled
+    // generator) is placed as one piece without deforming ("form as" 2,
+    // "deform" 0): the primitive brushes and kitbash pieces.
+    bool is_shape_brush() const;
+    // "Radius" times the program's radius scale.
+    float scaled_radius() const;
+    // The size a sculpting stamp uses at a path point: `size` for the move
+    // tool, else size times the point's "Radius link" channel (channel 0 for
+    // the length-based channels, whose values need the finished path).
+    float linked_radius(float size, const cPath_point& point) const;
     bool is_not_move_tool() const { return !is_sculpt_move_tool(); }
     bool is_sculpt_move_tool() const { return is_sculpting() && byte(k_brush_sculpt_preset) == 1; }
     // True when the mesh has fewer vertices than the limit of the sculpt preset.
@@ -154,6 +165,12 @@ public:
 private:
     void copy_fields(const cBrush& other);
 };
+
+// The radius scale shared by the whole program (the view sets it); 1 by default.
+extern float g_radius_scale;
+
+// True when the stack holds an enabled "Alpha" colour modifier (id 7004).
+bool has_alpha_modifier(const Modificator_List& stack);
 
 // Makes target an editable copy of source; nothing when either is null. An
 // unready source gives a default kind-1 brush.

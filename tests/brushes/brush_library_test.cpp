@@ -401,3 +401,18 @@ TEST_F(Library_test, writers_take_the_app_mutex_then_the_stroke_lock)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Brush_library_records, the_alpha_query_sees_only_an_enabled_alpha_modifier)
+{
+    cBrush_library lib;
+    ASSERT_EQ(lib.shared_stack[1]->id, 7004);
+    EXPECT_TRUE(has_alpha_modifier(lib.shared_stack));
+    lib.shared_stack[1]->enabled = 0;
+    EXPECT_FALSE(has_alpha_modifier(lib.shared_stack));
+    EXPECT_FALSE(has_alpha_modifier(lib.tool_brush_13.modifier_stack));  // "Fill" only
+    EXPECT_TRUE(has_alpha_modifier(lib.tool_brush_14.modifier_stack));
+}
+
+}  // namespace

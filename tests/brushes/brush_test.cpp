@@ -357,3 +357,67 @@ TEST(Brush_record, loaded_values_take_the_file_rules)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Brush_record, shape_brushes_place_every_used_form_as_one_undeformed_piece)
+{
+    cFixed_brush_record_services services;
+    cBrush tube(1);  // form 0 is a section
+    EXPECT_FALSE(tube.is_shape_brush());
+
+    cBrush piece(1);
+    piece.forms[0].byte_params[k_form_as].set(2);
+    piece.forms[0].byte_params[k_form_deform].set(0);
+    EXPECT_TRUE(piece.is_shape_brush());
+    // An unused form does not count, a used stretch form does.
+    piece.forms[1].byte_params[k_form_as].set(0);
+    EXPECT_TRUE(piece.is_shape_brush());
+    piece.forms[1].make_circle(2, 8, 0.0f);
+    EXPECT_FALSE(piece.is_shape_brush());
+
+    cBrush sculpt(3);
+    EXPECT_FALSE(sculpt.is_shape_brush());
+}
+
+TEST(Brush_record, the_linked_radius_reads_the_link_channel_except_length_channels_and_the_move_tool)
+{
+    cFixed_brush_record_services services;
+    cPath_point point{};
+    for (int c = 0; c < k_path_channel_count; ++c) point.channels[c] = 0.1f * static_cast<float>(c + 1);
+    point.channels[0] = 1.0f;
+
+    struct Row {
+        int link;
+        uint8_t preset;
+        float expected;
+    };
+    const Row rows[] = {
+        {3, 0, 20.0f * 0.4f},  // pressure
+        {1, 2, 20.0f * 0.2f},  // speed, claybuild
+        {4, 0, 20.0f},         // len+: channel 0
+        {5, 0, 20.0f},         // len-
+        {7, 0, 20.0f},         // mid
+        {3, 1, 20.0f},         // the move tool keeps the size
+    };
+    for (const Row& row : rows) {
+        cBrush brush(3);
+        brush.byte_params[k_brush_radius_link].set(static_cast<uint8_t>(row.link));
+        brush.byte_params[k_brush_sculpt_preset].set(row.preset);
+        EXPECT_FLOAT_EQ(brush.linked_radius(20.0f, point), row.expected) << "link " << row.link;
+    }
+}
+
+TEST(Brush_record, the_scaled_radius_follows_the_program_radius_scale)
+{
+    cFixed_brush_record_services services;
+    cBrush brush(1);
+    brush.float_params[k_brush_radius].set(30.0f);
+    const float saved = g_radius_scale;
+    g_radius_scale = 0.5f;
+    EXPECT_FLOAT_EQ(brush.scaled_radius(), 15.0f);
+    g_radius_scale = saved;
+    EXPECT_FLOAT_EQ(brush.scaled_radius(), 30.0f * saved);
+}
+
+}  // namespace
