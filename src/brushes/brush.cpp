@@ -226,6 +226,18 @@ void cBrush::delete_brush()
     text_copy(author_id, k_deleted_brush_author);
 }
 
+void cBrush::invalidate_preview(bool release)
+{
+    if (release) {
+        cBrush_preview_renderer& renderer = brush_preview_renderer();
+        renderer.release_framebuffer(form_preview_fb);
+        renderer.release_framebuffer(stroke_preview_fb);
+        renderer.release_framebuffer(tile_fb);
+    }
+    preview_step = 1;
+    preview_dirty = 1;
+}
+
 bool cBrush::is_complete_record() const
 {
     return ready != 0 && byte_params.count == k_brush_byte_count && float_params.count == k_brush_float_count &&

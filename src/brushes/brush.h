@@ -75,6 +75,9 @@ public:
 
     // A new edit stamp and changed = 1: every edit of forms or parameters calls it.
     void touch();
+    // The preview is to be rebuilt: preview_step 1, preview_dirty 1; with
+    // `release` the three preview framebuffers are released first.
+    void invalidate_preview(bool release);
     // Image forms are always placed as clones.
     void force_image_forms_cloning();
     // Removes the brush file and its preview image (unless it is the default

@@ -421,3 +421,33 @@ TEST(Brush_record, the_scaled_radius_follows_the_program_radius_scale)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Brush_record, invalidating_the_preview_releases_the_framebuffers_only_when_asked)
+{
+    cFixed_brush_record_services services;
+    cRecording_preview_renderer renderer;
+    cBrush brush(1);
+    brush.preview_step = 7;
+    brush.form_preview_fb = 4;
+    brush.stroke_preview_fb = 5;
+    brush.tile_fb = 6;
+    brush.invalidate_preview(false);
+    EXPECT_EQ(brush.preview_step, 1);
+    EXPECT_EQ(brush.preview_dirty, 1);
+    EXPECT_TRUE(renderer.released.empty());
+    EXPECT_EQ(brush.tile_fb, 6u);
+
+    brush.preview_step = 7;
+    brush.preview_dirty = 0;
+    brush.invalidate_preview(true);
+    EXPECT_EQ(brush.preview_step, 1);
+    EXPECT_EQ(brush.preview_dirty, 1);
+    EXPECT_EQ(renderer.released, (std::vector<cFramebuffer_handle>{4, 5, 6}));
+    EXPECT_EQ(brush.form_preview_fb, 0u);
+    EXPECT_EQ(brush.stroke_preview_fb, 0u);
+    EXPECT_EQ(brush.tile_fb, 0u);
+}
+
+}  // namespace
