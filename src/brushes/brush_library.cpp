@@ -2,6 +2,7 @@
 
 #include "brushes/brush_record_services.h"
 #include "brushes/stroke_lock.h"
+#include "foundation/services.h"
 #include "modifiers/colour_modifiers.h"
 #include "modifiers/deformers.h"
 #include "modifiers/modifier_services.h"
@@ -63,14 +64,26 @@ bool tags_match(const cBrush& brush, const char* tag, bool prefix_match)
     return false;
 }
 
+// The library's side of the brush services: the shell's worker count.
+class cLibrary_brush_services : public cBrush_services {
+public:
+    void set_worker_count(uint32_t count) override;
+};
+
+// Constructed before g_brush_library, which installs it.
+cLibrary_brush_services g_library_services;
+
 }  // namespace
 
 cBrush g_current_brush;
 cBrush_library g_brush_library;
 
+void cLibrary_brush_services::set_worker_count(uint32_t count) { g_brush_library.worker_count.store(count); }
+
 cBrush_library::cBrush_library()
 {
     current = &g_current_brush;
+    if (this == &g_brush_library) install_brush_services(&g_library_services);
 
     shared_stack.add(new_fill(), false);
     shared_stack.add(new_alpha(), false);

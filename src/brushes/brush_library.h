@@ -11,6 +11,7 @@
 // Every writer of g_current_brush, of the tool brushes and of the shared
 // stroke values therefore holds cBrush_write_guard (g_app_mutex, then the
 // stroke lock). Everything else here is main-thread state.
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -136,6 +137,10 @@ public:
 
     uint8_t loaded = 0;
     uint8_t brushes_downloaded = 0;
+
+    // The worker count the shell sets (1..4096), read by any thread. The
+    // program's library receives it through the brush services it installs.
+    std::atomic<uint32_t> worker_count{1};
 };
 
 extern cBrush g_current_brush;

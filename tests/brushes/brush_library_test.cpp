@@ -10,6 +10,7 @@
 #include "brushes/brush_library.h"
 #include "brushes/stroke_lock.h"
 #include "foundation/app_state_base.h"
+#include "foundation/services.h"
 
 namespace {
 
@@ -413,6 +414,22 @@ TEST(Brush_library_records, the_alpha_query_sees_only_an_enabled_alpha_modifier)
     EXPECT_FALSE(has_alpha_modifier(lib.shared_stack));
     EXPECT_FALSE(has_alpha_modifier(lib.tool_brush_13.modifier_stack));  // "Fill" only
     EXPECT_TRUE(has_alpha_modifier(lib.tool_brush_14.modifier_stack));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Brush_library_records, the_program_library_receives_the_worker_count)
+{
+    const uint32_t saved = g_brush_library.worker_count.load();
+    brush_services().set_worker_count(12);
+    EXPECT_EQ(g_brush_library.worker_count.load(), 12u);
+    cBrush_library local;  // only the program's library installs itself
+    brush_services().set_worker_count(3);
+    EXPECT_EQ(g_brush_library.worker_count.load(), 3u);
+    EXPECT_EQ(local.worker_count.load(), 1u);
+    g_brush_library.worker_count.store(saved);
 }
 
 }  // namespace
