@@ -6,7 +6,9 @@
 #include "brushes/brush_library.h"
 #include "brushes/placement.h"
 #include "brushes/placement_doubles.h"
+#include "modifiers/transforms.h"
 #include "support/test_meshes.h"
+#include "support/thread_count_guard.h"
 
 namespace {
 
@@ -80,6 +82,142 @@ TEST_F(Placement, section_strokes_are_subdivided_by_the_section_subdivision)
     EXPECT_EQ(m.face_count(), 128u);
     values.options.subdivision_allowed = 0;
     EXPECT_EQ(place(straight_path({0, 0, 0}, 70.56f, 2), 32.0f).face_count(), 32u);
+}
+
+// The stamps of a real stroke come from the stroke mesh; a ring of 3 there
+// (the form mesh has 8) is joined as a ring of 3: 5 x 3 vertices and 4 x 3
+// quads, every index inside the mesh.
+TEST_F(Placement, section_rings_are_joined_by_the_size_of_the_ring_that_is_placed)
+{
+    form().make_circle(2, 8, 0.0f);
+    cBrush_form three;
+    three.make_circle(2, 3, 0.0f);
+    form().stroke_mesh = three.mesh;
+    values.preview = false;
+    const cMesh m = place(straight_path({0, 0, 0}, 70.56f, 2), 32.0f);
+    EXPECT_EQ(m.vertex_count(), 15u);
+    EXPECT_EQ(m.face_count(), 12u);
+    for (uint32_t index : m.quads) EXPECT_LT(index, m.vertex_count());
+}
+
+TEST_F(Placement, reverse_winding_turns_the_faces_of_sections_and_stretch_forms_only)
+{
+    values = take_placement_snapshot(false);
+    values.options.section_subdivision = 0;
+    values.options.length_slices = 0;
+    const cPath path = straight_path({0, 0, 0}, 70.56f, 2);
+    struct cCase {
+        uint8_t as, deform;
+        bool reversed;
+    };
+    for (const cCase& c : {cCase{0, 1, true}, cCase{2, 1, true}, cCase{1, 0, false}, cCase{2, 0, false}}) {
+        if (c.as == 0)
+            form().make_circle(2, 8, 0.0f);
+        else
+            form().mesh = closed_box({-1, -1, -1}, {1, 1, 1});
+        form().byte_params[k_form_as].set(c.as);
+        form().byte_params[k_form_deform].set(c.deform);
+        const cMesh kept = brush.mesh_along_path(path, 0, values);
+        const cMesh turned = brush.mesh_along_path(path, 1, values);
+        ASSERT_GT(kept.face_count(), 0u);
+        ASSERT_EQ(kept.quads.size(), turned.quads.size());
+        for (size_t f = 0; f < kept.quads.size(); f += 4)
+            for (size_t k = 0; k < 4; ++k)
+                EXPECT_EQ(turned.quads[f + k], kept.quads[f + (c.reversed ? 3 - k : k)]) << int{c.as} << " face " << f / 4;
+        // Stretch forms negate their normals too.
+        const bool negated = c.as == 2 && c.deform == 1;
+        for (size_t i = 0; i < kept.vertex_count(); ++i) {
+            const cVec3 n = kept.vertices[i].normal, t = turned.vertices[i].normal;
+            expect_near(t, negated ? n * -1.0f : n, 1e-6f, "normal " + std::to_string(i));
+        }
+    }
+}
+
+TEST_F(Placement, a_form_that_does_not_fit_in_memory_drops_out_and_the_others_stay)
+{
+    values = take_placement_snapshot(false);
+    values.options.section_subdivision = 0;
+    form().make_circle(2, 8, 0.0f);
+    brush.forms[1].byte_params[k_form_as].set(3);
+    brush.forms[1].mesh = quads_mesh(1);
+    const cPath path = straight_path({0, 0, 0}, 70.56f, 2);
+    ASSERT_EQ(brush.mesh_along_path(path, 0, values).vertex_count(), 40u + 4u);
+    // 40 vertices of 44 bytes do not fit in 1,024 bytes; 4 do.
+    const cBudget_guard budget(1024);
+    EXPECT_EQ(brush.mesh_along_path(path, 0, values).vertex_count(), 4u);
+}
+
+TEST_F(Placement, the_stroke_mesh_is_the_same_at_one_and_at_four_threads)
+{
+    cMesh grid;
+    for (int j = 0; j <= 40; ++j)
+        for (int i = 0; i <= 40; ++i) grid.add_vertex(vertex_at({i * 0.05f - 1.0f, j * 0.05f - 1.0f, 0.1f * std::sin(i * 0.3f)}));
+    for (uint32_t j = 0; j < 40; ++j)
+        for (uint32_t i = 0; i < 40; ++i) {
+            const uint32_t a = j * 41 + i;
+            grid.quads.insert(grid.quads.end(), {a, a + 1, a + 42, a + 41});
+        }
+    set_form(1, 0, grid);
+    brush.param_stack.add(new cMDF_rotate(cCoord_frame(), 0.0f, 0.0f, 30.0f), false);
+    values = take_placement_snapshot(false);
+    const cPath path = straight_path({0, 0, 0}, 200.0f, 5);
+    cMesh one, four;
+    {
+        const cThread_count_guard threads(1);
+        one = brush.mesh_along_path(path, 0, values);
+    }
+    {
+        const cThread_count_guard threads(4);
+        four = brush.mesh_along_path(path, 0, values);
+    }
+    ASSERT_GT(one.vertex_count(), 1681u);
+    EXPECT_TRUE(same_geometry(one, four));
+}
+
+// ---- stamp frames and stacks -----------------------------------------------------------------
+
+// Boxes of half-size 0.02 x 0.01 x 0.01 at scale 10 along +X: the point
+// frames have X along world Y and Y along world Z.
+TEST_F(Placement, stamps_take_the_workplane_axes_with_fixed_pivot_and_turn_with_rotate_90)
+{
+    set_form(1, 0, closed_box({-0.02f, -0.01f, -0.01f}, {0.02f, 0.01f, 0.01f}));
+    const cPath path = straight_path({0, 0, 0}, 100.0f, 2);
+    cBox_bounds b = place(path, 10.0f).bounds(false);
+    EXPECT_NEAR(b.max.y, 0.2f, 1e-4f);
+    EXPECT_NEAR(b.max.z, 0.1f, 1e-4f);
+
+    brush.rotate_stamps_90 = 1;
+    b = place(path, 10.0f).bounds(false);
+    EXPECT_NEAR(b.max.y, 0.1f, 1e-4f);
+    EXPECT_NEAR(b.max.z, 0.2f, 1e-4f);
+    brush.rotate_stamps_90 = 0;
+
+    // The default workplane axes: X is world -X, Y world Y, Z world Z.
+    form().byte_params[k_form_fixed_pivot].set(1);
+    b = place(path, 10.0f).bounds(false);
+    EXPECT_NEAR(b.max.y, 0.1f, 1e-4f);
+    EXPECT_NEAR(b.max.z, 0.1f, 1e-4f);
+    EXPECT_NEAR(b.max.x, 98.2f, 1e-3f);  // the last stamp at 20 x 4.9
+}
+
+// A Move of z 0.1 (x "Radius" 10 = 1 along the stamp's Z, which looks back
+// along the path) linked to "len+": the first stamp (len+ 0) stays, the
+// last (len+ 1) moves back by 1. Unlinked, every stamp moves by 1.
+TEST_F(Placement, stack_values_follow_the_linked_channel_of_each_stamp)
+{
+    set_form(1, 0, closed_box({-0.01f, -0.01f, -0.01f}, {0.01f, 0.01f, 0.01f}));
+    form().float_params[k_form_spacing].set(0.5f);
+    brush.float_params[k_brush_spacing].set(0.5f);
+    brush.float_params[k_brush_radius].set(10.0f);
+    brush.param_stack.add(new cMDF_move(cCoord_frame(), 0.0f, 0.0f, 0.1f), false);
+    const cPath path = straight_path({0, 0, 0}, 100.0f, 2);
+    cBox_bounds b = place(path, 10.0f).bounds(false);
+    EXPECT_NEAR(b.min.x, -1.1f, 1e-3f);
+    EXPECT_NEAR(b.max.x, 99.1f, 1e-3f);
+    brush.param_stack.set_link(0, 2, static_cast<uint8_t>(ePath_channel::len_plus));
+    b = place(path, 10.0f).bounds(false);
+    EXPECT_NEAR(b.min.x, -0.1f, 1e-3f);
+    EXPECT_NEAR(b.max.x, 99.1f, 1e-3f);
 }
 
 // ---- colours and the shared stack --------------------------------------------------------------
@@ -276,6 +414,44 @@ TEST_F(Placement, a_flat_kitbash_piece_keeps_its_scale_and_a_solid_one_is_fitted
     EXPECT_NEAR(b.max.x, 100.0f, 1e-3f);
     for (float e : {b.min.y, b.min.z}) EXPECT_NEAR(e, -5.0f, 1e-3f);
     for (float e : {b.max.y, b.max.z}) EXPECT_NEAR(e, 5.0f, 1e-3f);
+}
+
+// A box 2 wide, 2 deep from y = 0, 2 high along the chord of 100 at radius
+// 10: 0..100 along the chord, 10 wide and 10 deep across. On a real path
+// the piece stands in the workplane with its Y and Z exchanged (form Y up
+// along world Z); on the preview path in the path's frame turned about Z
+// (form Y along world -Y).
+TEST_F(Placement, kitbash_pieces_stand_in_the_workplane_on_real_paths_and_in_the_path_frame_on_previews)
+{
+    set_form(2, 0, closed_box({-1, 0, -1}, {1, 2, 1}));
+    const cPath path = straight_path({0, 0, 0}, 100.0f, 2);
+    values.preview = false;
+    cBox_bounds b = place(path, 10.0f).bounds(false);
+    expect_near(b.min, {0, -5, 0}, 1e-3f, "real");
+    expect_near(b.max, {100, 5, 10}, 1e-3f, "real");
+    values.preview = true;
+    b = place(path, 10.0f).bounds(false);
+    expect_near(b.min, {0, -10, -5}, 1e-3f, "preview");
+    expect_near(b.max, {100, 0, 5}, 1e-3f, "preview");
+}
+
+// A piece flat in Y (a square in the XZ plane) is bent by its X extent
+// instead of an endless scale: 2 x 10 x 1 / 2 = 10 each side across.
+TEST_F(Placement, a_stretch_piece_flat_across_is_scaled_by_its_other_side)
+{
+    cMesh square;
+    for (const cVec3& p : {cVec3{-1, 0, -1}, cVec3{1, 0, -1}, cVec3{1, 0, 1}, cVec3{-1, 0, 1}})
+        square.add_vertex(vertex_at(p, {0, 1, 0}));
+    square.quads = {0, 1, 2, 3};
+    set_form(2, 1, square);
+    values.options.length_slices = 0;
+    const cMesh m = place(straight_path({0, 0, 0}, 40.0f, 2), 10.0f);
+    ASSERT_EQ(m.vertex_count(), 4u);
+    for (const cMesh_vertex& v : m.vertices) {
+        EXPECT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y) && std::isfinite(v.position.z));
+        EXPECT_NEAR(std::fabs(v.position.y), 10.0f, 1e-3f);
+        EXPECT_NEAR(v.position.z, 0.0f, 1e-3f);
+    }
 }
 
 TEST_F(Placement, a_form_placed_once_at_position_zero_sits_at_the_first_path_point)
