@@ -31,6 +31,8 @@
 #include "modifiers/params.h"
 
 class cTexture;
+struct cPlacement_snapshot;  // placement.h
+struct cStroke_options;      // brush_library.h
 
 // Float parameters, in file order.
 enum eBrush_float : uint32_t {
@@ -167,6 +169,25 @@ public:
 
 private:
     void copy_fields(const cBrush& other);
+
+public:
+    // ---- placement along a path (placement.cpp) --------------------------------
+    // The stroke mesh of the whole brush along one path: every form that
+    // exists in this stroke (existence modes drawn from the random table at
+    // the snapshot's stroke counter), placed with the brush's "Radius" as a
+    // real stroke. reverse_winding reverses the winding of section and
+    // stretch forms (stretch forms also negate their normals). Empty for
+    // sculpting, unready or incomplete brushes and forms not linked to this
+    // brush. Reads no shared value except through the snapshot.
+    cMesh mesh_along_path(const cPath& path, uint8_t reverse_winding, const cPlacement_snapshot& values) const;
+    // At stroke start: every form's stroke_mesh becomes the geometry of its
+    // mesh, then (randomizer on, not built-in) a mesh variant by the stroke
+    // seed and a turn about Z by seed x 360 snapped to the rotation step.
+    void randomize_forms(const cPlacement_snapshot& values);
+    // Splits the normals of a finished section or stretch stroke by the
+    // options' angle threshold (stretch strokes below vertex_limit only);
+    // nothing for built-in, form-less or sculpting brushes.
+    void auto_hardsmooth(int32_t vertex_limit, cMesh& mesh, const cStroke_options& options) const;
 };
 
 // The radius scale shared by the whole program (the view sets it); 1 by default.
