@@ -136,6 +136,14 @@ public:
 
     uint8_t loaded = 0;
     uint8_t brushes_downloaded = 0;
+
+    // ---- storage (brush_storage.h, builtin_brushes.h) ---------------------------
+    // The brush files of the brushes folder ("*.obj", any case).
+    cName_list brush_files;
+    // The list index of the built-in "Round", which the load selects (-1 before).
+    int builtin_round_index = -1;
+    // The load's progress: files scanned / files (0..1).
+    float load_fraction = 0.0f;
 };
 
 extern cBrush g_current_brush;
