@@ -8,6 +8,7 @@
 #include "brushes/brush_storage.h"
 #include "brushes/store_doubles.h"
 #include "foundation/files.h"
+#include "support/test_meshes.h"
 
 namespace {
 
@@ -173,6 +174,50 @@ TEST_F(Brush_storage_test, letter_codes_and_composed_file_names)
     text_copy(deleted.author_id, "DELETED_TOOL");
     compose_brush_file_name(deleted);
     EXPECT_TRUE(text_starts_with(deleted.file_name, "DELETED_TOOL_"));
+}
+
+TEST_F(Brush_storage_test, size_counts_sort_numbers_authors_and_form_picture_sizes)
+{
+    cBrush brush(0);  // eight empty forms
+    brush.forms[2].mesh = closed_box({0, 0, 0}, {1, 1, 1});
+    cBrush_form& picture = brush.forms[5];
+    picture.byte_params[k_form_is_image].set(1);
+    picture.image.set_size(3, 5);
+    picture.mesh = closed_box({0, 0, 0}, {1, 1, 1});  // an image form counts its picture, not its mesh
+    EXPECT_EQ(brush.size_count(), 23);
+    brush.byte_params[k_brush_type].set(1);
+    EXPECT_EQ(brush.size_count(), 0);
+
+    brush.set_sort_number(77);
+    EXPECT_EQ(brush.sort_number, 77);
+    brush.invalidate_preview(false);
+    brush.mark_preview_done();
+    EXPECT_EQ(brush.preview_dirty, 0);
+    EXPECT_EQ(brush.preview_step, 7);
+    text256 author = "x";
+    set_own_author(author);
+    EXPECT_STREQ(author, "0123456789AB");
+
+    cBrush_form form;
+    form.image.set_size(2, 2);
+    form.image.rows[1][0] = 7;
+    double_form_image(form);
+    ASSERT_EQ(form.image.rows.size(), 4u);
+    ASSERT_EQ(form.image.rows[0].size(), 4u);
+    EXPECT_EQ(form.image.rows[2][0], 7u);
+    EXPECT_EQ(form.image.rows[3][1], 7u);
+    EXPECT_EQ(form.image.rows[1][0], 0u);
+    halve_form_image(form);
+    ASSERT_EQ(form.image.rows.size(), 2u);
+    EXPECT_EQ(form.image.rows[1][0], 7u);
+    halve_form_image(form);  // width 2: stays
+    EXPECT_EQ(form.image.rows.size(), 2u);
+    form.image.set_size(64, 64);
+    double_form_image(form);  // width 64: stays
+    EXPECT_EQ(form.image.rows[0].size(), 64u);
+    form.image.set_size(32, 32);
+    double_form_image(form);
+    EXPECT_EQ(form.image.rows[0].size(), 64u);
 }
 
 TEST_F(Brush_storage_test, orphan_brush_files_go_by_the_author_rules_and_other_files_stay)
