@@ -167,6 +167,15 @@ public:
     uint8_t temporary = 0;
     int32_t sort_base = 0;
 
+    // ---- file name and sort values (brush_file_name.h) ---------------------------
+    // 0 for a sculpting brush; else over the eight forms the image's width x
+    // height for an image form, the form mesh's vertex count for the others
+    // (capped at the largest int32).
+    int32_t size_count() const;
+    void set_sort_number(int32_t value) { sort_number = value; }
+    // No rendered preview is needed: preview_dirty 0, preview_step 7.
+    void mark_preview_done();
+
 private:
     void copy_fields(const cBrush& other);
 

@@ -163,6 +163,7 @@ public:
     // The worker count the shell sets (1..4096), read by any thread. The
     // program's library receives it through the brush services it installs.
     std::atomic<uint32_t> worker_count{1};
+
     // ---- shared stroke values of the placement (placement.cpp) ----------------
     // Writers hold cBrush_write_guard; placement reads them only through a
     // cPlacement_snapshot (placement.h) taken with the brush copy.
@@ -178,6 +179,13 @@ public:
     void draw_stroke_seed();
     // The path preview_path starts as.
     static cPath make_preview_path();
+    // ---- storage (brush_storage.h, builtin_brushes.h) ---------------------------
+    // The brush files of the brushes folder ("*.obj", any case).
+    cName_list brush_files;
+    // The list index of the built-in "Round", which the load selects (-1 before).
+    int builtin_round_index = -1;
+    // The load's progress: files scanned / files (0..1).
+    float load_fraction = 0.0f;
 };
 
 extern cBrush g_current_brush;
