@@ -533,6 +533,22 @@ TEST_F(Placement, stretch_pieces_run_the_path_and_are_sliced_by_its_length)
     EXPECT_EQ(place(path, 10.0f).vertex_count(), 44u);
 }
 
+TEST_F(Placement, sliced_stretch_pieces_are_relaxed_unless_forms_are_randomized)
+{
+    set_form(2, 1, closed_box({-1, -1, -1}, {1, 1, 1}));
+    form().float_params[k_form_spacing].set(0.5f);
+    brush.float_params[k_brush_spacing].set(0.5f);
+    const cPath path = straight_path({0, 0, 0}, 40.0f, 2);
+    const cMesh plain = place(path, 10.0f);
+    values.options.relax_after_slicing = 1;
+    const cMesh relaxed = place(path, 10.0f);
+    ASSERT_EQ(relaxed.vertex_count(), plain.vertex_count());
+    EXPECT_FALSE(same_geometry(relaxed, plain));
+    values.options.randomizer = 1;
+    values.options.randomize_mesh_form = 1;
+    EXPECT_TRUE(same_geometry(place(path, 10.0f), plain));
+}
+
 TEST_F(Placement, unused_forms_and_empty_paths_give_empty_meshes)
 {
     form().mesh = cMesh();
