@@ -247,6 +247,20 @@ TEST_F(Placement, previews_are_grey_whatever_the_drawing_colour_and_real_strokes
     }
 }
 
+TEST_F(Placement, a_form_placed_once_takes_the_shared_colour_in_previews_too)
+{
+    const cDrawing_colour_services red({0.0f, 1.0f, 1.0f, 1.0f});
+    values = take_placement_snapshot(true);
+    set_form(3, 0, closed_box({-1, -1, -1}, {1, 1, 1}));
+    const cMesh preview = place(straight_path({0, 0, 0}, 40.0f, 2), 10.0f, false);
+    ASSERT_EQ(preview.vertex_count(), 8u);
+    for (const cMesh_vertex& v : preview.vertices) {
+        EXPECT_EQ(v.colour.r, 255);
+        EXPECT_EQ(v.colour.g, 0);
+        EXPECT_EQ(v.colour.b, 0);
+    }
+}
+
 TEST_F(Placement, real_strokes_read_the_shared_stack_of_the_snapshot_only)
 {
     const cDrawing_colour_services red({0.0f, 1.0f, 1.0f, 1.0f});
