@@ -58,6 +58,17 @@ TEST_F(Stroke_commit, a_stroke_appends_its_preview_with_one_step_undone_and_redo
     EXPECT_TRUE(same_geometry(base(), after));
 }
 
+TEST_F(Stroke_commit, a_section_stroke_is_hard_smoothed_before_it_is_appended)
+{
+    // The default tube brush is a section brush: the box's corners split
+    // into one vertex per face at 45 degrees.
+    g_brush_library.stroke_options.hardsmooth_sections = 1;
+    stroke_with(closed_box({0, 0, 0}, {1, 1, 1}));
+    EXPECT_EQ(base().vertex_count(), 24u);
+    ASSERT_EQ(g_undo_history.undo_steps.size(), 1u);
+    EXPECT_EQ(g_undo_history.undo_steps[0]->vertices_added, 24u);
+}
+
 TEST_F(Stroke_commit, the_last_stroke_faces_are_selected)
 {
     {
@@ -192,7 +203,13 @@ TEST_F(Stroke_commit, tool_ten_leaves_its_paths_on_the_object_and_undo_takes_the
     const cUndo_step& step = *g_undo_history.undo_steps[0];
     EXPECT_EQ(step.kind, eUndo_kind::stroke);
     EXPECT_EQ(step.paths_added, 2u);
-    EXPECT_NE(step.path_baker, nullptr);
+    ASSERT_NE(step.path_baker, nullptr);
+    // The baker keeps the tube brush the paths were drawn with (rings of 8),
+    // whatever brush is current when it bakes.
+    g_current_brush.reset(4);
+    cMesh baked;
+    step.path_baker->mesh_along_path(base().paths.paths[0], baked);
+    EXPECT_EQ(baked.vertex_count(), 8u);
     g_undo_history.undo();
     EXPECT_EQ(base().paths.count(), 0);
     g_undo_history.redo();
