@@ -3,6 +3,7 @@
 // hand-over, and the builder thread next to brush writers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -133,6 +134,38 @@ TEST_F(Stroke_builder, a_straight_drag_builds_from_its_snapped_length)
     build_now();
     EXPECT_EQ(g_stroke_state.preview_mesh.vertex_count(), 16u);
     g_stroke_state.snap_non_kitbash = 0;
+}
+
+TEST_F(Stroke_builder, kitbash_alignment_straightens_the_path_between_its_ends)
+{
+    // Radius 4: every ring stays within 4 of its path point. The drawn path
+    // bows out to y = 20; straightened it runs along y = 0.
+    struct cCase {
+        uint8_t align_mode;
+        bool straight;
+    } cases[] = {{1, false}, {0, true}};
+    for (const cCase& c : cases) {
+        SCOPED_TRACE(int(c.align_mode));
+        reset_stroke_world();
+        g_brush_library.set_shared_value(k_shared_radius, 4.0f);
+        g_current_brush.float_params[k_brush_spacing].set(1.0f);
+        g_current_brush.forms[0].float_params[k_form_spacing].set(1.0f);
+        g_stroke_state.kitbash_align_mode = c.align_mode;
+        g_stroke_state.begin();
+        for (float t = 0.0f; t <= 64.0f; t += 8.0f)
+            g_stroke_state.add_sample(sample_at({t, 20.0f * (1.0f - std::abs(t - 32.0f) / 32.0f), 0.0f}));
+        build_now();
+        ASSERT_FALSE(g_stroke_state.preview_mesh.vertices.empty());
+        const cBox_bounds box = g_stroke_state.preview_mesh.bounds(false);
+        if (c.straight) {
+            EXPECT_LE(box.max.y, 4.001f);
+            EXPECT_GE(box.min.y, -4.001f);
+        } else {
+            EXPECT_GE(box.max.y, 16.0f);
+        }
+        g_stroke_state.finish();
+    }
+    g_stroke_state.kitbash_align_mode = 1;
 }
 
 TEST_F(Stroke_builder, begin_discards_a_result_the_frame_did_not_take)

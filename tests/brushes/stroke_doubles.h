@@ -112,6 +112,11 @@ inline void reset_stroke_world()
     s.align_length_step = 0;
     s.align_grid_step = 0;
     s.noise_on = 0;
+    s.noise_depth = 15;
+    s.kitbash_align_mode = 1;
+    s.kitbash_align_always = 1;
+    s.snap_non_kitbash = 0;
+    s.align_angle_step = 5;
     s.last_sculpt_position = {1e30f, 1e30f, 1e30f};
     g_drawing_settings = cDrawing_settings{};
     g_stroke_test_seams = cStroke_test_seams{};
