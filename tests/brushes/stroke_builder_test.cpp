@@ -3,6 +3,7 @@
 // hand-over, and the builder thread next to brush writers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -166,6 +167,35 @@ TEST_F(Stroke_builder, kitbash_alignment_straightens_the_path_between_its_ends)
         g_stroke_state.finish();
     }
     g_stroke_state.kitbash_align_mode = 1;
+}
+
+TEST_F(Stroke_builder, depth_noise_lifts_the_middle_of_the_stroke_off_the_workplane)
+{
+    // Radius 4, depth 2: D = 8. Every noise value is 1, so the smoothing
+    // keeps it and a point moves by D / 2 x sqrt(mid) along the workplane
+    // normal: 4 in the middle, 0 at the ends. The rings stay within 4.
+    struct cCase {
+        uint8_t noise;
+        float lowest_reach, highest_reach;
+    } cases[] = {{0, 0.0f, 4.001f}, {1, 7.0f, 8.001f}};
+    for (const cCase& c : cases) {
+        SCOPED_TRACE(int(c.noise));
+        reset_stroke_world();
+        g_brush_library.set_shared_value(k_shared_radius, 4.0f);
+        g_current_brush.float_params[k_brush_spacing].set(1.0f);
+        g_current_brush.forms[0].float_params[k_form_spacing].set(1.0f);
+        g_stroke_state.noise_on = c.noise;
+        g_stroke_state.noise_depth = 2;
+        g_stroke_state.begin();
+        for (float t = 0.0f; t <= 64.0f; t += 8.0f) g_stroke_state.add_sample(sample_at({t, 0.0f, 0.0f}));
+        build_now();
+        ASSERT_FALSE(g_stroke_state.preview_mesh.vertices.empty());
+        const cBox_bounds box = g_stroke_state.preview_mesh.bounds(false);
+        const float reach = std::max(std::abs(box.max.z), std::abs(box.min.z));
+        EXPECT_LE(reach, c.highest_reach);
+        EXPECT_GE(reach, c.lowest_reach);
+        g_stroke_state.finish();
+    }
 }
 
 TEST_F(Stroke_builder, begin_discards_a_result_the_frame_did_not_take)
