@@ -23,9 +23,7 @@ namespace {
 struct Stroke_builder : cStroke_fixture {
     Stroke_builder()
     {
-        g_current_brush.reset(1);
-        g_current_brush.float_params[k_brush_spacing].set(1.0f);
-        g_current_brush.forms[0].float_params[k_form_spacing].set(1.0f);
+        use_tube(32.0f);
         saved_options = g_brush_library.stroke_options;
         g_brush_library.stroke_options.section_subdivision = 0;
         g_brush_library.stroke_options.hardsmooth_sections = 0;
@@ -44,6 +42,14 @@ struct Stroke_builder : cStroke_fixture {
         g_stroke_state.draw_overlay();
         ASSERT_TRUE(stroke_builder_pass());
         g_stroke_state.draw_overlay();
+    }
+    // A clean stroke world with the tube brush of stamps one radius apart.
+    static void use_tube(float radius)
+    {
+        reset_stroke_world();
+        g_brush_library.set_shared_value(k_shared_radius, radius);
+        g_current_brush.float_params[k_brush_spacing].set(1.0f);
+        g_current_brush.forms[0].float_params[k_form_spacing].set(1.0f);
     }
     size_t ring() const { return g_current_brush.forms[0].mesh.vertex_count(); }
 
@@ -79,9 +85,7 @@ TEST_F(Stroke_builder, mirrors_give_four_parts_and_two_in_the_flat_view)
     } cases[] = {{false, 4}, {true, 2}};
     for (const cCase& c : cases) {
         SCOPED_TRACE(c.flat ? "2D" : "3D");
-        reset_stroke_world();
-        g_current_brush.float_params[k_brush_spacing].set(1.0f);
-        g_current_brush.forms[0].float_params[k_form_spacing].set(1.0f);
+        use_tube(32.0f);
         g_drawing_settings.workplane_mirror_x = 1;
         g_drawing_settings.world_mirror_x = 1;
         shell.flat_view = c.flat;
@@ -147,10 +151,7 @@ TEST_F(Stroke_builder, kitbash_alignment_straightens_the_path_between_its_ends)
     } cases[] = {{1, false}, {0, true}};
     for (const cCase& c : cases) {
         SCOPED_TRACE(int(c.align_mode));
-        reset_stroke_world();
-        g_brush_library.set_shared_value(k_shared_radius, 4.0f);
-        g_current_brush.float_params[k_brush_spacing].set(1.0f);
-        g_current_brush.forms[0].float_params[k_form_spacing].set(1.0f);
+        use_tube(4.0f);
         g_stroke_state.kitbash_align_mode = c.align_mode;
         g_stroke_state.begin();
         for (float t = 0.0f; t <= 64.0f; t += 8.0f)
@@ -180,10 +181,7 @@ TEST_F(Stroke_builder, depth_noise_lifts_the_middle_of_the_stroke_off_the_workpl
     } cases[] = {{0, 0.0f, 4.001f}, {1, 7.0f, 8.001f}};
     for (const cCase& c : cases) {
         SCOPED_TRACE(int(c.noise));
-        reset_stroke_world();
-        g_brush_library.set_shared_value(k_shared_radius, 4.0f);
-        g_current_brush.float_params[k_brush_spacing].set(1.0f);
-        g_current_brush.forms[0].float_params[k_form_spacing].set(1.0f);
+        use_tube(4.0f);
         g_stroke_state.noise_on = c.noise;
         g_stroke_state.noise_depth = 2;
         g_stroke_state.begin();
