@@ -167,6 +167,11 @@ public:
 
 private:
     void copy_fields(const cBrush& other);
+
+public:
+    // ---- brush actions ----------------------------------------------------------
+    // The brush's tags become that one tag.
+    void set_single_tag(const char* tag);
 };
 
 // The radius scale shared by the whole program (the view sets it); 1 by default.
