@@ -307,6 +307,58 @@ TEST_F(Brush_actions, copy_and_paste_go_through_the_form_clipboard)
     EXPECT_EQ(g_brush_library.brushes[0].forms[3].mesh.vertex_count(), 4u);
 }
 
+TEST_F(Brush_actions, optimizing_by_stroke_type_stops_when_a_pass_lowers_nothing)
+{
+    add_brush("Stone", k_machine, "Rock");
+    g_brush_library.select(0);
+    cMesh dots;
+    for (int i = 0; i < 2000; ++i) dots.add_vertex(vertex_at({static_cast<float>(i), 0, 0}));
+    set_form_mesh(dots);
+    g_current_brush.forms[0].byte_params[k_form_as].set(1);
+    g_current_brush.forms[0].byte_params[k_form_deform].set(1);  // budget 1,024
+
+    cmd_optimize_form_by_stroke_type();
+
+    EXPECT_EQ(form_mesh().vertex_count(), 2000u);  // no faces: nothing to merge
+    EXPECT_EQ(g_brush_library.brushes[0].forms[0].undo_meshes.size(), 1u);
+}
+
+TEST_F(Brush_actions, a_form_picture_is_sampled_from_the_chosen_image)
+{
+    add_brush("Stone", k_machine, "Rock");
+    g_brush_library.select(0);
+    // Two rows of two pixels: A B over C D.
+    const uint32_t A = 0xff000001, B = 0xff000002, C = 0xff000003, D = 0xff000004;
+    shell.picture.set_size(2, 2);
+    shell.picture.rows = {{A, B}, {C, D}};
+    shell.picture.refresh_counts();
+    shell.file = "/pictures/bark.png";
+    g_current_brush.preview_dirty = 0;
+
+    cmd_form_image_from_file();
+
+    // Pixel (i, j) of the 16 x 16 picture is the image's row 2 j / 16 at the
+    // mirrored column 1 - 2 i / 16 (both rounded down).
+    const cImage_rgba& image = g_current_brush.forms[0].image;
+    ASSERT_EQ(image.row_count, 16);
+    EXPECT_EQ(image.pixel_value_clamped(0, 0), B);
+    EXPECT_EQ(image.pixel_value_clamped(15, 0), A);
+    EXPECT_EQ(image.pixel_value_clamped(0, 15), D);
+    EXPECT_EQ(image.pixel_value_clamped(15, 15), C);
+    EXPECT_EQ(g_current_brush.preview_dirty, 1);
+    EXPECT_EQ(g_current_brush.preview_step, 1);
+    // The list entry is a copy of the current brush.
+    EXPECT_EQ(g_brush_library.brushes[0].forms[0].image.pixel_value_clamped(15, 15), C);
+
+    // A cancelled dialog or a picture that does not load changes nothing.
+    shell.picture = cImage_rgba();
+    cmd_form_image_from_file();
+    EXPECT_EQ(g_current_brush.forms[0].image.pixel_value_clamped(0, 0), B);
+    shell.file.clear();
+    cmd_form_image_from_file();
+    EXPECT_EQ(g_current_brush.forms[0].image.pixel_value_clamped(0, 0), B);
+}
+
 // ---- drop to scene -------------------------------------------------------------------------------
 
 TEST_F(Brush_actions, a_dropped_form_becomes_the_current_object_scaled_100_and_turned_inside_out)
