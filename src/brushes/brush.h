@@ -31,6 +31,8 @@
 #include "modifiers/params.h"
 
 class cTexture;
+struct cPlacement_snapshot;  // placement.h
+struct cStroke_options;      // brush_library.h
 
 // Float parameters, in file order.
 enum eBrush_float : uint32_t {
@@ -165,6 +167,15 @@ public:
     uint8_t temporary = 0;
     int32_t sort_base = 0;
 
+    // ---- file name and sort values (brush_file_name.h) ---------------------------
+    // 0 for a sculpting brush; else over the eight forms the image's width x
+    // height for an image form, the form mesh's vertex count for the others
+    // (capped at the largest int32).
+    int32_t size_count() const;
+    void set_sort_number(int32_t value) { sort_number = value; }
+    // No rendered preview is needed: preview_dirty 0, preview_step 7.
+    void mark_preview_done();
+
 private:
     void copy_fields(const cBrush& other);
 
@@ -172,6 +183,24 @@ public:
     // ---- brush actions ----------------------------------------------------------
     // The brush's tags become that one tag.
     void set_single_tag(const char* tag);
+
+    // ---- placement along a path (placement.cpp) --------------------------------
+    // The stroke mesh of the whole brush along one path: every form that
+    // exists in this stroke (existence modes drawn from the random table at
+    // the snapshot's stroke counter), placed with the brush's "Radius" as a
+    // real stroke. reverse_winding reverses the winding of section and
+    // stretch forms (stretch forms also negate their normals). Empty for
+    // sculpting, unready or incomplete brushes and forms not linked to this
+    // brush. Reads no shared value except through the snapshot.
+    cMesh mesh_along_path(const cPath& path, uint8_t reverse_winding, const cPlacement_snapshot& values) const;
+    // At stroke start: every form's stroke_mesh becomes the geometry of its
+    // mesh, then (randomizer on, not built-in) a mesh variant by the stroke
+    // seed and a turn about Z by seed x 360 snapped to the rotation step.
+    void randomize_forms(const cPlacement_snapshot& values);
+    // Splits the normals of a finished section or stretch stroke by the
+    // options' angle threshold (stretch strokes below vertex_limit only);
+    // nothing for built-in, form-less or sculpting brushes.
+    void auto_hardsmooth(int32_t vertex_limit, cMesh& mesh, const cStroke_options& options) const;
 };
 
 // The radius scale shared by the whole program (the view sets it); 1 by default.

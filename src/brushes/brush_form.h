@@ -18,6 +18,9 @@
 #include "modifiers/params.h"
 
 class cBrush;
+struct cPath_point;
+struct cPlacement_snapshot;  // placement.h
+struct cStroke_options;      // brush_library.h
 
 // Float parameters, in file order.
 enum eForm_float : uint32_t {
@@ -111,6 +114,32 @@ public:
 
 private:
     void declare_params();
+
+public:
+    // ---- placement (placement.cpp); the owner's parameters and stacks are read ----
+    // Builds one stamp at the point and merges it into mesh: a section's
+    // ring is joined to the previous ring (closed when "SL" is 1 and the
+    // ring has at least three vertices), any other stamp is appended when
+    // it has faces. False when the stamp was dropped.
+    bool place_stamp(cMesh& mesh, const cPath_point& point, float size, bool real_stroke, const cMesh& work_mesh,
+                     const cPlacement_snapshot& values) const;
+    // One stamp in world space: the working mesh (an image form: the relief
+    // of its image) mapped into the point's frame (the workplane's axes with
+    // "fixed pivot") at weight x size x the "Radius link" channel, then the
+    // stacks at that frame.
+    void build_stamp(cMesh& out, const cPath_point& point, float size, bool real_stroke, const cMesh& work_mesh,
+                     const cPlacement_snapshot& values) const;
+    // The stacks of one stamp at the point's frame: the snapshot's shared
+    // stack as plain clones (its third modifier only for shape brushes) on
+    // real strokes, grey 246 on previews; then the brush's param_stack and
+    // this form's stack with the point's link channels, size-like values
+    // times `size` (the brush's "Radius" when null), the height when given;
+    // then the 90-degree turn of rotate_stamps_90.
+    void apply_stacks_at(cMesh& mesh, const cPath_point& point, bool real_stroke, const cPlacement_snapshot& values,
+                         const float* size = nullptr, const float* height = nullptr) const;
+    // Normals (generated and flipped as the placement kind asks) and the
+    // subdivision of section strokes.
+    void finish_mesh(cMesh& mesh, const cStroke_options& options) const;
 };
 
 // The declaration of a brush's or a form's parameter: name, default and

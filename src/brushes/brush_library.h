@@ -48,6 +48,28 @@ constexpr int k_sample_mesh_count = 7;
 constexpr int32_t k_polygon_limit = 32768;
 constexpr int32_t k_private_polygon_limit = 262144;
 
+// The stroke options the placement along a path reads (the brush editor's
+// overall settings), with their defaults.
+struct cStroke_options {
+    uint8_t length_slices = 1;            // cut stretch forms into segments along their length
+    uint8_t slice_highpoly = 0;           // "use for highpoly brushes": slice forms above the vertex limit too
+    int32_t slicer_vertex_limit = 4096;   // 128..16,384: no slicing from this many form vertices on
+    uint8_t relax_after_slicing = 0;      // "relax after"
+    uint8_t optimize_after_slicing = 0;   // "optimize vtx count after (slow)": passed to each plane cut
+    float segments_count = 8.0f;          // "segms count" 0.25..16: slice density
+    uint8_t use_elongate = 0;             // kitbash pieces are elongated instead of scaled
+    uint8_t randomizer = 0;               // a unique form at every stroke
+    uint8_t randomize_mesh_form = 1;      // mesh variants when randomizing
+    uint8_t random_rotation = 1;          // a random turn about Z when randomizing
+    uint8_t rotation_step = 90;           // 0, 1, 5, 30, 45, 90 or 180 degrees
+    uint8_t subdivision_allowed = 1;      // section strokes may be subdivided
+    uint8_t section_subdivision = 1;      // 0 "no", 1 "1 divs", 2 "2 divs"
+    uint8_t hardsmooth_sections = 1;      // split normals of section strokes by angle
+    uint8_t hardsmooth_stretch = 1;       // the same for stretch strokes
+    int32_t hardsmooth_vertex_limit = 8192;  // 128..32,768, stretch strokes only
+    int32_t angle_threshold = 45;         // 0..180 degrees
+};
+
 class cBrush_library {
 public:
     cBrush_library();
@@ -195,6 +217,29 @@ public:
     // The form clipboard ("copy" and "paste" of the brush editor), owned by a kind-1 brush.
     cBrush clipboard_brush{1};
     cBrush_form form_clipboard{&clipboard_brush};
+
+    // ---- shared stroke values of the placement (placement.cpp) ----------------
+    // Writers hold cBrush_write_guard; placement reads them only through a
+    // cPlacement_snapshot (placement.h) taken with the brush copy.
+    cStroke_options stroke_options;
+    // The sample stroke of the brush previews: one sine wave 256 units long
+    // with an amplitude of 16 (about 300 units of path), its channels one
+    // hump from 0 at the ends to 1 in the middle.
+    cPath preview_path = make_preview_path();
+    // Drawn once per stroke, uniform in 0..1: the mesh variant and turn of
+    // randomized forms.
+    float stroke_seed = 0.0f;
+    // stroke_seed = a uniform draw in 0..1.
+    void draw_stroke_seed();
+    // The path preview_path starts as.
+    static cPath make_preview_path();
+    // ---- storage (brush_storage.h, builtin_brushes.h) ---------------------------
+    // The brush files of the brushes folder ("*.obj", any case).
+    cName_list brush_files;
+    // The list index of the built-in "Round", which the load selects (-1 before).
+    int builtin_round_index = -1;
+    // The load's progress: files scanned / files (0..1).
+    float load_fraction = 0.0f;
 };
 
 extern cBrush g_current_brush;
