@@ -13,13 +13,16 @@
 #include "brushes/brush_record_services.h"
 #include "brushes/brush_shell_services.h"
 #include "brushes/form_from_mesh.h"
+#include "brushes/placement.h"
 #include "brushes/stroke_lock.h"
 #include "foundation/app_state_base.h"
 #include "foundation/files.h"
 #include "foundation/image_rgba.h"
 #include "foundation/progress.h"
+#include "foundation/random.h"
 #include "foundation/services.h"
 #include "modifiers/mesh_ops_modifiers.h"
+#include "modifiers/mesh_variants.h"
 #include "modifiers/subdivide_modifiers.h"
 #include "scene/scene_document.h"
 #include "scene/scene_guard.h"
@@ -253,6 +256,20 @@ void cmd_optimize_form_by_stroke_type()
         const size_t budget = static_cast<size_t>(form.stamp_vertex_budget());
         optimize_form_passes(form.mesh, budget - 1, false);
     });
+}
+
+void cmd_random_form_variant()
+{
+    const bool shape = current().is_shape_brush();
+    const float randomize = random_unit();
+    form_mesh_command(
+        [=](cMesh& mesh) {
+            cMDF_meshvariants variant(cCoord_frame(), true, randomize);
+            variant.apply(mesh);
+            center_and_tilt_form_mesh(mesh, shape);
+            fit_form_mesh(mesh);
+        },
+        true);
 }
 
 void cmd_reset_form_to_circle()

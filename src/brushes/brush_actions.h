@@ -61,6 +61,8 @@ void cmd_rotate_form(int axis, int direction);
 void cmd_optimize_form();
 // Optimize passes while the mesh has at least the form's stamp budget and a pass still lowers the count.
 void cmd_optimize_form_by_stroke_type();
+// A random one of the mesh's variants, centred (and tilted for shape brushes) and fitted.
+void cmd_random_form_variant();
 void cmd_reset_form_to_circle();
 void cmd_auto_smooth_form();
 // Welded and subdivided once, unless the form is over the brush's polygon limit.

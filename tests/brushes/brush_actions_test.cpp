@@ -249,6 +249,22 @@ TEST_F(Brush_actions, fit_centres_the_form_at_half_a_diagonal_of_sqrt_2)
     EXPECT_NEAR(box.half_diagonal(), 1.4142136f, 1e-5f);
 }
 
+TEST_F(Brush_actions, a_random_variant_is_fitted_and_centred)
+{
+    add_brush("Stone", k_machine, "Rock");
+    g_brush_library.select(0);
+    set_form_mesh(closed_box({1, 1, 1}, {3, 5, 2}));
+    cSeeded_random seeded(7);
+
+    cmd_random_form_variant();
+
+    const cBox_bounds box = form_mesh().bounds(false);
+    expect_near(box.centre(), {0, 0, 0}, 1e-5f);
+    EXPECT_NEAR(box.half_diagonal(), 1.4142136f, 1e-5f);
+    EXPECT_EQ(g_brush_library.brushes[0].forms[0].undo_meshes.size(), 1u);
+    EXPECT_EQ(g_brush_library.brushes[0].forms[0].mesh.vertex_count(), form_mesh().vertex_count());
+}
+
 TEST_F(Brush_actions, form_undo_steps_back_one_edit_at_a_time)
 {
     add_brush("Stone", k_machine, "Rock");
