@@ -9,11 +9,14 @@
 #include <cstring>
 #include <vector>
 
+#include "brushes/brush_file.h"
+#include "brushes/brush_file_name.h"
 #include "brushes/brush_library.h"
 #include "brushes/brush_record_services.h"
 #include "brushes/brush_shell_services.h"
 #include "brushes/form_from_mesh.h"
 #include "brushes/placement.h"
+#include "brushes/brush_storage.h"
 #include "brushes/stroke_lock.h"
 #include "foundation/app_state_base.h"
 #include "foundation/files.h"
@@ -126,6 +129,27 @@ void new_brush_from_object(cScene_object& object)
     cmd_new_brush();
     make_current_form_from_object(object);
     library().set_last_brush_name(object.name, true);
+}
+
+// An own, complete, not built-in, not temporary brush: what save all writes.
+bool is_savable(const cBrush_library& lib, const cBrush& brush)
+{
+    return lib.is_own(brush) && brush.load_state == 3 && !brush.built_in && !brush.temporary;
+}
+
+// A savable public brush stays public only when it is of the official set,
+// in an official category, and every form fits the polygon limit; otherwise
+// it becomes private, its preview is to be rebuilt (framebuffers kept) and
+// its file name follows the changed byte.
+void keep_public_only_when_allowed(const cBrush_library& lib, cBrush& brush)
+{
+    if (!is_savable(lib, brush) || brush.byte(k_brush_private) != 0) return;
+    bool allowed = lib.is_official(brush) && !brush.tags.empty() && lib.official_categories.contains(brush.tags[0].data());
+    for (const cBrush_form& form : brush.forms) allowed = allowed && lib.mesh_fits_limit(&brush, &form.mesh);
+    if (allowed) return;
+    brush.byte_params[k_brush_private].set(1);
+    brush.invalidate_preview(false);
+    compose_brush_file_name(brush);
 }
 
 bool object_mesh_empty(cScene_object& object)
@@ -424,6 +448,60 @@ void swap_form_backups(cBrush& brush, bool swap)
         exchange();
     } else {
         exchange();
+    }
+}
+
+// ---- save all -----------------------------------------------------------------------------------
+
+// A brush is written when no file of the folder has exactly its file name:
+// its content hash is in the name, so an unchanged brush is found and an
+// edited one (whose old file the orphan clean-up removed) is written anew.
+// A part of the name is no test: another file holding the same six hash
+// letters would keep the edited brush from being written, and it would be
+// lost at the next start.
+void cBrush_library::save_all()
+{
+    cBrush_shell_services& shell = brush_shell_services();
+    for (cBrush& brush : brushes)
+        if (is_own(brush)) compose_brush_file_name(brush);
+
+    for (cBrush& brush : brushes) {
+        if (brush.temporary)
+            post_ui_message("Some brushes are temporary. If you want save them too, make them non-temporary (in brush "
+                            "edit panel) and save again",
+                            k_message_info, 4.0f);
+        keep_public_only_when_allowed(*this, brush);
+    }
+    {
+        cBrush_write_guard guard;
+        keep_public_only_when_allowed(*this, *current);
+    }
+
+    delete_orphan_files();
+    refresh_file_lists();
+
+    text256 folder;
+    brushes_folder_path(folder);
+    for (cBrush& brush : brushes) {
+        if (!is_savable(*this, brush) || local_files.contains(brush.file_name)) continue;
+        text256 path;
+        text_join(path, folder, brush.file_name);
+        if (!save_brush_file(path, brush)) continue;
+        brush.preview_to_save = 1;
+        brush.changed = 0;
+    }
+
+    const int category_count = categories.count();
+    categories.clear();
+    user_categories.clear();
+    for (const cBrush& brush : brushes)
+        for (const auto& tag : brush.tags)
+            if (!categories.contains(tag.data())) categories.add(tag.data());
+    if (categories.count() != category_count) shell.rebuild_panels(k_panel_brush_library);
+    refresh_file_lists();
+    if (shell.online_library_available()) {
+        shell.start_brush_upload();
+        shell.rebuild_panels(k_panel_brush_library);
     }
 }
 

@@ -79,3 +79,4 @@ void cBrush_shell_services::close_popup() {}
 void cBrush_shell_services::show_brush_editor() {}
 void cBrush_shell_services::hide_brush_editor() {}
 void cBrush_shell_services::clear_catalogue_selection() {}
+bool cBrush_shell_services::online_library_available() { return false; }

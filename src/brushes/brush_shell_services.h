@@ -134,6 +134,8 @@ public:
     virtual void hide_brush_editor();
     // Clears the modifier catalogue's selection.
     virtual void clear_catalogue_selection();
+    // The online brush library can be reached (save all then uploads own brushes). Default false.
+    virtual bool online_library_available();
 };
 
 void install_brush_shell_services(cBrush_shell_services* services);  // nullptr restores the default

@@ -885,3 +885,146 @@ TEST_F(Threads_brush_actions, a_brush_action_waits_while_the_stroke_builder_copi
 }
 
 }  // namespace
+
+// ---- save all -------------------------------------------------------------------------------------------------
+
+#include "brushes/brush_file_name.h"
+#include "brushes/brush_storage.h"
+#include "brushes/store_doubles.h"
+#include "foundation/files.h"
+
+namespace {
+
+class Save_all : public Store_test {
+protected:
+    cBrush& add_record(const char* name, const char* author, const char* tag, uint8_t private_byte)
+    {
+        g_brush_library.brushes.emplace_back(1);
+        cBrush& b = g_brush_library.brushes.back();
+        text_copy(b.name, name);
+        text_copy(b.author_id, author);
+        b.set_single_tag(tag);
+        b.byte_params[k_brush_private].set(private_byte);
+        return b;
+    }
+    bool saved(const cBrush& b) const { return file_exists((brushes_dir() + b.file_name).c_str()); }
+    int brushes_named(const char* name) const
+    {
+        int n = 0;
+        for (const cBrush& b : g_brush_library.brushes) n += text_equal(b.name, name);
+        return n;
+    }
+    // The library as the next start reads it from the folder.
+    void reload()
+    {
+        reset_brush_library();
+        load_brush_library(false);
+    }
+};
+
+TEST_F(Save_all, an_own_public_brush_stays_public_only_when_official_and_within_the_limit)
+{
+    cBrush_library& lib = g_brush_library;
+    lib.own_identifiers.add(k_official_author_id);  // this machine maintains the official set
+    lib.official_categories.clear();
+    lib.official_categories.add("Stones");
+    struct Case {
+        const char* name;
+        const char* author;
+        const char* tag;
+        bool over_limit;
+        uint8_t private_after;
+        bool written;
+    };
+    const Case cases[] = {
+        {"Official", k_official_author_id, "Stones", false, 0, true},
+        {"Heavy", k_official_author_id, "Stones", true, 1, true},
+        {"Unlisted", k_official_author_id, "Mine", false, 1, true},
+        {"Mine", k_machine, "Stones", false, 1, true},
+        {"Foreign", k_foreign, "Stones", false, 0, false},
+    };
+    cMesh heavy;
+    for (int i = 0; i < 32768; ++i) heavy.add_vertex(vertex_at({static_cast<float>(i), 0, 0}));
+    for (const Case& c : cases) {
+        cBrush& b = add_record(c.name, c.author, c.tag, 0);
+        if (c.over_limit) b.forms[3].mesh = heavy;
+        b.preview_dirty = 0;
+    }
+    lib.select(1);
+    add_record("Draft", k_machine, "Stones", 1).temporary = 1;
+
+    lib.save_all();
+
+    for (size_t i = 0; i < 5; ++i) {
+        const Case& c = cases[i];
+        const cBrush& b = lib.brushes[i];
+        EXPECT_EQ(b.byte(k_brush_private), c.private_after) << c.name;
+        EXPECT_EQ(b.preview_dirty, c.private_after) << c.name;
+        EXPECT_EQ(saved(b), c.written) << c.name;
+        if (c.written) {
+            EXPECT_EQ(b.changed, 0) << c.name;
+        }
+    }
+    EXPECT_EQ(g_current_brush.byte(k_brush_private), 1);  // the current brush ("Heavy") follows
+    EXPECT_FALSE(saved(lib.brushes[5]));
+    EXPECT_EQ(ui.messages().size(), 1u);
+    ASSERT_FALSE(ui.messages().empty());
+    EXPECT_EQ(ui.messages()[0].text,
+              "Some brushes are temporary. If you want save them too, make them non-temporary (in brush edit panel) "
+              "and save again");
+    // The categories are those of the brushes' tags, in list order.
+    ASSERT_EQ(lib.categories.count(), 2);
+    EXPECT_STREQ(lib.categories[0], "Stones");
+    EXPECT_STREQ(lib.categories[1], "Mine");
+}
+
+// The file name holds the content hash; six of its letters are also the
+// part between the first and the last 13 characters. A file that merely
+// contains them is not the brush's file.
+TEST_F(Save_all, an_edited_brush_is_written_although_another_file_holds_its_hash_letters)
+{
+    cBrush_library& lib = g_brush_library;
+    add_record("Pebble", k_machine, "Rock", 1);
+    lib.select(0);
+    lib.save_all();
+    const std::string first = lib.brushes[0].file_name;
+    ASSERT_TRUE(saved(lib.brushes[0]));
+
+    services.stamp = 777;
+    lib.brushes[0].touch();
+    cBrush probe(lib.brushes[0]);
+    compose_brush_file_name(probe);
+    const std::string second = probe.file_name;
+    ASSERT_NE(second, first);
+    ASSERT_EQ(second.size(), 32u);
+    const std::string letters = second.substr(13, 6);
+    folder.write("brushes/readme_" + letters + ".txt", "notes\n");
+
+    lib.save_all();
+
+    EXPECT_EQ(std::string(lib.brushes[0].file_name), second);
+    EXPECT_TRUE(saved(lib.brushes[0]));
+    EXPECT_FALSE(file_exists((brushes_dir() + first).c_str()));
+    reload();
+    EXPECT_EQ(brushes_named("Pebble"), 1);
+}
+
+TEST_F(Save_all, an_own_brush_edited_and_saved_again_is_in_the_folder_once)
+{
+    cBrush_library& lib = g_brush_library;
+    add_record("Pebble", k_machine, "Rock", 1);
+    lib.select(0);
+    lib.save_all();
+    services.stamp = 778;
+    lib.brushes[0].touch();
+    text_copy(lib.brushes[0].name, "Pebble");
+
+    lib.save_all();
+    lib.save_all();  // nothing changed since: nothing more is written
+
+    EXPECT_EQ(dir_list(brushes_dir().c_str(), "0123456789AB*.obj", false).count(), 1);
+    reload();
+    EXPECT_EQ(brushes_named("Pebble"), 1);
+}
+
+}  // namespace
