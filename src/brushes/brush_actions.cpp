@@ -7,6 +7,7 @@
 #include "brushes/brush_actions.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "brushes/brush_file.h"
@@ -15,8 +16,8 @@
 #include "brushes/brush_record_services.h"
 #include "brushes/brush_shell_services.h"
 #include "brushes/form_from_mesh.h"
-#include "brushes/placement.h"
 #include "brushes/brush_storage.h"
+#include "brushes/placement.h"
 #include "brushes/stroke_lock.h"
 #include "foundation/app_state_base.h"
 #include "foundation/files.h"
@@ -85,6 +86,37 @@ bool any_preview_requested()
     for (const cBrush& b : library().brushes)
         if (b.preview_requested) return true;
     return false;
+}
+
+// Copies of a brush hold the same preview framebuffer handles. Once one
+// copy has released them, the others only forget them: a second release
+// would free what the renderer may already have handed out again.
+struct cPreview_handles {
+    cFramebuffer_handle form, stroke, tile;
+};
+
+cPreview_handles preview_handles(const cBrush& brush)
+{
+    return {brush.form_preview_fb, brush.stroke_preview_fb, brush.tile_fb};
+}
+
+void forget_released_handles(cBrush& brush, const cPreview_handles& released)
+{
+    for (cFramebuffer_handle* handle : {&brush.form_preview_fb, &brush.stroke_preview_fb, &brush.tile_fb})
+        if (*handle != 0 && (*handle == released.form || *handle == released.stroke || *handle == released.tile))
+            *handle = 0;
+}
+
+// invalidate_preview (release) on each brush in turn, each framebuffer released once.
+void invalidate_copies_releasing_once(std::initializer_list<cBrush*> copies)
+{
+    std::vector<cPreview_handles> released;
+    for (cBrush* brush : copies) {
+        if (!brush) continue;
+        for (const cPreview_handles& gone : released) forget_released_handles(*brush, gone);
+        released.push_back(preview_handles(*brush));
+        brush->invalidate_preview(true);
+    }
 }
 
 const char* first_tag(const cBrush& brush) { return brush.tags.empty() ? "" : brush.tags[0].data(); }
@@ -532,9 +564,7 @@ void cmd_clone_brush(bool select, bool rebuild)
     added.relink_forms();
 
     lib.set_category_filter_if_enabled(first_tag(added));
-    added.invalidate_preview(true);
-    if (cBrush* record = lib.current_record()) record->invalidate_preview(true);
-    current().invalidate_preview(true);
+    invalidate_copies_releasing_once({&added, lib.current_record(), &current()});
 
     if (select) lib.select(index);
     if (rebuild) rebuild_brush_panels();
@@ -549,7 +579,11 @@ void cmd_delete_brush()
     if (!lib.is_own(current())) return;
     {
         cScene_guard guard;
-        if (record) record->delete_brush();
+        if (record) {
+            const cPreview_handles released = preview_handles(*record);
+            record->delete_brush();
+            forget_released_handles(current(), released);
+        }
         cBrush_write_guard write;
         current().delete_brush();
     }

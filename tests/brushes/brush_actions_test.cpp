@@ -106,6 +106,7 @@ TEST_F(Brush_actions, clone_makes_an_own_private_brush_by_the_source_and_browser
         g_brush_library.select(0);
         shell.grouped = c.grouped;
         cRecording_ui_services messages;
+        renderer.released.clear();
 
         cmd_clone_brush(true, true);
 
@@ -120,6 +121,8 @@ TEST_F(Brush_actions, clone_makes_an_own_private_brush_by_the_source_and_browser
         EXPECT_EQ(clone.preview_dirty, 1) << c.what;
         EXPECT_EQ(clone.tile_fb, 0u) << c.what;
         EXPECT_EQ(g_brush_library.brushes[0].tile_fb, 0u) << c.what;  // the source's framebuffers are released too
+        // The three copies share the framebuffer: it is released once.
+        EXPECT_EQ(renderer.released, std::vector<cFramebuffer_handle>{7}) << c.what;
         EXPECT_STREQ(g_brush_library.brushes[0].author_id, c.author) << c.what;
         EXPECT_EQ(g_brush_library.current_index, 1) << c.what;
         EXPECT_STREQ(g_current_brush.author_id, k_machine) << c.what;
@@ -185,10 +188,13 @@ TEST_F(Brush_actions, delete_leaves_locked_built_in_and_foreign_brushes)
     cLibrary_reset::reset();
     shell.locked = false;
     add_brush("Keep", k_machine, "Rock");
-    add_brush("Target", k_machine, "Rock");
+    add_brush("Target", k_machine, "Rock").tile_fb = 9;
     g_brush_library.select(1);
+    g_current_brush.stroke_preview_fb = 11;  // drawn since it was selected
     g_brush_library.saved_current_index = 0;
+    renderer.released.clear();
     cmd_delete_brush();
+    EXPECT_EQ(renderer.released, (std::vector<cFramebuffer_handle>{9, 11}));  // each once
     EXPECT_STREQ(g_brush_library.brushes[1].author_id, "DELETED_TOOL");
     EXPECT_EQ(g_brush_library.current_index, 0);
     EXPECT_STREQ(g_current_brush.name, "Keep");
