@@ -10,9 +10,13 @@
 #include "brushes/brush_actions.h"
 #include "brushes/brush_actions_doubles.h"
 #include "brushes/brush_doubles.h"
+#include "brushes/brush_file_name.h"
 #include "brushes/brush_library.h"
+#include "brushes/brush_storage.h"
 #include "brushes/form_from_mesh.h"
+#include "brushes/store_doubles.h"
 #include "foundation/app_state_base.h"
+#include "foundation/files.h"
 #include "support/log_capture.h"
 #include "support/recorders.h"
 #include "support/scene_recorders.h"
@@ -43,16 +47,22 @@ std::vector<std::string> tag_texts(const cBrush& b)
     return out;
 }
 
+// A new kind-1 brush at the end of the library's list.
+cBrush& append_library_brush(const char* name, const char* author, const char* tag)
+{
+    g_brush_library.brushes.emplace_back(1);
+    cBrush& b = g_brush_library.brushes.back();
+    text_copy(b.name, name);
+    text_copy(b.author_id, author);
+    b.set_single_tag(tag);
+    return b;
+}
+
 class Brush_actions : public ::testing::Test {
 protected:
     cBrush& add_brush(const char* name, const char* author, const char* tag)
     {
-        g_brush_library.brushes.emplace_back(1);
-        cBrush& b = g_brush_library.brushes.back();
-        text_copy(b.name, name);
-        text_copy(b.author_id, author);
-        b.set_single_tag(tag);
-        return b;
+        return append_library_brush(name, author, tag);
     }
     // The current brush's selected form (form 0) holds the mesh; the list entry too.
     void set_form_mesh(const cMesh& mesh)
@@ -894,22 +904,13 @@ TEST_F(Threads_brush_actions, a_brush_action_waits_while_the_stroke_builder_copi
 
 // ---- save all -------------------------------------------------------------------------------------------------
 
-#include "brushes/brush_file_name.h"
-#include "brushes/brush_storage.h"
-#include "brushes/store_doubles.h"
-#include "foundation/files.h"
-
 namespace {
 
 class Save_all : public Store_test {
 protected:
     cBrush& add_record(const char* name, const char* author, const char* tag, uint8_t private_byte)
     {
-        g_brush_library.brushes.emplace_back(1);
-        cBrush& b = g_brush_library.brushes.back();
-        text_copy(b.name, name);
-        text_copy(b.author_id, author);
-        b.set_single_tag(tag);
+        cBrush& b = append_library_brush(name, author, tag);
         b.byte_params[k_brush_private].set(private_byte);
         return b;
     }
