@@ -223,7 +223,7 @@ public:
     // cPlacement_snapshot (placement.h) taken with the brush copy.
     cStroke_options stroke_options;
     // The sample stroke of the brush previews: one sine wave 256 units long
-    // with an amplitude of 16 (about 300 units of path), its channels one
+    // with an amplitude of 16 (about 258 units of path), its channels one
     // hump from 0 at the ends to 1 in the middle.
     cPath preview_path = make_preview_path();
     // Drawn once per stroke, uniform in 0..1: the mesh variant and turn of
@@ -240,6 +240,12 @@ public:
     int builtin_round_index = -1;
     // The load's progress: files scanned / files (0..1).
     float load_fraction = 0.0f;
+
+    // ---- sculpt options (sculpt.cpp) ----------------------------------------------
+    // "Auto-subdivide": quads that grew too large in a sculpt are subdivided (lowpoly only).
+    uint8_t auto_subdivide = 0;
+    // The eraser: 1 "sharp" (clean edges after erasing), 0 "old method".
+    uint8_t sharp_eraser = 1;
 };
 
 extern cBrush g_current_brush;
