@@ -541,6 +541,34 @@ TEST_F(Brush_actions, folder_import_makes_one_brush_per_obj_file_named_after_it)
     EXPECT_EQ(shell.catalogue_cleared, 1);
 }
 
+TEST_F(Brush_actions, a_brush_from_a_file_is_named_after_it_and_fitted_when_asked)
+{
+    cLog_capture log;
+    cTemp_folder folder;
+    folder.write("Slab.obj", "v 0 0 0\nv 4 0 0\nv 4 2 0\nv 0 2 0\nf 1 2 3 4\n");
+    shell.file = folder.file("Slab.obj");
+    g_brush_library.fit_and_center = 1;
+
+    cmd_new_brush_from_file();
+
+    ASSERT_EQ(g_brush_library.brushes.size(), 1u);
+    const cBrush& made = g_brush_library.brushes[0];
+    EXPECT_STREQ(made.name, "Slab");
+    EXPECT_STREQ(g_current_brush.name, "Slab");
+    EXPECT_NEAR(made.forms[0].mesh.bounds(false).half_diagonal(), 1.4142136f, 1e-5f);
+    EXPECT_EQ(made.forms[0].undo_meshes.size(), 1u);  // the step before the fit
+    EXPECT_NE(log.content().find("Brush form size fit"), std::string::npos);
+    EXPECT_EQ(shell.editor_shown, 1);
+    EXPECT_EQ(shell.catalogue_cleared, 1);
+    ASSERT_EQ(shell.filters.size(), 1u);
+    EXPECT_EQ(shell.filters[0], "*.obj");
+
+    // A cancelled dialog makes no brush.
+    shell.file.clear();
+    cmd_new_brush_from_file();
+    EXPECT_EQ(g_brush_library.brushes.size(), 1u);
+}
+
 TEST_F(Brush_actions, brushes_from_an_object_or_each_piece_of_a_group)
 {
     // A single object named by the user gives one brush with its name.
