@@ -212,6 +212,10 @@ private:
     void copy_fields(const cBrush& other);
 
 public:
+    // ---- brush actions ----------------------------------------------------------
+    // The brush's tags become that one tag.
+    void set_single_tag(const char* tag);
+
     // ---- placement along a path (placement.cpp) --------------------------------
     // The stroke mesh of the whole brush along one path: every form that
     // exists in this stroke (existence modes drawn from the random table at

@@ -118,6 +118,26 @@ public:
     virtual bool height_map_take_mesh(cMesh& out);
     // The online brush sync: start the upload of own brushes in the background.
     virtual void start_brush_upload();
+
+    // ---- brush actions: the editor's and the browser's state ------------------------
+    // The brush editor's brush-lock byte: the current brush cannot be edited,
+    // cloned or removed. Default false.
+    virtual bool brush_locked();
+    // The library browser groups its brushes by category (any view but
+    // "ungrouped"). Default false.
+    virtual bool brush_browser_grouped();
+    // The main-UI option under which the browser's group filter follows a
+    // brush that was created or filed. Default false.
+    virtual bool category_filter_follows_brush();
+    // Closes the open pop-up menu.
+    virtual void close_popup();
+    // Shows or hides the brush editor's panels.
+    virtual void show_brush_editor();
+    virtual void hide_brush_editor();
+    // Clears the modifier catalogue's selection.
+    virtual void clear_catalogue_selection();
+    // The online brush library can be reached (save all then uploads own brushes). Default false.
+    virtual bool online_library_available();
 };
 
 void install_brush_shell_services(cBrush_shell_services* services);  // nullptr restores the default
