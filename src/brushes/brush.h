@@ -94,6 +94,16 @@ public:
     // generator) is placed as one piece without deforming ("form as" 2,
     // "deform" 0): the primitive brushes and kitbash pieces.
     bool is_shape_brush() const;
+    // False for built-in brushes and for brushes whose first form generates
+    // its mesh; else true without forms, for sculpting brushes, and when the
+    // first form is not a section.
+    bool has_editable_form_mesh() const;
+    // Sculpting brushes always; others when some tag is not part of any of
+    // the library's brush-kind names (a real category besides the kinds).
+    bool has_specific_tag() const;
+    // The index of the first tag in the library's categories; 0 without tags
+    // or when it is not listed.
+    int first_tag_category_index() const;
     // "Radius" times the program's radius scale.
     float scaled_radius() const;
     // The size a sculpting stamp uses at a path point: `size` for the move
@@ -234,6 +244,9 @@ public:
     // nothing for built-in, form-less or sculpting brushes.
     void auto_hardsmooth(int32_t vertex_limit, cMesh& mesh, const cStroke_options& options) const;
 };
+
+// True when the author id is the official set's.
+bool is_official_author(const char* author);
 
 // The radius scale shared by the whole program (the view sets it); 1 by default.
 extern float g_radius_scale;

@@ -165,6 +165,8 @@ public:
     // The worker count the shell sets (1..4096), read by any thread. The
     // program's library receives it through the brush services it installs.
     std::atomic<uint32_t> worker_count{1};
+    // The default brush file, relative to the program folder.
+    text256 default_brush_file{"brushes/_default.obj"};
 
     // ---- brush actions: queries, the form clipboard, editor values (brush_library_queries.cpp)
     // True when the pointer points at an entry of the list.
