@@ -17,7 +17,7 @@
 
 #include "mesh/mesh_memory.h"
 
-constexpr size_t k_scan_block = 4096;
+constexpr size_t k_scan_block = 1024;
 
 inline size_t scan_block_count(size_t items) { return (items + k_scan_block - 1) / k_scan_block; }
 

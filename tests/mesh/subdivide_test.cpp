@@ -492,7 +492,7 @@ TEST(Subdivide, hashed_lookups_match_the_linear_search_reference_on_random_meshe
     const int max_threads = guard.saved;
     const struct {
         int vertices, faces;
-    } sizes[] = {{6, 5}, {12, 30}, {40, 120}, {60, 700}};  // 700 faces take the parallel loop
+    } sizes[] = {{6, 5}, {12, 30}, {40, 120}, {60, 700}, {700, 1300}};  // from 700 faces the loops run in parallel
     int compared = 0;
     for (const auto& size : sizes)
         for (int selection = 0; selection < 3; ++selection)  // none, some, all
@@ -503,7 +503,7 @@ TEST(Subdivide, hashed_lookups_match_the_linear_search_reference_on_random_meshe
                         if (selection == 2 || (selection == 1 && rng() % 3 == 0)) base.face_mask.set(f);
                     cMesh expected = base;
                     reference_subdivide(expected, weld);
-                    for (int threads : {1, max_threads}) {
+                    for (int threads : {1, 2, max_threads}) {
                         SCOPED_TRACE(testing::Message() << size.faces << " faces, selection " << selection
                                                         << ", weld " << weld << ", threads " << threads);
                         cMesh m = base;
@@ -516,7 +516,7 @@ TEST(Subdivide, hashed_lookups_match_the_linear_search_reference_on_random_meshe
                         ++compared;
                     }
                 }
-    EXPECT_EQ(compared, 4 * 3 * 2 * 3 * 2);
+    EXPECT_EQ(compared, 5 * 3 * 2 * 3 * 3);
 }
 
 TEST(Subdivide, index_tables_find_what_they_stored_past_their_first_capacity)
