@@ -5,7 +5,10 @@
 // their corners would. Above the face threshold the sum is gathered instead:
 // a table of the corner slots naming each vertex, built by a parallel
 // counting sort and put in slot order, lets every vertex add its own faces in
-// that same order, so the floats are the same at any thread count.
+// that same order, so the floats are the same at any thread count. With one
+// thread the serial pass runs.
+#include <omp.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -28,7 +31,9 @@ cVec3 unit_face_normal(const std::vector<cMesh_vertex>& v, const uint32_t* q)
 
 // Sums the unit face normals at every vertex through the vertex-to-corner
 // table and sets them to length -1. False, nothing changed, when the table
-// does not fit in memory. Scratch: 4 bytes per vertex, 28 per face.
+// does not fit in memory. Scratch: 4 bytes per vertex and per corner, no more
+// than the mesh's own index array; each vertex works out the normals of its
+// faces itself rather than reading them from a per-face array.
 bool gather_face_normals(cMesh& mesh)
 {
     std::vector<cMesh_vertex>& v = mesh.vertices;
@@ -38,7 +43,6 @@ bool gather_face_normals(cMesh& mesh)
     if (4 * faces > 0xFFFFFFFFull) return false;
     const bool par_faces = faces > k_parallel_faces, par_vertices = n > k_parallel_vertices;
     const long long face_total = static_cast<long long>(faces), vertex_total = static_cast<long long>(n);
-    std::vector<cVec3> face_normal;
     // end[i] counts the corners of vertex i, then becomes the start of its
     // run of slots; filling advances it to the end of the run, where run i
     // starts at end[i - 1] (0 for i = 0).
@@ -47,15 +51,12 @@ bool gather_face_normals(cMesh& mesh)
     // Nothing of the mesh changes before the last pass, which allocates nothing.
     try {
         check_mesh_allocation(n * sizeof(uint32_t));
-        check_mesh_allocation(faces * sizeof(cVec3));
         end.assign(n, 0);
-        face_normal.resize(faces);
 #pragma omp parallel for schedule(static) if (par_faces)
         for (long long ff = 0; ff < face_total; ++ff) {
             const size_t f = static_cast<size_t>(ff);
             const uint32_t* q = &quads[4 * f];
             if (!quad_corners_below(q, n)) continue;
-            face_normal[f] = unit_face_normal(v, q);
             for (int k = 0; k < 4; ++k) std::atomic_ref<uint32_t>(end[q[k]]).fetch_add(1, std::memory_order_relaxed);
         }
         // The counts become the starts of the runs: the corners of the vertices before.
@@ -104,7 +105,7 @@ bool gather_face_normals(cMesh& mesh)
                 for (uint32_t* b = a; b > first && b[-1] > b[0]; --b) std::swap(b[-1], b[0]);
         }
         cVec3 sum{0.0f, 0.0f, 0.0f};
-        for (const uint32_t* s = first; s < last; ++s) sum.add(face_normal[*s / 4]);
+        for (const uint32_t* s = first; s < last; ++s) sum.add(unit_face_normal(v, &quads[*s & ~3u]));
         sum.set_length(-1.0f);
         v[i].normal = sum;
     }
@@ -128,7 +129,9 @@ void cMesh::compute_normals(bool keep_orientation)
         // One vote per corner slot of every complete face: a triangle, whose
         // fourth corner repeats the first, counts twice at that vertex. The
         // face normals are unit vectors, so faces are weighted by count.
-        if (face_count() <= k_parallel_faces || !gather_face_normals(*this)) {
+        // The gather costs more work than the serial pass and pays off only
+        // when several threads share it.
+        if (face_count() <= k_parallel_faces || omp_get_max_threads() == 1 || !gather_face_normals(*this)) {
 #pragma omp parallel for schedule(static) if (n > k_parallel_vertices)
             for (long long i = 0; i < count; ++i) vertices[static_cast<size_t>(i)].normal.set_all(0.0f);
             for (size_t i = 0; i + 3 < quads.size(); i += 4) {

@@ -28,32 +28,11 @@
 #include "mesh/mesh_memory.h"
 #include "mesh/parallel_passes.h"
 
-// ---- the index tables --------------------------------------------------------------
-
-template <typename Key>
-void cOpen_index_map<Key>::grow()
-{
-    const size_t capacity = slots_.size() * 2;
-    check_mesh_allocation(capacity * sizeof(cSlot));
-    std::vector<cSlot> old(capacity);
-    old.swap(slots_);
-    const size_t mask = capacity - 1;
-    for (const cSlot& s : old) {
-        if (s.key == Key::empty()) continue;
-        size_t i = s.key.slot(mask);
-        while (!(slots_[i].key == Key::empty())) i = (i + 1) & mask;
-        slots_[i] = s;
-    }
-}
-
-template class cOpen_index_map<cEdge_key>;
-template class cOpen_index_map<cDiagonals_key>;
-
 // ---- subdivision -------------------------------------------------------------------------
 
 namespace {
 
-constexpr uint32_t k_none = cIndex_pair_map::k_none;
+constexpr uint32_t k_none = 0xFFFFFFFFu;
 // Vertex indices stay below -1 (the removed-face marker).
 constexpr uint64_t k_vertex_index_limit = 0xFFFFFFFFull;
 
