@@ -71,3 +71,6 @@ cBrush_shell_services& brush_shell_services()
     cBrush_shell_services* services = g_services.load();
     return services ? *services : default_services();
 }
+
+int cBrush_shell_services::last_brushes_capacity() { return 1; }
+void cBrush_shell_services::refill_last_brushes_row() {}

@@ -116,6 +116,12 @@ public:
     virtual bool height_map_take_mesh(cMesh& out);
     // The online brush sync: start the upload of own brushes in the background.
     virtual void start_brush_upload();
+
+    // ---- brush previews ------------------------------------------------------------
+    // The number of tiles the library's "Last brushes" row shows (1 when it
+    // does not exist), and the queued refill of that row.
+    virtual int last_brushes_capacity();
+    virtual void refill_last_brushes_row();
 };
 
 void install_brush_shell_services(cBrush_shell_services* services);  // nullptr restores the default
