@@ -202,6 +202,11 @@ TEST_F(Brush_file_test, two_brushes_in_one_file_give_two_brushes_and_the_current
     ASSERT_EQ(none.size(), 1u);
     EXPECT_EQ(none[0].value(k_brush_radius), 32.0f);
     EXPECT_EQ(none_index, 0);
+
+    // The old brush format ("#brush_name") stops the reading: a default brush for the file.
+    const std::vector<cBrush> old = read_text("#brush_name Old\n#brush_new Later\n", nullptr, none_index);
+    ASSERT_EQ(old.size(), 1u);
+    EXPECT_STREQ(old[0].name, "");
 }
 
 TEST_F(Brush_file_test, bytes_outside_their_stored_range_take_the_default_and_bad_form_indices_are_skipped)
