@@ -212,9 +212,11 @@ bool cBrush_library::preview_queued(const cBrush& brush) const
 {
     const int index = target_index_of(&brush);
     if (index == k_no_target || brush.preview_serial == 0) return false;
+    // By serial, like the hand-back: an entry still names a brush the list moved.
+    const bool current = index == k_current_target;
     cCritical_section_guard cs;
     for (const auto& job : g_jobs)
-        if (job->target_index == index && job->serial == brush.preview_serial) return true;
+        if (job->serial == brush.preview_serial && (job->target_index == k_current_target) == current) return true;
     return false;
 }
 

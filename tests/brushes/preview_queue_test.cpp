@@ -369,6 +369,8 @@ TEST_F(Threads_preview_queue, a_clone_and_a_delete_while_a_preview_builds_land_i
     clone_current();  // the list moves
     delete_at(0);     // C is now at index 1
     ASSERT_NE(&g_brush_library.brushes[1], before);
+    EXPECT_TRUE(g_brush_library.preview_queued(*find("C")));  // moved, still waiting
+    EXPECT_FALSE(g_brush_library.preview_queued(*find("Clone")));
     gate.release();
     stop_thread();
 
