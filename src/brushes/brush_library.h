@@ -169,7 +169,7 @@ public:
     // cPlacement_snapshot (placement.h) taken with the brush copy.
     cStroke_options stroke_options;
     // The sample stroke of the brush previews: one sine wave 256 units long
-    // with an amplitude of 16 (about 300 units of path), its channels one
+    // with an amplitude of 16 (about 258 units of path), its channels one
     // hump from 0 at the ends to 1 in the middle.
     cPath preview_path = make_preview_path();
     // Drawn once per stroke, uniform in 0..1: the mesh variant and turn of

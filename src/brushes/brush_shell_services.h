@@ -80,6 +80,8 @@ public:
 
     // ---- rendering -----------------------------------------------------------
     // The workplane frame and its cursor orientation frame. Default: identity.
+    // The stroke builder reads workplane_frame too, holding the stroke lock
+    // (its placement snapshot and drawing symmetry), so it must be thread-safe.
     virtual cCoord_frame workplane_frame();
     virtual cCoord_frame workplane_cursor_frame();
     // The render mode (0 DefaultGL, 1 Matcap + Sun, 2 Gray + Sun, ...).

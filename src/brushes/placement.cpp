@@ -336,14 +336,15 @@ cMesh kitbash_piece(const cPlacement& p)
 
 // Placed once: the form's own mesh with its stacks in the form's own space
 // (a point whose channels are all 1, so the links leave every value as it
-// is), mapped into the path's frame at "position".
+// is), mapped into the path's frame at "position". The piece always takes
+// the shared stack, previews too: only stamps are greyed in previews.
 cMesh placed_once(const cPlacement& p)
 {
     cMesh result;
     result.append(p.form.mesh, true);
     const cPath_point own(cPath_point::no_draw_t{});
     const float size = p.form.owner->value(k_brush_radius);
-    p.form.apply_stacks_at(result, own, p.real_stroke, p.values, &size);
+    p.form.apply_stacks_at(result, own, true, p.values, &size);
     const cCoord_frame f = p.path.frame_at_param(p.path.param_at_fraction(p.form.value(k_form_position)));
     result.transform_by_frame(f, !p.form.rebuilds_normals(), p.radius);
     return result;

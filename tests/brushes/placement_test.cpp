@@ -247,6 +247,20 @@ TEST_F(Placement, previews_are_grey_whatever_the_drawing_colour_and_real_strokes
     }
 }
 
+TEST_F(Placement, a_form_placed_once_takes_the_shared_colour_in_previews_too)
+{
+    const cDrawing_colour_services red({0.0f, 1.0f, 1.0f, 1.0f});
+    values = take_placement_snapshot(true);
+    set_form(3, 0, closed_box({-1, -1, -1}, {1, 1, 1}));
+    const cMesh preview = place(straight_path({0, 0, 0}, 40.0f, 2), 10.0f, false);
+    ASSERT_EQ(preview.vertex_count(), 8u);
+    for (const cMesh_vertex& v : preview.vertices) {
+        EXPECT_EQ(v.colour.r, 255);
+        EXPECT_EQ(v.colour.g, 0);
+        EXPECT_EQ(v.colour.b, 0);
+    }
+}
+
 TEST_F(Placement, real_strokes_read_the_shared_stack_of_the_snapshot_only)
 {
     const cDrawing_colour_services red({0.0f, 1.0f, 1.0f, 1.0f});
@@ -426,11 +440,16 @@ TEST_F(Placement, kitbash_pieces_stand_in_the_workplane_on_real_paths_and_in_the
     set_form(2, 0, closed_box({-1, 0, -1}, {1, 2, 1}));
     const cPath path = straight_path({0, 0, 0}, 100.0f, 2);
     values.preview = false;
-    cBox_bounds b = place(path, 10.0f).bounds(false);
-    expect_near(b.min, {0, -5, 0}, 1e-3f, "real");
-    expect_near(b.max, {100, 5, 10}, 1e-3f, "real");
+    // Elongated instead of scaled: the unit-high piece grows by (100 - 10) / 10
+    // = 9 of its height, 10 in all, as the scaling makes it.
+    for (uint8_t elongate : {0, 1}) {
+        values.options.use_elongate = elongate;
+        const cBox_bounds b = place(path, 10.0f).bounds(false);
+        expect_near(b.min, {0, -5, 0}, 1e-3f, "real, elongate " + std::to_string(elongate));
+        expect_near(b.max, {100, 5, 10}, 1e-3f, "real, elongate " + std::to_string(elongate));
+    }
     values.preview = true;
-    b = place(path, 10.0f).bounds(false);
+    const cBox_bounds b = place(path, 10.0f).bounds(false);
     expect_near(b.min, {0, -10, -5}, 1e-3f, "preview");
     expect_near(b.max, {100, 0, 5}, 1e-3f, "preview");
 }
@@ -528,6 +547,22 @@ TEST_F(Placement, stretch_pieces_run_the_path_and_are_sliced_by_its_length)
     EXPECT_EQ(place(path, 10.0f).vertex_count(), 44u);
 }
 
+TEST_F(Placement, sliced_stretch_pieces_are_relaxed_unless_forms_are_randomized)
+{
+    set_form(2, 1, closed_box({-1, -1, -1}, {1, 1, 1}));
+    form().float_params[k_form_spacing].set(0.5f);
+    brush.float_params[k_brush_spacing].set(0.5f);
+    const cPath path = straight_path({0, 0, 0}, 40.0f, 2);
+    const cMesh plain = place(path, 10.0f);
+    values.options.relax_after_slicing = 1;
+    const cMesh relaxed = place(path, 10.0f);
+    ASSERT_EQ(relaxed.vertex_count(), plain.vertex_count());
+    EXPECT_FALSE(same_geometry(relaxed, plain));
+    values.options.randomizer = 1;
+    values.options.randomize_mesh_form = 1;
+    EXPECT_TRUE(same_geometry(place(path, 10.0f), plain));
+}
+
 TEST_F(Placement, unused_forms_and_empty_paths_give_empty_meshes)
 {
     form().mesh = cMesh();
@@ -566,6 +601,25 @@ TEST_F(Placement, randomized_forms_turn_by_the_seed_snapped_to_the_step_never_to
         expect_near(b.max, c.hi, 1e-5f, "seed " + std::to_string(c.seed));
         expect_near(form().mesh.bounds(false).max, {2, 1, 1}, 0.0f, "the form mesh stays");
     }
+}
+
+TEST_F(Placement, mesh_variants_centre_shape_forms_and_leave_section_brushes_alone)
+{
+    values.options.randomizer = 1;
+    values.options.randomize_mesh_form = 1;
+    values.options.random_rotation = 0;
+    values.stroke_seed = 0.3f;
+    // A shape brush: the variant is centred on the origin.
+    set_form(2, 0, closed_box({3, 3, 3}, {5, 4, 4}));
+    ASSERT_TRUE(brush.is_shape_brush());
+    brush.randomize_forms(values);
+    ASSERT_GT(form().stroke_mesh.vertex_count(), 0u);
+    expect_near(form().stroke_mesh.bounds(false).centre(), {0, 0, 0}, 1e-4f);
+    // A brush whose first form is a section gets no variants.
+    form().make_circle(2, 8, 0.0f);
+    form().byte_params[k_form_as].set(0);
+    brush.randomize_forms(values);
+    EXPECT_TRUE(same_geometry(form().stroke_mesh, form().mesh));
 }
 
 TEST_F(Placement, built_in_brushes_and_the_randomizer_off_keep_the_form_as_it_is)
