@@ -186,6 +186,12 @@ public:
     int builtin_round_index = -1;
     // The load's progress: files scanned / files (0..1).
     float load_fraction = 0.0f;
+
+    // ---- sculpt options (sculpt.cpp) ----------------------------------------------
+    // "Auto-subdivide": quads that grew too large in a sculpt are subdivided (lowpoly only).
+    uint8_t auto_subdivide = 0;
+    // The eraser: 1 "sharp" (clean edges after erasing), 0 "old method".
+    uint8_t sharp_eraser = 1;
 };
 
 extern cBrush g_current_brush;
