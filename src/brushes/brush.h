@@ -176,6 +176,38 @@ public:
     // No rendered preview is needed: preview_dirty 0, preview_step 7.
     void mark_preview_done();
 
+    // ---- sculpting (sculpt.cpp) ---------------------------------------------------
+    // Adds the weights of one sample at `point` (stamp radius `radius`, the
+    // scaled "Radius") to `weights`, resized to the mesh's vertex count. A
+    // sample whose effective radius is not above 0 adds nothing.
+    void sculpt_weights(const cMesh& mesh, std::vector<float>& weights, const cPath_point& point, float radius,
+                        float factor) const;
+    // Applies the sculpt preset with one copy's weights and path.
+    void sculpt_apply(cMesh& mesh, const std::vector<float>& weights, const cPath& path, float intensity);
+    // Presets 0 to 4 over the vertices first..end - 1 (in parallel above 512).
+    void sculpt_deform(cMesh& mesh, const std::vector<float>& weights, const cPath& path, size_t first, size_t end,
+                       float intensity, const cCoord_frame& flatten_frame);
+    // Size parameters of the enabled sculpting modifiers back to 1; normals when asked.
+    void sculpt_after_pass(cMesh& mesh, bool normals);
+    // Stroke start: face sizes for auto-subdivision, every enabled sculpting
+    // modifier prepared on the mesh with its size set to the scaled radius.
+    void prepare_sculpt(cMesh& mesh);
+    // After the commit: auto-subdivision of grown faces, the eraser's clean-up.
+    void post_sculpt(cMesh& mesh);
+    // At most 32,768 faces, the library's "Auto-subdivide" on, inflate or movetool.
+    bool auto_subdivides(const cMesh& mesh) const;
+    // The "allow to use boolean with any brushes" option, or a built-in
+    // brush whose first form's stack has an enabled generator.
+    bool supports_boolean() const;
+    // The sculpting stack applied to one vertex at a path point.
+    void sculpt_vertex(cMesh_vertex& vertex, const cPath_point& point, float strength);
+    // Saves every float parameter of the sculpting stack into `saved`, then
+    // scales them for one stamp (links, "Intensity link" x strength, the
+    // stroke intensity); with `align` and vertices the point's Z is first
+    // turned toward their mean normal.
+    void prepare_sculpt_stamp(std::vector<float>& saved, const std::vector<const cMesh_vertex*>* vertices,
+                              cPath_point& point, bool align, float strength);
+
 private:
     void copy_fields(const cBrush& other);
 

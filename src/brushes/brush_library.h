@@ -188,6 +188,12 @@ public:
     // The load's progress: files scanned / files (0..1).
     float load_fraction = 0.0f;
 
+    // ---- sculpt options (sculpt.cpp) ----------------------------------------------
+    // "Auto-subdivide": quads that grew too large in a sculpt are subdivided (lowpoly only).
+    uint8_t auto_subdivide = 0;
+    // The eraser: 1 "sharp" (clean edges after erasing), 0 "old method".
+    uint8_t sharp_eraser = 1;
+
     // ---- previews (preview_queue.cpp) --------------------------------------------
     // Queues the build of the brush's sample stroke for the preview thread:
     // nothing for a null or incomplete brush, one that is already queued, or
