@@ -241,6 +241,10 @@ public:
     // `values`.
     void build_sample_mesh(cMesh& out, const cMesh* sample_mesh, bool smooth, const cPath* path, float radius,
                            const cPlacement_snapshot& values);
+    // Sculpting brushes: the weights of every path point (radius, factor
+    // `strength`), then the sculpt preset applied along the path with the
+    // stack's sizes set to the scaled radius and back to 1, normals rebuilt.
+    void sculpt_along_path(cMesh& mesh, const cPath& path, float radius, float strength);
     // Every used form, winding reversed and coloured white, turned 135
     // degrees about Z, side by side; sections as outlines (no faces).
     void forms_overview_mesh(cMesh& out) const;

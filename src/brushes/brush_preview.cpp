@@ -21,6 +21,7 @@ constexpr uint8_t k_preview_grey = 246;
 constexpr cColor_rgba k_white{255, 255, 255, 255};
 constexpr cColor_rgba k_form_grey{220, 220, 220, 255};
 constexpr const char* k_rotate_180_name = "Rotate 180 by X";
+constexpr float k_sculpt_sample_strength = 1.25f;
 
 constexpr cVec3 k_axis_x{1.0f, 0.0f, 0.0f};
 constexpr cVec3 k_axis_y{0.0f, 1.0f, 0.0f};
@@ -166,9 +167,12 @@ void cBrush::build_sample_mesh(cMesh& out, const cMesh* sample_mesh_in, bool smo
     if (!is_complete_record()) return;
     const cPath& along = path ? *path : g_brush_library.preview_path;
     if (is_sculpting()) {
-        // The sculpting operations come with the sculpt thread's code.
-        (void)sample_mesh_in;
-        (void)along;
+        const cMesh* plane = sample_mesh_in ? sample_mesh_in : sample_mesh();
+        if (!plane) return;
+        out.assign_geometry(*plane);
+        const cPath resampled = along.resample(value(k_brush_spacing) * radius, false, 0.75f, 2);
+        sculpt_along_path(out, resampled, radius, k_sculpt_sample_strength);
+        out.shrink_to_fit(true);
         return;
     }
     full_image_resolution = 0;
@@ -186,6 +190,18 @@ void cBrush::build_sample_mesh(cMesh& out, const cMesh* sample_mesh_in, bool smo
         if (section || stretch) out.smooth_normals_by_angle(static_cast<float>(options.angle_threshold), false);
     }
     out.shrink_to_fit(true);
+}
+
+// The weights are those of a stroke's samples; the intensity is 1, since
+// the weights already carry the brush's stroke intensity.
+void cBrush::sculpt_along_path(cMesh& mesh, const cPath& path, float radius, float strength)
+{
+    if (!is_sculpting()) return;
+    std::vector<float> weights;
+    for (const cPath_point& point : path.points) sculpt_weights(mesh, weights, point, radius, strength);
+    prepare_sculpt(mesh);
+    sculpt_apply(mesh, weights, path, 1.0f);
+    sculpt_after_pass(mesh, true);
 }
 
 cPreview_field_guard::cPreview_field_guard(const cBrush* brush)

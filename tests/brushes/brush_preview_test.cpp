@@ -363,6 +363,69 @@ TEST_F(Sample_mesh_test, smoothing_splits_a_section_stroke_at_the_hard_smooth_an
     EXPECT_EQ(sample_vertices(tube, true), plain);
 }
 
+// A sculpting brush of the preset, at the preview step.
+cBrush sculpt_brush(uint8_t preset, int32_t step)
+{
+    cBrush b(3);
+    b.byte_params[k_brush_sculpt_preset].set(preset);
+    b.preview_step = step;
+    return b;
+}
+
+size_t moved_vertices(const cMesh& before, const cMesh& after)
+{
+    size_t moved = 0;
+    for (size_t i = 0; i < before.vertex_count() && i < after.vertex_count(); ++i) {
+        const cVec3 d = after.vertices[i].position - before.vertices[i].position;
+        if (d.length_sq() > 0.01f) ++moved;
+    }
+    return moved;
+}
+
+TEST_F(Sample_mesh_test, an_inflate_sample_swells_the_sample_plane_of_its_step)
+{
+    cBrush b = sculpt_brush(3, 6);
+    cMesh out;
+    b.build_sample_mesh(out, nullptr, true, nullptr, 24.0f, values);
+    const cMesh& plane = g_brush_library.sample_meshes[6];
+    ASSERT_EQ(out.vertex_count(), plane.vertex_count());
+    EXPECT_GT(moved_vertices(plane, out), 0u);
+    EXPECT_LT(moved_vertices(plane, out), plane.vertex_count());  // only near the stroke
+    EXPECT_EQ(b.full_image_resolution, 1);
+}
+
+TEST_F(Sample_mesh_test, a_subdiv_sample_adds_faces_and_a_given_sample_mesh_is_used)
+{
+    cBrush b = sculpt_brush(5, 3);
+    cMesh out;
+    b.build_sample_mesh(out, nullptr, true, nullptr, 24.0f, values);
+    EXPECT_GT(out.face_count(), g_brush_library.sample_meshes[3].face_count());
+
+    cBrush inflate = sculpt_brush(3, 0);
+    const cMesh& given = g_brush_library.sample_meshes[5];
+    inflate.build_sample_mesh(out, &given, true, nullptr, 24.0f, values);
+    EXPECT_EQ(out.vertex_count(), given.vertex_count());
+}
+
+TEST_F(Sample_mesh_test, a_sculpting_brush_is_previewed_step_by_step_on_the_sample_planes)
+{
+    g_brush_library.brushes.emplace_back(3);
+    cBrush& b = g_brush_library.brushes.back();
+    b.byte_params[k_brush_sculpt_preset].set(3);
+    g_current_brush.preview_step = 7;
+    g_current_brush.preview_dirty = 0;
+    b.preview_step = 1;
+    b.preview_dirty = 1;
+    check_brush_previews();  // queues step 2
+    ASSERT_EQ(b.preview_step, 2);
+    ASSERT_TRUE(build_form_previews_pass());
+    check_brush_previews();  // renders step 2, queues step 3
+    ASSERT_EQ(renderer.brush_renders.size(), 1u);
+    EXPECT_EQ(renderer.brush_renders[0].sample_vertices, g_brush_library.sample_meshes[2].vertex_count());
+    EXPECT_EQ(b.preview_step, 3);
+    EXPECT_EQ(b.preview_ok, 1);
+}
+
 TEST(Brush_preview_default, the_quiet_renderer_draws_nothing_and_reports_failure)
 {
     cBrush b(1);
