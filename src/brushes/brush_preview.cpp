@@ -22,6 +22,7 @@ constexpr cColor_rgba k_white{255, 255, 255, 255};
 constexpr cColor_rgba k_form_grey{220, 220, 220, 255};
 constexpr const char* k_rotate_180_name = "Rotate 180 by X";
 constexpr float k_sculpt_sample_strength = 1.25f;
+constexpr int32_t k_sample_hardsmooth_limit = 2048;
 
 constexpr cVec3 k_axis_x{1.0f, 0.0f, 0.0f};
 constexpr cVec3 k_axis_y{0.0f, 1.0f, 0.0f};
@@ -181,14 +182,8 @@ void cBrush::build_sample_mesh(cMesh& out, const cMesh* sample_mesh_in, bool smo
         cMesh placed = place_form_along_path(forms[i], along, radius, false, values);
         out.append(placed, true);
     }
-    if (smooth && !built_in && !forms.empty()) {
-        const cStroke_options& options = values.options;
-        const cBrush_form& first = forms[0];
-        const bool section = first.byte(k_form_as) == 0 && options.hardsmooth_sections != 0;
-        const bool stretch = first.byte(k_form_as) == 2 && first.byte(k_form_deform) == 1 &&
-                             options.hardsmooth_stretch != 0 && out.vertex_count() < 2048;
-        if (section || stretch) out.smooth_normals_by_angle(static_cast<float>(options.angle_threshold), false);
-    }
+    // The stroke's hard-smoothing, with stretch samples of up to 2,047 vertices.
+    if (smooth) auto_hardsmooth(k_sample_hardsmooth_limit, out, values.options);
     out.shrink_to_fit(true);
 }
 

@@ -424,4 +424,32 @@ TEST_F(Threads_preview_queue, a_preview_whose_brush_moved_beside_a_copy_of_itsel
     EXPECT_EQ(preview_queue_length(), 0);
 }
 
+TEST_F(Threads_preview_queue, a_sculpting_sample_built_while_the_list_grows_lands_on_its_brush)
+{
+    g_brush_library.brushes.emplace_back(3);
+    g_brush_library.brushes.shrink_to_fit();
+    cBrush& sculpt = g_brush_library.brushes.back();
+    text_copy(sculpt.name, "Inflate");
+    sculpt.byte_params[k_brush_sculpt_preset].set(3);
+    settle(g_current_brush);
+    sculpt.preview_step = 3;
+    sculpt.preview_dirty = 1;
+    check_brush_previews();
+    start_thread();
+    EXPECT_EQ(gate.wait_entered(), "Inflate");
+    for (const char* n : {"D", "E", "F"}) {
+        cBrush_write_guard guard;
+        g_brush_library.brushes.emplace_back(1);
+        text_copy(g_brush_library.brushes.back().name, n);
+        settle(g_brush_library.brushes.back());
+    }
+    gate.release();
+    stop_thread();
+
+    check_brush_previews();
+    ASSERT_EQ(renderer.brush_renders.size(), 1u);
+    EXPECT_EQ(renderer.brush_renders[0].sample_vertices, g_brush_library.sample_meshes[4].vertex_count());
+    EXPECT_EQ(find("Inflate")->preview_ok, 1);
+}
+
 }  // namespace
