@@ -15,6 +15,7 @@
 #include "brushes/brush_library.h"
 #include "brushes/brush_shell_services.h"
 #include "foundation/scalar.h"
+#include "modifiers/categories.h"
 #include "modifiers/deformers.h"
 #include "modifiers/mesh_ops_modifiers.h"
 #include "modifiers/smoothing.h"
@@ -112,7 +113,17 @@ void sculpt_vertex_with(const cBrush& brush, Modificator_List_with_links& stack,
         cModificator* m = stack[i];
         if (!m || !m->enabled) continue;
         m->gizmo = point.frame;
-        m->process_vertex(vertex);
+        if (m->parent_id == category_transform) {
+            // Move, Rotate, Scale and the other transforms do their work in
+            // apply (one transform of the whole mesh): here the mesh is the
+            // one vertex.
+            cMesh one;
+            one.vertices.push_back(vertex);
+            m->apply(one);
+            if (!m->failed && one.vertices.size() == 1) vertex = one.vertices[0];
+        } else {
+            m->process_vertex(vertex);
+        }
     }
     restore_stack_params(stack, saved);
 }

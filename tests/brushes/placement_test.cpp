@@ -222,6 +222,16 @@ TEST_F(Placement, stack_values_follow_the_linked_channel_of_each_stamp)
 
 // ---- colours and the shared stack --------------------------------------------------------------
 
+void expect_every_colour(const cMesh& mesh, const cColor_rgba& c)
+{
+    for (const cMesh_vertex& v : mesh.vertices) {
+        EXPECT_EQ(v.colour.r, c.r);
+        EXPECT_EQ(v.colour.g, c.g);
+        EXPECT_EQ(v.colour.b, c.b);
+        EXPECT_EQ(v.colour.a, c.a);
+    }
+}
+
 TEST_F(Placement, previews_are_grey_whatever_the_drawing_colour_and_real_strokes_take_it)
 {
     const cDrawing_colour_services red({0.0f, 1.0f, 1.0f, 1.0f});
@@ -230,21 +240,12 @@ TEST_F(Placement, previews_are_grey_whatever_the_drawing_colour_and_real_strokes
 
     const cMesh preview = place(path, 10.0f, false);
     ASSERT_GT(preview.vertex_count(), 0u);
-    for (const cMesh_vertex& v : preview.vertices) {
-        EXPECT_EQ(v.colour.r, 246);
-        EXPECT_EQ(v.colour.g, 246);
-        EXPECT_EQ(v.colour.b, 246);
-        EXPECT_EQ(v.colour.a, 255);
-    }
+    expect_every_colour(preview, {246, 246, 246, 255});
 
     values = take_placement_snapshot(false);
     const cMesh real = place(path, 10.0f, true);
     ASSERT_GT(real.vertex_count(), 0u);
-    for (const cMesh_vertex& v : real.vertices) {
-        EXPECT_EQ(v.colour.r, 255);
-        EXPECT_EQ(v.colour.g, 0);
-        EXPECT_EQ(v.colour.b, 0);
-    }
+    expect_every_colour(real, {255, 0, 0, 255});
 }
 
 TEST_F(Placement, a_form_placed_once_takes_the_shared_colour_in_previews_too)
@@ -254,11 +255,7 @@ TEST_F(Placement, a_form_placed_once_takes_the_shared_colour_in_previews_too)
     set_form(3, 0, closed_box({-1, -1, -1}, {1, 1, 1}));
     const cMesh preview = place(straight_path({0, 0, 0}, 40.0f, 2), 10.0f, false);
     ASSERT_EQ(preview.vertex_count(), 8u);
-    for (const cMesh_vertex& v : preview.vertices) {
-        EXPECT_EQ(v.colour.r, 255);
-        EXPECT_EQ(v.colour.g, 0);
-        EXPECT_EQ(v.colour.b, 0);
-    }
+    expect_every_colour(preview, {255, 0, 0, 255});
 }
 
 TEST_F(Placement, real_strokes_read_the_shared_stack_of_the_snapshot_only)

@@ -10,6 +10,7 @@
 #include "brushes/sculpt.h"
 #include "modifiers/colour_modifiers.h"
 #include "modifiers/deformers.h"
+#include "modifiers/transforms.h"
 #include "scene/scene_guard.h"
 #include "stroke_doubles.h"
 #include "../support/test_meshes.h"
@@ -119,6 +120,26 @@ TEST_F(Sculpt_weights, a_stamp_of_no_extent_adds_nothing)
     g_current_brush.sculpt_apply(mesh, w, path, 1.0f);
     EXPECT_EQ(mesh.vertices[0].position, before.vertices[0].position);
     EXPECT_EQ(mesh.vertices[1].position, before.vertices[1].position);
+}
+
+TEST_F(Sculpt_weights, a_custom_move_stack_moves_the_vertex_along_the_stamp_frame)
+{
+    // As the library's sculpting tool 15 does: "Move" (0, 4, 0) in the
+    // frame of the nearest path point, scaled by the weight (1 at the point,
+    // 0.5 at a quarter radius). The sample's frame has world up as its Y axis.
+    use_sculpt_brush(k_sculpt_custom, 32.0f);
+    g_current_brush.modifier_stack.add(new cMDF_move(cCoord_frame(), 0.0f, 4.0f, 0.0f), false);
+    cMesh mesh = line_of_vertices({0.0f, 8.0f});
+    cPath path;
+    path.points = {sample_at({0, 0, 0})};
+    std::vector<float> w;
+    g_current_brush.sculpt_weights(mesh, w, path.points[0], 32.0f, 1.0f);
+    g_current_brush.sculpt_apply(mesh, w, path, 1.0f);
+    EXPECT_NEAR(mesh.vertices[0].position.z, 4.0f, 1e-5f);
+    EXPECT_NEAR(mesh.vertices[1].position.z, 2.0f, 1e-5f);
+    EXPECT_NEAR(mesh.vertices[1].position.x, 8.0f, 1e-5f);
+    // The stack itself keeps its values.
+    EXPECT_EQ(g_current_brush.modifier_stack[0]->float_params[1].get(), 4.0f);
 }
 
 TEST(Sculpt_face_sizes, mean_of_the_squared_diagonals_at_any_thread_count)
