@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mesh/mesh.h"
+#include "bench_meshes.h"
 
 namespace {
 
@@ -57,5 +58,28 @@ void bent_star(benchmark::State& state) { fill(state, 0.05f, 0.2f); }
 } // namespace
 
 BENCHMARK(circle)->ArgsProduct({{1000, 10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// The 100,000-point circle at 1 and 8 threads (the ear clipper itself is
+// serial; the count shows that nothing around it depends on threads).
+void circle_100k(benchmark::State& state)
+{
+    bench_meshes::cThreads threads(static_cast<int>(state.range(0)));
+    const size_t n = 100000;
+    const cMesh ring = star_ring(n, 0.0f, 0.0f);
+    std::vector<uint32_t> indices(n);
+    for (size_t i = 0; i < n; ++i) indices[i] = static_cast<uint32_t>(i);
+    uint32_t result = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        cMesh m = ring;
+        state.ResumeTiming();
+        m.fill_polygon_loop(indices, false, false, false);
+        state.PauseTiming();
+        result = bench_meshes::fingerprint(m);
+        state.ResumeTiming();
+    }
+    bench_meshes::check(state, "circle_100k", result);
+}
+BENCHMARK(circle_100k)->Arg(1)->Arg(8)->ArgNames({"threads"})->Unit(benchmark::kMillisecond);
 BENCHMARK(bumpy_star)->ArgsProduct({{1000, 10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(bent_star)->ArgsProduct({{1000, 10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);

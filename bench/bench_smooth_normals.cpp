@@ -47,6 +47,47 @@ BENCHMARK(bm_smooth_normals_by_angle)
     ->ArgNames({"angle", "threads"})
     ->Unit(benchmark::kMillisecond);
 
+// Vertex normals of a 1000 x 1000 grid of quads (1001^2 vertices), and
+// beside it a plain pass that reads every quad and its corners' positions
+// and writes each vertex normal once: about the least memory traffic the
+// normals can take. Args: threads.
+void bm_compute_normals(benchmark::State& state)
+{
+    cThreads threads(static_cast<int>(state.range(0)));
+    const cMesh source = bench_meshes::height_grid(1000, [](int i, int j) { return 0.01f * static_cast<float>((i * j) % 13); });
+    cMesh m = source;
+    uint32_t result = 0;
+    for (auto _ : state) {
+        m.compute_normals(false);
+        state.PauseTiming();
+        result = bench_meshes::fingerprint(m);
+        state.ResumeTiming();
+    }
+    state.counters["faces"] = static_cast<double>(m.face_count());
+    bench_meshes::check(state, "compute_normals", result);
+}
+BENCHMARK(bm_compute_normals)->Arg(1)->Arg(8)->ArgNames({"threads"})->Unit(benchmark::kMillisecond);
+
+void bm_normals_plain_pass(benchmark::State& state)
+{
+    cThreads threads(static_cast<int>(state.range(0)));
+    cMesh m = bench_meshes::height_grid(1000, [](int i, int j) { return 0.01f * static_cast<float>((i * j) % 13); });
+    const long long faces = static_cast<long long>(m.face_count());
+    for (auto _ : state) {
+        cMesh_vertex* v = m.vertices.data();
+        const uint32_t* q = m.quads.data();
+#pragma omp parallel for schedule(static)
+        for (long long f = 0; f < faces; ++f) {
+            const uint32_t* c = q + 4 * f;
+            cVec3 s = v[c[0]].position + v[c[1]].position + v[c[2]].position + v[c[3]].position;
+            v[c[0]].normal = s;  // one write per vertex: the grid's first corners
+        }
+        benchmark::DoNotOptimize(m.vertices.data());
+    }
+    state.counters["faces"] = static_cast<double>(faces);
+}
+BENCHMARK(bm_normals_plain_pass)->Arg(1)->Arg(8)->ArgNames({"threads"})->Unit(benchmark::kMillisecond);
+
 // Args: guarded (parallel slabs) or plain (serial), threads (0 = all).
 void bm_lattice_block_surface(benchmark::State& state)
 {

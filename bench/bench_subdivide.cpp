@@ -38,7 +38,15 @@ void bm_mesh_subdivide(benchmark::State& state)
     state.counters["vertices"] = static_cast<double>(vertices);
     state.counters["faces"] = static_cast<double>(faces);
 }
-BENCHMARK(bm_mesh_subdivide)->Args({1, 1})->Args({1, 0})->Args({0, 1})->Args({0, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_mesh_subdivide)
+    ->Args({1, 1})
+    ->Args({1, 8})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({0, 8})
+    ->Args({0, 0})
+    ->ArgNames({"weld", "threads"})
+    ->Unit(benchmark::kMillisecond);
 
 // Args: threads (0 = all). One pass, Weld and Relax on (the catalogue's settings).
 void bm_subdivide_modifier_with_relax(benchmark::State& state)

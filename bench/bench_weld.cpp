@@ -68,6 +68,28 @@ void weld_coincident_grid(benchmark::State& state)
     check(state, "weld_coincident", result);
 }
 
+// Args: side (512: 1,048,576 unwelded vertices; 1024: 4,194,304), threads.
+void weld_unwelded(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    bench_meshes::cThreads threads(static_cast<int>(state.range(1)));
+    const cMesh source = unshared_grid(side, 1.0f, 0.0f);
+    const size_t lattice = static_cast<size_t>(side + 1) * static_cast<size_t>(side + 1);
+    uint64_t result = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        cMesh m = source;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(m.weld_coincident(false));
+        state.PauseTiming();
+        if (m.vertices.size() != lattice) state.SkipWithError("wrong vertex count");
+        result = fingerprint(m);
+        state.ResumeTiming();
+    }
+    state.counters["vertices_in"] = static_cast<double>(source.vertices.size());
+    check(state, "weld_unwelded " + std::to_string(side), result);
+}
+
 void reweld_coincident_grid(benchmark::State& state)
 {
     use_threads(state);
@@ -178,6 +200,7 @@ void vertex_links(benchmark::State& state)
 } // namespace
 
 BENCHMARK(weld_coincident_grid)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(weld_unwelded)->ArgsProduct({{512, 1024}, {1, 8}})->ArgNames({"side", "threads"})->Unit(benchmark::kMillisecond);
 BENCHMARK(reweld_coincident_grid)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(weld_by_distance_grid, d_0_001, 0.001f)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(weld_by_distance_grid, d_0_05, 0.05f)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);

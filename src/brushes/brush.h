@@ -94,6 +94,16 @@ public:
     // generator) is placed as one piece without deforming ("form as" 2,
     // "deform" 0): the primitive brushes and kitbash pieces.
     bool is_shape_brush() const;
+    // False for built-in brushes and for brushes whose first form generates
+    // its mesh; else true without forms, for sculpting brushes, and when the
+    // first form is not a section.
+    bool has_editable_form_mesh() const;
+    // Sculpting brushes always; others when some tag is not part of any of
+    // the library's brush-kind names (a real category besides the kinds).
+    bool has_specific_tag() const;
+    // The index of the first tag in the library's categories; 0 without tags
+    // or when it is not listed.
+    int first_tag_category_index() const;
     // "Radius" times the program's radius scale.
     float scaled_radius() const;
     // The size a sculpting stamp uses at a path point: `size` for the move
@@ -212,6 +222,10 @@ private:
     void copy_fields(const cBrush& other);
 
 public:
+    // ---- brush actions ----------------------------------------------------------
+    // The brush's tags become that one tag.
+    void set_single_tag(const char* tag);
+
     // ---- placement along a path (placement.cpp) --------------------------------
     // The stroke mesh of the whole brush along one path: every form that
     // exists in this stroke (existence modes drawn from the random table at
@@ -275,6 +289,9 @@ public:
     // its brush again after the list moved (0: never queued).
     uint32_t preview_serial = 0;
 };
+
+// True when the author id is the official set's.
+bool is_official_author(const char* author);
 
 // The radius scale shared by the whole program (the view sets it); 1 by default.
 extern float g_radius_scale;

@@ -173,7 +173,33 @@ void cBrush_library::set_shared_value(uint32_t index, float value)
     shared_params[index].set(value);
 }
 
-bool cBrush_library::is_official(const cBrush& brush) const { return text_equal(brush.author_id, k_official_author_id); }
+bool is_official_author(const char* author) { return text_equal(author, k_official_author_id); }
+
+bool cBrush_library::is_official(const cBrush& brush) const { return is_official_author(brush.author_id); }
+
+bool cBrush::has_editable_form_mesh() const
+{
+    if (built_in) return false;
+    if (!forms.empty() && forms[0].stack.has_enabled_generator()) return false;
+    return forms.empty() || is_sculpting() || forms[0].byte(k_form_as) != 0;
+}
+
+bool cBrush::has_specific_tag() const
+{
+    if (is_sculpting()) return true;
+    for (const auto& tag : tags)
+        if (!g_brush_library.brush_kinds.any_contains(tag.data())) return true;
+    return false;
+}
+
+int cBrush::first_tag_category_index() const
+{
+    if (tags.empty()) return 0;
+    const cName_list& categories = g_brush_library.categories;
+    for (int i = 0; i < categories.count(); ++i)
+        if (text_equal(categories[i], tags[0].data())) return i;
+    return 0;
+}
 
 bool cBrush_library::is_own(const cBrush& brush) const
 {

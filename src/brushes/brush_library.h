@@ -22,6 +22,8 @@
 #include "modifiers/modifier_stack.h"
 #include "modifiers/params.h"
 
+class cScene_object;
+
 // The author id of the official brush set.
 constexpr const char* k_official_author_id = "0FF1C1A15E70";
 
@@ -163,6 +165,60 @@ public:
     // The worker count the shell sets (1..4096), read by any thread. The
     // program's library receives it through the brush services it installs.
     std::atomic<uint32_t> worker_count{1};
+    // The default brush file, relative to the program folder.
+    text256 default_brush_file{"brushes/_default.obj"};
+
+    // ---- brush actions: queries, the form clipboard, editor values (brush_library_queries.cpp)
+    // True when the pointer points at an entry of the list.
+    bool contains_brush(const cBrush* brush) const;
+    // Removes every pointer that does not point into the list.
+    void drop_missing_brushes(std::vector<cBrush*>& list) const;
+    // The last brush (searching from the end) one of whose eight form meshes
+    // holds the object's base mesh geometry (same faces and positions); null for none.
+    cBrush* find_brush_using_mesh(const cScene_object* object);
+    // Such a brush exists and is not own.
+    bool is_foreign_brush_mesh(const cScene_object* object);
+    // category_filter = the text, replaced by the first category name that is a prefix of it.
+    void set_category_filter(const char* text);
+    // set_category_filter while the shell's follow-the-brush option is on, else the filter is cleared.
+    void set_category_filter_if_enabled(const char* text);
+    void clear_category_filter();
+    // The name, blanks and "-" made "_", becomes the name of the last brush of
+    // the list and of g_current_brush; nothing for an empty name or, with
+    // skip_generated, a name beginning with "mesh". Holds the write guard.
+    void set_last_brush_name(const char* name, bool skip_generated);
+    // A form placed as a section ("form as" 0).
+    bool is_section_form(const cBrush_form& form) const;
+    // The current form is a cloning form whose mesh has more vertices than its stamp budget.
+    bool current_form_over_budget() const;
+    // The selected form of g_current_brush, and of the list entry at current_index; null when there is none.
+    cBrush_form* current_form();
+    const cBrush_form* current_form() const;
+    cBrush_form* current_record_form();
+    // "save all changes in your brushes" (brush_actions.cpp).
+    void save_all();
+
+    // The brush editor's selected form (0..7) and its step bytes: move in
+    // percent of a form unit, rotate in degrees.
+    uint8_t selected_form = 0;
+    uint8_t move_step = 10;
+    uint8_t rotate_step = 45;
+    // The tag chosen in the new-brush menu (empty: none).
+    text256 new_brush_tag{};
+    // The selection the library load restores and a deletion returns to.
+    int saved_current_index = 0;
+    // While set and a brush preview is still requested, cloning does nothing.
+    uint8_t lock_while_previews_render = 1;
+    // Turning objects into brushes: a kitbash (1) or stretch (0) form, the
+    // source object deleted afterwards, the form turned to lie along X, the
+    // form fitted and centred.
+    uint8_t new_brush_kitbash = 1;
+    uint8_t delete_source_object = 1;
+    uint8_t auto_rotate = 0;
+    uint8_t fit_and_center = 0;
+    // The form clipboard ("copy" and "paste" of the brush editor), owned by a kind-1 brush.
+    cBrush clipboard_brush{1};
+    cBrush_form form_clipboard{&clipboard_brush};
 
     // ---- shared stroke values of the placement (placement.cpp) ----------------
     // Writers hold cBrush_write_guard; placement reads them only through a

@@ -72,5 +72,14 @@ cBrush_shell_services& brush_shell_services()
     return services ? *services : default_services();
 }
 
+bool cBrush_shell_services::brush_locked() { return false; }
+bool cBrush_shell_services::brush_browser_grouped() { return false; }
+bool cBrush_shell_services::category_filter_follows_brush() { return false; }
+void cBrush_shell_services::close_popup() {}
+void cBrush_shell_services::show_brush_editor() {}
+void cBrush_shell_services::hide_brush_editor() {}
+void cBrush_shell_services::clear_catalogue_selection() {}
+bool cBrush_shell_services::online_library_available() { return false; }
+
 int cBrush_shell_services::last_brushes_capacity() { return 1; }
 void cBrush_shell_services::refill_last_brushes_row() {}

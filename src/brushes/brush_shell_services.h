@@ -119,6 +119,26 @@ public:
     // The online brush sync: start the upload of own brushes in the background.
     virtual void start_brush_upload();
 
+    // ---- brush actions: the editor's and the browser's state ------------------------
+    // The brush editor's brush-lock byte: the current brush cannot be edited,
+    // cloned or removed. Default false.
+    virtual bool brush_locked();
+    // The library browser groups its brushes by category (any view but
+    // "ungrouped"). Default false.
+    virtual bool brush_browser_grouped();
+    // The main-UI option under which the browser's group filter follows a
+    // brush that was created or filed. Default false.
+    virtual bool category_filter_follows_brush();
+    // Closes the open pop-up menu.
+    virtual void close_popup();
+    // Shows or hides the brush editor's panels.
+    virtual void show_brush_editor();
+    virtual void hide_brush_editor();
+    // Clears the modifier catalogue's selection.
+    virtual void clear_catalogue_selection();
+    // The online brush library can be reached (save all then uploads own brushes). Default false.
+    virtual bool online_library_available();
+
     // ---- brush previews ------------------------------------------------------------
     // The number of tiles the library's "Last brushes" row shows (1 when it
     // does not exist), and the queued refill of that row.

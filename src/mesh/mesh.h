@@ -240,7 +240,8 @@ public:
     // rebuild_normals and a changed vertex count, compute_normals (keep
     // orientation). Returns old - new vertex count; 0 and nothing changed
     // when memory runs out ("Error. Too many vertices, out of memory
-    // limits." posted). Hash tables: linear in the corner count.
+    // limits." posted). Hash tables: linear in the corner count, parallel
+    // above 256 faces with the same result at any thread count.
     int weld_coincident(bool rebuild_normals);
     // distance <= 1.1754944e-38: weld_coincident (rebuild_normals); otherwise
     // cMesh_operations::weld_by_distance with an all-zero record and the

@@ -3,6 +3,7 @@
 #include "mesh/polygon_fill.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <exception>
 #include <new>
@@ -60,6 +61,40 @@ bool no_corner_inside_others(const cVec3& a, const cVec3& b, const cVec3& c, con
     return !point_in_triangle(a, b, c, d) && !point_in_triangle(b, a, c, d) && !point_in_triangle(c, a, b, d) &&
            !point_in_triangle(d, a, b, c);
 }
+
+// point_in_triangle with its per-triangle terms worked out once: the same
+// float operations in the same order, so the same answer for every point.
+// Triangles with equal corners take point_in_triangle itself.
+class cPrepared_triangle {
+public:
+    cPrepared_triangle(const cVec3& a, const cVec3& b, const cVec3& c) : a_(a), b_(b), c_(c)
+    {
+        general_ = !(a == b || b == c || c == a);
+        if (!general_) return;
+        eb_ = b - a;
+        ec_ = c - a;
+        d00_ = vec3_dot(eb_, eb_);
+        d01_ = vec3_dot(eb_, ec_);
+        d11_ = vec3_dot(ec_, ec_);
+        den_ = d00_ * d11_ - d01_ * d01_;
+        if (den_ == 0.0f) den_ = k_tiny_divisor;
+    }
+    bool holds(const cVec3& p) const
+    {
+        if (!general_) return point_in_triangle(p, a_, b_, c_);
+        const cVec3 w = p - a_;
+        const float d02 = vec3_dot(eb_, w), d12 = vec3_dot(ec_, w);
+        const float t = (d00_ * d12 - d01_ * d02) / den_;
+        const float s = (d11_ * d02 - d01_ * d12) / den_;
+        return s >= 0.0f && t >= 0.0f && s + t < 1.0f;
+    }
+
+private:
+    cVec3 a_, b_, c_;
+    bool general_ = false;
+    cVec3 eb_{0, 0, 0}, ec_{0, 0, 0};
+    float d00_ = 0, d01_ = 0, d11_ = 0, den_ = 1;
+};
 
 } // namespace
 
@@ -184,6 +219,8 @@ cEar_clipper::cEar_clipper(cMesh& mesh, const std::vector<uint32_t>& ring, bool 
     alive_count_ = n;
     quads_.resize(n);
     triangles_.resize(n);
+    quad_unknown_.assign_all(n, true);
+    triangle_unknown_.assign_all(n, true);
     watch_head_.assign(n, k_none);
     build_tree();
 }
@@ -443,6 +480,10 @@ void cEar_clipper::set_quad(uint32_t e, const cWindow& w)
         if (old.score < k_largest_float) quad_best_.erase({old.score, e});
     }
     old = w;
+    if (w.state == window_unknown)
+        quad_unknown_.set(e);
+    else
+        quad_unknown_.clear(e);
     if (w.state == window_pass) {
         quad_pass_.insert(e);
         // Only a score strictly below the largest float is ever kept as best
@@ -456,6 +497,10 @@ void cEar_clipper::set_triangle(uint32_t e, const cWindow& w)
     cWindow& old = triangles_[e];
     if (old.state == window_pass) triangle_pass_.erase(e);
     old = w;
+    if (w.state == window_unknown)
+        triangle_unknown_.set(e);
+    else
+        triangle_unknown_.clear(e);
     if (w.state == window_pass) triangle_pass_.insert(e);
 }
 
@@ -472,11 +517,12 @@ void cEar_clipper::evaluate_quad(uint32_t e)
     }
     const cTriangle_region first(pa, pb, pc), second(pa, pc, pd);
     const cTriangle_region* regions[2] = {&first, &second};
+    const cPrepared_triangle abc(pa, pb, pc), acd(pa, pc, pd);
     const uint32_t blocker = find_entry(regions, 2, [&](uint32_t k) {
         const uint32_t v = index_[k];
         if (v == a || v == b || v == c || v == d) return false;
         const cVec3& p = mesh_.vertices[v].position;
-        return point_in_triangle(p, pa, pb, pc) || point_in_triangle(p, pa, pc, pd);
+        return abc.holds(p) || acd.holds(p);
     });
     if (blocker != k_none) {
         w.state = window_blocked;
@@ -503,10 +549,11 @@ void cEar_clipper::evaluate_triangle(uint32_t e)
     }
     const cTriangle_region region(va.position, vb.position, vc.position);
     const cTriangle_region* regions[1] = {&region};
+    const cPrepared_triangle abc(va.position, vb.position, vc.position);
     const uint32_t blocker = find_entry(regions, 1, [&](uint32_t k) {
         const uint32_t v = index_[k];
         if (v == a || v == b || v == c) return false;
-        return point_in_triangle(mesh_.vertices[v].position, va.position, vb.position, vc.position);
+        return abc.holds(mesh_.vertices[v].position);
     });
     if (blocker != k_none) {
         w.state = window_blocked;
@@ -539,6 +586,8 @@ void cEar_clipper::remove_after(uint32_t s, int count)
         tree_remove(r);
         set_quad(r, cWindow{});
         set_triangle(r, cWindow{});
+        quad_unknown_.clear(r);
+        triangle_unknown_.clear(r);
         for (uint32_t w = watch_head_[r]; w != k_none; w = watch_pool_[w].second) {
             const uint32_t code = watch_pool_[w].first, start = code / 2;
             const cWindow& win = code & 1 ? triangles_[start] : quads_[start];
@@ -556,11 +605,10 @@ void cEar_clipper::remove_after(uint32_t s, int count)
     for (uint32_t code : stale) {
         const uint32_t start = code / 2;
         if (!alive_[start]) continue;
-        if (code & 1) {
-            if (triangles_ready_ && alive_count_ >= 3) evaluate_triangle(start);
-        } else if (quads_ready_ && alive_count_ >= 4) {
-            evaluate_quad(start);
-        }
+        if (code & 1)
+            set_triangle(start, cWindow{});
+        else
+            set_quad(start, cWindow{});
     }
 }
 
@@ -568,10 +616,13 @@ bool cEar_clipper::clip()
 {
     if (alive_count_ < 3) return false;
     if (alive_count_ >= 4) {
-        if (!quads_ready_) {
-            uint32_t e = head_;
-            for (size_t i = 0; i < alive_count_; ++i, e = next_[e]) evaluate_quad(e);
-            quads_ready_ = true;
+        // The passing start with the lowest number, once every waiting start
+        // below it has been tested; the best ear needs every result.
+        for (;;) {
+            const uint32_t waiting = quad_unknown_.first();
+            if (waiting == k_none) break;
+            if (!best_ear_ && !quad_pass_.empty() && *quad_pass_.begin() < waiting) break;
+            evaluate_quad(waiting);
         }
         uint32_t s = k_none;
         if (best_ear_ && !quad_best_.empty())
@@ -585,10 +636,11 @@ bool cEar_clipper::clip()
             return true;
         }
     }
-    if (!triangles_ready_) {
-        uint32_t e = head_;
-        for (size_t i = 0; i < alive_count_; ++i, e = next_[e]) evaluate_triangle(e);
-        triangles_ready_ = true;
+    for (;;) {
+        const uint32_t waiting = triangle_unknown_.first();
+        if (waiting == k_none) break;
+        if (!triangle_pass_.empty() && *triangle_pass_.begin() < waiting) break;
+        evaluate_triangle(waiting);
     }
     if (triangle_pass_.empty()) return false;
     const uint32_t s = *triangle_pass_.begin();
@@ -596,6 +648,37 @@ bool cEar_clipper::clip()
     append_face(index_[s], index_[b], index_[c], index_[c]);
     remove_after(s, 1);
     return true;
+}
+
+void cEar_clipper::cEntry_bits::assign_all(size_t n, bool value)
+{
+    words_.assign((n + 63) / 64, 0);
+    summary_.assign((words_.size() + 63) / 64, 0);
+    if (!value) return;
+    for (size_t e = 0; e < n; ++e) set(static_cast<uint32_t>(e));
+}
+
+void cEar_clipper::cEntry_bits::set(uint32_t e)
+{
+    words_[e / 64] |= uint64_t{1} << (e % 64);
+    summary_[e / 4096] |= uint64_t{1} << (e / 64 % 64);
+}
+
+void cEar_clipper::cEntry_bits::clear(uint32_t e)
+{
+    uint64_t& w = words_[e / 64];
+    w &= ~(uint64_t{1} << (e % 64));
+    if (w == 0) summary_[e / 4096] &= ~(uint64_t{1} << (e / 64 % 64));
+}
+
+uint32_t cEar_clipper::cEntry_bits::first() const
+{
+    for (size_t i = 0; i < summary_.size(); ++i) {
+        if (summary_[i] == 0) continue;
+        const size_t word = i * 64 + static_cast<size_t>(std::countr_zero(summary_[i]));
+        return static_cast<uint32_t>(word * 64 + static_cast<size_t>(std::countr_zero(words_[word])));
+    }
+    return k_none;
 }
 
 // ---- filling ----------------------------------------------------------------------

@@ -22,9 +22,12 @@
 // The ear clipper keeps the result of every ear test from step to step: a
 // test depends only on its window's entries and on which other entries are
 // left, and removing entries never makes a passing window fail. So a step
-// re-tests only the windows that now hold other entries (three quad windows
-// and two triangle windows around the cut) and the windows whose recorded
-// blocking entry was removed. The "no other entry inside" test visits only
+// marks for a new test only the windows that now hold other entries (three
+// quad windows and two triangle windows around the cut) and the windows
+// whose recorded blocking entry was removed. Tests are made when the choice
+// needs them: the first passing start needs the results of the starts before
+// it only, so the windows after it keep waiting (the best-ear choice and the
+// fall-back to triangles test every waiting window). The "no other entry inside" test visits only
 // the entries that point_in_triangle could possibly accept: a tree of
 // bounding boxes over runs of consecutive entries is descended where a bound
 // on the test's own float rounding does not rule a box out (a thin slab
@@ -130,8 +133,22 @@ private:
     size_t leaves_ = 0;
     std::vector<cTree_node> tree_;
 
+    // Entries with a bit each, and the lowest set bit found through a
+    // summary word per 64 words.
+    class cEntry_bits {
+    public:
+        void assign_all(size_t n, bool value);
+        void set(uint32_t e);
+        void clear(uint32_t e);
+        uint32_t first() const;  // all bits set when none is
+    private:
+        std::vector<uint64_t> words_, summary_;
+    };
+
     std::vector<cWindow> quads_, triangles_;
-    bool quads_ready_ = false, triangles_ready_ = false;
+    // Windows not tested since they were made or last went stale; a window
+    // is tested only when the choice of the next ear needs its result.
+    cEntry_bits quad_unknown_, triangle_unknown_;
     std::set<uint32_t> quad_pass_, triangle_pass_;
     std::set<std::pair<float, uint32_t>> quad_best_;
     // For every entry, the windows it was found blocking (window code =

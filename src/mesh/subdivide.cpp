@@ -2,12 +2,15 @@
 //
 // cMesh::subdivide works in two phases over the faces it visits (pass 1: the
 // faces to subdivide; pass 2, selective mode only: the faces to keep).
-//  1. Serial: every new vertex gets its index in creation order (corner
-//     copies first use, then the face's new midpoints and its centre), and
-//     every face the range of new vertices it creates and of indices it
-//     writes. Kept border faces are filled here by add_polygon_as_quads into
-//     a scratch list, so their index counts are exact. Nothing of the mesh
-//     changes in this phase.
+//  1. Every new vertex gets its index in creation order (corner copies
+//     first use, then the face's new midpoints and its centre), and every
+//     face the range of new vertices it creates and of indices it writes.
+//     Each point use has a code, its place in that order; first uses are
+//     minimums of codes (lock-free tables, in parallel above 256 faces) and
+//     the indices follow from counts over fixed blocks of faces, so they do
+//     not depend on the thread count. Kept border faces are then filled,
+//     serially, by add_polygon_as_quads into a scratch list, so their index
+//     counts are exact. Nothing of the mesh changes in this phase.
 //  2. The totals are checked against the memory budget, the new arrays
 //     allocated, and every face writes its children and the vertices it
 //     created (each vertex by exactly one face), in parallel above 256 faces.
@@ -16,39 +19,20 @@
 #include "mesh/subdivide.h"
 
 #include <algorithm>
+#include <bit>
 #include <exception>
 #include <new>
 #include <stdexcept>
 
 #include "mesh/mesh.h"
 #include "mesh/mesh_memory.h"
-
-// ---- the index tables --------------------------------------------------------------
-
-template <typename Key>
-void cOpen_index_map<Key>::grow()
-{
-    const size_t capacity = slots_.size() * 2;
-    check_mesh_allocation(capacity * sizeof(cSlot));
-    std::vector<cSlot> old(capacity);
-    old.swap(slots_);
-    const size_t mask = capacity - 1;
-    for (const cSlot& s : old) {
-        if (s.key == Key::empty()) continue;
-        size_t i = s.key.slot(mask);
-        while (!(slots_[i].key == Key::empty())) i = (i + 1) & mask;
-        slots_[i] = s;
-    }
-}
-
-template class cOpen_index_map<cEdge_key>;
-template class cOpen_index_map<cDiagonals_key>;
+#include "mesh/parallel_passes.h"
 
 // ---- subdivision -------------------------------------------------------------------------
 
 namespace {
 
-constexpr uint32_t k_none = cIndex_pair_map::k_none;
+constexpr uint32_t k_none = 0xFFFFFFFFu;
 // Vertex indices stay below -1 (the removed-face marker).
 constexpr uint64_t k_vertex_index_limit = 0xFFFFFFFFull;
 
@@ -82,6 +66,33 @@ inline void write_children(uint32_t* out, uint32_t n0, uint32_t n1, uint32_t n2,
     const uint32_t children[16] = {n0, m01, ctr, m03, m01, n1, m12, ctr, ctr, m12, n2, m23, m03, ctr, m23, n3};
     std::copy(children, children + 16, out);
 }
+
+// Keys of the first-use tables: point s of visited face j has the code
+// 9 j + s; midpoints (s = 4..7: m01, m23, m03, m12) are keyed by their edge,
+// centres (s = 8) by the face's two diagonals.
+struct cSplit_edges {
+    const uint32_t* quads;
+    const uint32_t* order;
+    cEdge_key key(uint32_t code) const
+    {
+        static constexpr int ends[4][2] = {{0, 1}, {2, 3}, {0, 3}, {1, 2}};
+        const uint32_t* q = quads + 4 * static_cast<size_t>(order[code / 9]);
+        const int e = static_cast<int>(code % 9) - 4;
+        return {index_pair_key(q[ends[e][0]], q[ends[e][1]])};
+    }
+    size_t slot(const cEdge_key& k, size_t mask) const { return k.slot(mask); }
+};
+
+struct cSplit_centres {
+    const uint32_t* quads;
+    const uint32_t* order;
+    cDiagonals_key key(uint32_t code) const
+    {
+        const uint32_t* q = quads + 4 * static_cast<size_t>(order[code / 9]);
+        return {index_pair_key(q[0], q[2]), index_pair_key(q[1], q[3])};
+    }
+    size_t slot(const cDiagonals_key& k, size_t mask) const { return k.slot(mask); }
+};
 
 } // namespace
 
@@ -131,16 +142,14 @@ bool cMesh::subdivide(bool weld)
             // Per visited face: its nine point indices (c0..c3, m01, m23,
             // m03, m12, centre; a kept face only its corners) and which of
             // them it created, so that phase 2 needs no lookups and writes
-            // every vertex exactly once.
+            // every vertex exactly once. Point s of visited face j has the
+            // code 9 j + s, which is its place in creation order; a point is
+            // created by its smallest code (its first use).
             const size_t kept = visited - split;
+            // Codes are 32-bit numbers.
+            check_vertex_total(9 * uint64_t{visited});
             check_array<uint32_t>(vertex_total);
-            std::vector<uint32_t> corner_map(vertex_total, k_none);
-            // A connected mesh has about two edges per face (the table grows
-            // when there are more), at most four.
-            check_mesh_allocation(cEdge_index_map::bytes_for(2 * split));
-            cEdge_index_map edges(2 * split);
-            check_mesh_allocation(cIndex_pair_map::bytes_for(split));
-            cIndex_pair_map centres(split);
+            std::vector<uint32_t> corner_first(vertex_total, k_none);
             check_array<uint32_t>(9 * visited);
             std::vector<uint32_t> points(9 * visited);
             check_array<uint16_t>(visited);
@@ -150,48 +159,80 @@ bool cMesh::subdivide(bool weld)
             std::vector<uint8_t> polygon(kept, 0);
             std::vector<uint32_t> polygon_faces, polygon_indices, list;
             list.reserve(8);
-            uint64_t created = 0;
-            uint64_t indices = 16 * uint64_t{split};
-            for (size_t j = 0; j < visited; ++j) {
-                check_vertex_total(created + 9);
-                const uint32_t* q = quads.data() + 4 * static_cast<size_t>(order[j]);
+            // A face has at most four edges of its own.
+            cFirst_code_table<cSplit_edges> edges(4 * split, {quads.data(), order.data()});
+            cFirst_code_table<cSplit_centres> centres(split, {quads.data(), order.data()});
+            auto face_of = [&](size_t j) { return quads.data() + 4 * static_cast<size_t>(order[j]); };
+            auto code = [](size_t j, int s) { return static_cast<uint32_t>(9 * j + static_cast<size_t>(s)); };
+
+            // 1a: first uses, as minimums of codes.
+#pragma omp parallel for schedule(static) if (visited > k_parallel_faces)
+            for (long long jj = 0; jj < visited_ll; ++jj) {
+                const size_t j = static_cast<size_t>(jj);
+                const uint32_t* q = face_of(j);
+                for (int k = 0; k < 4; ++k) atomic_min_u32(corner_first[q[k]], code(j, k));
+                if (j >= split) continue;
+                for (int e = 0; e < 4; ++e) edges.insert(code(j, 4 + e));
+                centres.insert(code(j, 8));
+            }
+            // 1b: what every face creates, counted over fixed blocks of faces.
+            std::vector<size_t> offsets;
+            block_offsets(offsets, visited, visited > k_parallel_faces, [&](size_t from, size_t to) {
+                size_t made = 0;
+                for (size_t j = from; j < to; ++j) {
+                    const uint32_t* q = face_of(j);
+                    unsigned bits = 0;
+                    for (int k = 0; k < 4; ++k)
+                        if (corner_first[q[k]] == code(j, k)) bits |= 1u << k;
+                    if (j < split) {
+                        for (int e = 0; e < 4; ++e)
+                            if (edges.first_of(code(j, 4 + e)) == code(j, 4 + e)) bits |= 1u << (4 + e);
+                        if (centres.first_of(code(j, 8)) == code(j, 8)) bits |= 1u << 8;
+                    }
+                    fresh[j] = static_cast<uint16_t>(bits);
+                    made += static_cast<size_t>(std::popcount(bits));
+                }
+                return made;
+            });
+            const uint64_t created = offsets.back();
+            check_vertex_total(created);
+            // 1c: created points take their indices in code order; 1d: the
+            // other uses copy the index of their first use.
+            const long long blocks = static_cast<long long>(offsets.size() - 1);
+#pragma omp parallel for schedule(static) if (visited > k_parallel_faces)
+            for (long long b = 0; b < blocks; ++b) {
+                uint32_t next = static_cast<uint32_t>(offsets[static_cast<size_t>(b)]);
+                const size_t from = static_cast<size_t>(b) * k_scan_block, to = std::min(visited, from + k_scan_block);
+                for (size_t j = from; j < to; ++j)
+                    for (int s = 0; s < 9; ++s)
+                        if (fresh[j] & 1u << s) points[9 * j + static_cast<size_t>(s)] = next++;
+            }
+#pragma omp parallel for schedule(static) if (visited > k_parallel_faces)
+            for (long long jj = 0; jj < visited_ll; ++jj) {
+                const size_t j = static_cast<size_t>(jj);
+                const uint32_t* q = face_of(j);
                 uint32_t* p = points.data() + 9 * j;
-                uint16_t made = 0;
-                for (int k = 0; k < 4; ++k) {
-                    uint32_t& m = corner_map[q[k]];
-                    if (m == k_none) {
-                        m = static_cast<uint32_t>(created++);
-                        made = static_cast<uint16_t>(made | 1u << k);
-                    }
-                    p[k] = m;
-                }
-                if (j < split) {
-                    bool inserted = false;
-                    const uint64_t keys[4] = {index_pair_key(q[0], q[1]), index_pair_key(q[2], q[3]),
-                                              index_pair_key(q[0], q[3]), index_pair_key(q[1], q[2])};
-                    for (int e = 0; e < 4; ++e) {
-                        p[4 + e] = edges.find_or_insert({keys[e]}, static_cast<uint32_t>(created), inserted);
-                        if (inserted) {
-                            ++created;
-                            made = static_cast<uint16_t>(made | 1u << (4 + e));
-                        }
-                    }
-                    p[8] = centres.find_or_insert({index_pair_key(q[0], q[2]), index_pair_key(q[1], q[3])},
-                                                  static_cast<uint32_t>(created), inserted);
-                    if (inserted) {
-                        ++created;
-                        made = static_cast<uint16_t>(made | 1u << 8);
-                    }
-                    fresh[j] = made;
-                    continue;
-                }
-                fresh[j] = made;
+                for (int k = 0; k < 4; ++k)
+                    if (!(fresh[j] & 1u << k)) p[k] = points[corner_first[q[k]]];
+                if (j >= split) continue;
+                for (int e = 0; e < 4; ++e)
+                    if (!(fresh[j] & 1u << (4 + e))) p[4 + e] = points[edges.first_of(code(j, 4 + e))];
+                if (!(fresh[j] & 1u << 8)) p[8] = points[centres.first_of(code(j, 8))];
+            }
+
+            // 1e (selective mode): a kept face bordering subdivided ones
+            // becomes a polygon through the midpoints they made on its edges.
+            uint64_t indices = 16 * uint64_t{split};
+            auto midpoint = [&](uint32_t a, uint32_t b) {
+                const uint32_t first = edges.find(cEdge_key{index_pair_key(a, b)});
+                return first == k_none ? k_none : points[first];
+            };
+            for (size_t j = split; j < visited; ++j) {
+                const uint32_t* q = face_of(j);
+                const uint32_t* p = points.data() + 9 * j;
                 kept_first[j - split] = indices;
-                // A kept face: the midpoints its subdivided neighbours made on its edges.
-                const uint32_t m01 = edges.find({index_pair_key(q[0], q[1])});
-                const uint32_t m12 = edges.find({index_pair_key(q[1], q[2])});
-                const uint32_t m23 = edges.find({index_pair_key(q[2], q[3])});
-                const uint32_t m03 = edges.find({index_pair_key(q[0], q[3])});
+                const uint32_t m01 = midpoint(q[0], q[1]), m12 = midpoint(q[1], q[2]);
+                const uint32_t m23 = midpoint(q[2], q[3]), m03 = midpoint(q[0], q[3]);
                 if (m01 == k_none && m12 == k_none && m23 == k_none && m03 == k_none) {
                     indices += 4;
                     continue;

@@ -1,6 +1,6 @@
 #pragma once
 // Quad subdivision and its inverse (the cMesh members of the "subdivision"
-// section of mesh.h), and the index-pair table behind the welded lookups.
+// section of mesh.h), and the index-pair keys behind the welded lookups.
 //
 // cMesh::subdivide (weld):
 //  - Selective mode when some but not all faces are selected: the selected
@@ -24,9 +24,11 @@
 //  - Faces with a corner outside the vertex array (removed faces, -1) are
 //    dropped; vertices no visited face uses are not carried over. A mesh
 //    without faces (a vertex ring) is left as it is.
-//  - Cost: one serial pass of hash lookups (O(faces)), then the vertices and
-//    faces are written in parallel above 256 faces, each by the face that
-//    created it, so the result does not depend on the thread count.
+//  - Cost: O(faces). With weld, first uses are found in lock-free tables
+//    and placed by counts over fixed blocks of faces; the vertices and faces
+//    are then written, each by the face that created it; all in parallel
+//    above 256 faces, with a result that does not depend on the thread
+//    count. Kept border faces (selective mode) are filled serially.
 //
 // cMesh::merge_subdivided_quads: one quad from each group of four
 // consecutive faces (corner k of face 4g + k; a missing or removed face
@@ -36,70 +38,6 @@
 #include <cstdint>
 #include <vector>
 
-// An open-addressing table from a key to a vertex index, with linear
-// probing. Insertion order does not matter to lookups; the table never
-// shrinks. Capacity is a power of two at least twice the expected count and
-// doubles when the table fills beyond one half. Key gives empty() (a value no
-// real key takes), operator== and slot(mask).
-template <typename Key>
-class cOpen_index_map {
-public:
-    static constexpr uint32_t k_none = 0xFFFFFFFFu;
-
-    // Bytes a table for `expected` entries takes (for the budget check).
-    static size_t bytes_for(size_t expected) { return capacity_for(expected) * sizeof(cSlot); }
-    explicit cOpen_index_map(size_t expected) : slots_(capacity_for(expected)) {}
-
-    // The value stored for the key, or k_none.
-    uint32_t find(const Key& key) const
-    {
-        const size_t mask = slots_.size() - 1;
-        for (size_t i = key.slot(mask);; i = (i + 1) & mask) {
-            const cSlot& s = slots_[i];
-            if (s.key == key) return s.value;
-            if (s.key == Key::empty()) return k_none;
-        }
-    }
-    // The value stored for the key; when there is none, `value` is stored
-    // and returned, and `inserted` set. Growing checks the memory budget
-    // (std::bad_alloc past it, the table unchanged).
-    uint32_t find_or_insert(const Key& key, uint32_t value, bool& inserted)
-    {
-        const size_t mask = slots_.size() - 1;
-        for (size_t i = key.slot(mask);; i = (i + 1) & mask) {
-            cSlot& s = slots_[i];
-            if (s.key == key) {
-                inserted = false;
-                return s.value;
-            }
-            if (s.key == Key::empty()) {
-                s.key = key;
-                s.value = value;
-                inserted = true;
-                if (2 * ++used_ > slots_.size()) grow();
-                return value;
-            }
-        }
-    }
-    size_t size() const { return used_; }
-
-private:
-    struct cSlot {
-        Key key = Key::empty();
-        uint32_t value = k_none;
-    };
-    static size_t capacity_for(size_t expected)
-    {
-        size_t c = 16;
-        while (c < 2 * expected) c *= 2;
-        return c;
-    }
-    void grow();
-
-    std::vector<cSlot> slots_;
-    size_t used_ = 0;
-};
-
 // The (min, max) key of two vertex indices.
 inline uint64_t index_pair_key(uint32_t i, uint32_t j)
 {
@@ -107,10 +45,9 @@ inline uint64_t index_pair_key(uint32_t i, uint32_t j)
     return lo << 32 | hi;
 }
 
-// One (min, max) vertex-index pair: an edge (16-byte slots).
+// One (min, max) vertex-index pair: an edge.
 struct cEdge_key {
     uint64_t pair;
-    static cEdge_key empty() { return {~uint64_t{0}}; }
     bool operator==(const cEdge_key& other) const { return pair == other.pair; }
     size_t slot(size_t mask) const
     {
@@ -120,11 +57,9 @@ struct cEdge_key {
     }
 };
 
-// Two (min, max) pairs: a face's two diagonals, the key of its centre (no
-// index pair has both parts -1, so all ones marks an empty slot).
+// Two (min, max) pairs: a face's two diagonals, the key of its centre.
 struct cDiagonals_key {
     uint64_t a, b;
-    static cDiagonals_key empty() { return {~uint64_t{0}, 0}; }
     bool operator==(const cDiagonals_key& other) const { return a == other.a && b == other.b; }
     size_t slot(size_t mask) const
     {
@@ -135,6 +70,3 @@ struct cDiagonals_key {
         return static_cast<size_t>(h) & mask;
     }
 };
-
-using cEdge_index_map = cOpen_index_map<cEdge_key>;
-using cIndex_pair_map = cOpen_index_map<cDiagonals_key>;

@@ -10,7 +10,15 @@
 // One difference is accepted: two distinct positions so close that their
 // squared distance underflows to 0 (coordinate differences below about
 // 4e-23, so near the origin only) are not merged by the exact weld.
+//
+// The exact weld runs in parallel passes whose result does not depend on the
+// thread count: every kept vertex and face is the first of its kind in
+// corner (face) order, and "first" is a minimum over corner (face) numbers,
+// found with atomic minimums in lock-free tables; the kept vertices and faces
+// are then placed by prefix counts over fixed blocks of faces. The kept
+// vertex list is allocated at its exact size.
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -23,6 +31,7 @@
 #include "mesh/mesh.h"
 #include "mesh/mesh_memory.h"
 #include "mesh/mesh_operations.h"
+#include "mesh/parallel_passes.h"
 
 namespace {
 
@@ -49,103 +58,38 @@ inline uint64_t hash_key(const cPosition_key& k)
     return mix64((static_cast<uint64_t>(k.x) << 32 | k.y) ^ mix64(k.z + 0x9e3779b97f4a7c15ull));
 }
 
-// Finite positions to the index of the kept vertex at that position; open
-// addressing with linear probing, sized once.
-class cPosition_table {
-public:
-    explicit cPosition_table(size_t items)
-    {
-        const size_t cap = table_capacity(items);
-        check_mesh_allocation(cap * sizeof(cSlot));
-        slots_.assign(cap, cSlot{{0, 0, 0}, k_empty});
-        mask_ = cap - 1;
-    }
-    void prefetch(const cPosition_key& key) const
-    {
-        __builtin_prefetch(&slots_[static_cast<size_t>(hash_key(key)) & mask_]);
-    }
-    // The index kept for the key, or `index` after recording it.
-    uint32_t find_or_insert(const cPosition_key& key, uint32_t index, bool& inserted)
-    {
-        size_t at = static_cast<size_t>(hash_key(key)) & mask_;
-        for (;;) {
-            cSlot& s = slots_[at];
-            if (s.index == k_empty) {
-                s.key = key;
-                s.index = index;
-                inserted = true;
-                return index;
-            }
-            if (s.key == key) {
-                inserted = false;
-                return s.index;
-            }
-            at = (at + 1) & mask_;
-        }
-    }
-
-private:
-    static constexpr uint32_t k_empty = 0xFFFFFFFFu;
-    struct cSlot {
-        cPosition_key key;
-        uint32_t index;
-    };
-    std::vector<cSlot> slots_;
-    size_t mask_ = 0;
+// Keys of the exact weld's tables: vertices by position, faces by corners.
+struct cVertex_positions {
+    const cMesh_vertex* vertices;
+    cPosition_key key(uint32_t v) const { return position_key(vertices[v].position); }
+    size_t slot(const cPosition_key& k, size_t mask) const { return static_cast<size_t>(hash_key(k)) & mask; }
 };
 
-// Kept faces, each by its smallest rotation: two faces with the same corners
-// in the same cyclic order (the same face with the same winding) share it.
-class cFace_set {
-public:
-    explicit cFace_set(size_t faces)
-    {
-        const size_t cap = table_capacity(faces);
-        check_mesh_allocation(cap * sizeof(cFace));
-        slots_.assign(cap, cFace{{k_empty, k_empty, k_empty, k_empty}});
-        mask_ = cap - 1;
-    }
-    void prefetch(const uint32_t c[4]) const { __builtin_prefetch(&slots_[slot_of(smallest_rotation(c))]); }
-    // False when the face (in some rotation) is already in the set.
-    bool insert(const uint32_t c[4])
-    {
-        const cFace f = smallest_rotation(c);
-        size_t at = slot_of(f);
-        for (;;) {
-            cFace& s = slots_[at];
-            if (s.v[0] == k_empty) {
-                s = f;
-                return true;
-            }
-            if (s == f) return false;
-            at = (at + 1) & mask_;
-        }
-    }
+// A face by its smallest rotation: two faces with the same corners in the
+// same cyclic order (the same face with the same winding) share it.
+struct cFace_rotation {
+    uint32_t v[4];
+    bool operator==(const cFace_rotation&) const = default;
+};
 
-private:
-    // Vertex indices stay below the vertex count, so all-ones marks an empty slot.
-    static constexpr uint32_t k_empty = 0xFFFFFFFFu;
-    struct cFace {
-        uint32_t v[4];
-        bool operator==(const cFace&) const = default;
-    };
-    size_t slot_of(const cFace& f) const
+struct cFace_rotations {
+    const uint32_t* corners;
+    cFace_rotation key(uint32_t f) const
     {
-        return static_cast<size_t>(mix64((static_cast<uint64_t>(f.v[0]) << 32 | f.v[1]) ^
-                                         mix64((static_cast<uint64_t>(f.v[2]) << 32 | f.v[3]) + 1))) &
-               mask_;
-    }
-    static cFace smallest_rotation(const uint32_t c[4])
-    {
-        cFace best{{c[0], c[1], c[2], c[3]}};
+        const uint32_t* c = corners + 4 * static_cast<size_t>(f);
+        cFace_rotation best{{c[0], c[1], c[2], c[3]}};
         for (int r = 1; r < 4; ++r) {
-            cFace f{{c[r], c[(r + 1) & 3], c[(r + 2) & 3], c[(r + 3) & 3]}};
-            if (std::lexicographical_compare(f.v, f.v + 4, best.v, best.v + 4)) best = f;
+            cFace_rotation t{{c[r], c[(r + 1) & 3], c[(r + 2) & 3], c[(r + 3) & 3]}};
+            if (std::lexicographical_compare(t.v, t.v + 4, best.v, best.v + 4)) best = t;
         }
         return best;
     }
-    std::vector<cFace> slots_;
-    size_t mask_ = 0;
+    size_t slot(const cFace_rotation& f, size_t mask) const
+    {
+        return static_cast<size_t>(mix64((static_cast<uint64_t>(f.v[0]) << 32 | f.v[1]) ^
+                                         mix64((static_cast<uint64_t>(f.v[2]) << 32 | f.v[3]) + 1))) &
+               mask;
+    }
 };
 
 } // namespace
@@ -160,102 +104,141 @@ int cMesh::weld_coincident(bool rebuild_normals)
     // stamps, outlines) have no faces, and emptying them would lose them.
     if (faces == 0) return 0;
     const size_t corners = faces * 4;
-
-    // A corner whose position has a non-finite coordinate never merges, not
-    // even with another corner of the same vertex (its squared distance to
-    // anything is not 0), so each such corner adds a vertex.
-    size_t non_finite_corners = 0;
-    for (size_t f = 0; f < faces; ++f) {
-        const uint32_t* q = &quads[f * 4];
-        if (!quad_corners_below(q, old_count)) continue;
-        for (int k = 0; k < 4; ++k)
-            if (!vec3_is_finite(vertices[q[k]].position)) ++non_finite_corners;
-    }
-    const size_t most = std::min(corners, old_count + non_finite_corners);
+    const bool par_faces = faces > k_parallel_faces, par_vertices = old_count > k_parallel_vertices;
+    const long long face_total = static_cast<long long>(faces), vertex_total = static_cast<long long>(old_count);
+    constexpr uint32_t k_none = k_removed_index;
 
     std::vector<cMesh_vertex> kept;
     std::vector<uint32_t> kept_quads;
+    std::vector<size_t> offsets, face_offsets;
     try {
-        check_mesh_vertices(most);
         check_mesh_indices(corners);
-        check_mesh_allocation(old_count * sizeof(uint32_t));
-        kept.reserve(most);
+        check_mesh_allocation(2 * old_count * sizeof(uint32_t));
         kept_quads.resize(corners);
-        cPosition_table positions(std::min(most, old_count));
-        cFace_set kept_faces(faces);
-        // The kept vertex of each old vertex with a finite position, once
-        // known: later corners of the same vertex skip the hash lookup.
-        std::vector<uint32_t> survivor(old_count, k_removed_index);
+        // first[v]: the first corner naming vertex v, for the vertices with a
+        // finite position named by a face whose corners all exist. A corner
+        // at a non-finite position never merges, not even with another corner
+        // of the same vertex (its squared distance to anything is not 0).
+        std::vector<uint32_t> first(old_count, k_none);
+        std::vector<uint32_t> group(old_count, k_none);
+        std::vector<uint8_t> finite;
+        check_mesh_allocation(old_count);
+        finite.resize(old_count);
+#pragma omp parallel for schedule(static) if (par_vertices)
+        for (long long i = 0; i < vertex_total; ++i)
+            finite[static_cast<size_t>(i)] = vec3_is_finite(vertices[static_cast<size_t>(i)].position) ? 1 : 0;
+#pragma omp parallel for schedule(static) if (par_faces)
+        for (long long ff = 0; ff < face_total; ++ff) {
+            const size_t f = static_cast<size_t>(ff);
+            const uint32_t* q = &quads[4 * f];
+            if (!quad_corners_below(q, old_count)) continue;
+            for (uint32_t k = 0; k < 4; ++k)
+                if (finite[q[k]]) atomic_min_u32(first[q[k]], static_cast<uint32_t>(4 * f) + k);
+        }
+        size_t named = 0;
+#pragma omp parallel for schedule(static) reduction(+ : named) if (par_vertices)
+        for (long long i = 0; i < vertex_total; ++i) named += first[static_cast<size_t>(i)] != k_none ? 1 : 0;
 
-        // Pass 1: every corner's kept vertex. It depends only on the corners
-        // before it, not on which faces are kept, so the faces are decided
-        // afterwards. The table slot of a corner a little ahead is fetched
-        // early, as the lookups are cache misses on large meshes.
-        constexpr size_t k_ahead = 16;
-        for (size_t f = 0; f < faces; ++f) {
-            const uint32_t* q = &quads[f * 4];
-            uint32_t* c = &kept_quads[f * 4];
-            // A face naming a vertex that does not exist (or a removed face)
-            // has no positions to weld; it is dropped in pass 2.
-            if (!quad_corners_below(q, old_count)) {
-                c[0] = c[1] = c[2] = c[3] = k_removed_index;
-                continue;
-            }
-            for (int k = 0; k < 4; ++k) {
-                const size_t t = f * 4 + static_cast<size_t>(k);
-                if (t + k_ahead < corners) {
-                    const uint32_t ahead = quads[t + k_ahead];
-                    if (ahead < old_count && survivor[ahead] == k_removed_index &&
-                        vec3_is_finite(vertices[ahead].position))
-                        positions.prefetch(position_key(vertices[ahead].position));
-                }
-                const uint32_t old = q[k];
-                const cMesh_vertex& v = vertices[old];
-                const uint32_t next = static_cast<uint32_t>(kept.size());
-                if (!vec3_is_finite(v.position)) {
-                    c[k] = next;
-                    kept.push_back(v);
-                    continue;
-                }
-                if (survivor[old] != k_removed_index) {
-                    c[k] = survivor[old];
-                    continue;
-                }
-                bool inserted = false;
-                c[k] = positions.find_or_insert(position_key(v.position), next, inserted);
-                survivor[old] = c[k];
-                if (inserted) kept.push_back(v);
-            }
+        // Vertices at one position form a group, which the table names by
+        // its first vertex; the group's first corner collects at that vertex
+        // (only its entry changes, and it is read by no other vertex).
+        cFirst_code_table<cVertex_positions> positions(named, {vertices.data()});
+#pragma omp parallel for schedule(static) if (par_vertices)
+        for (long long i = 0; i < vertex_total; ++i) {
+            const uint32_t v = static_cast<uint32_t>(i);
+            if (first[v] != k_none) positions.insert(v);
+        }
+#pragma omp parallel for schedule(static) if (par_vertices)
+        for (long long i = 0; i < vertex_total; ++i) {
+            const uint32_t v = static_cast<uint32_t>(i);
+            // Atomic: a vertex that names its group may be lowered meanwhile.
+            if (std::atomic_ref<uint32_t>(first[v]).load(std::memory_order_relaxed) == k_none) continue;
+            group[v] = positions.first_of(v);
+            if (group[v] != v) atomic_min_u32(first[group[v]], first[v]);
         }
 
-        // Pass 2: faces under three distinct corners go, and so does a face
-        // the kept faces already hold with the same winding (a face with a
-        // new corner is never such a repeat). Kept faces move forward in place.
-        size_t out = 0;
-        for (size_t f = 0; f < faces; ++f) {
-            if (f + k_ahead < faces) {
-                const uint32_t* a = &kept_quads[(f + k_ahead) * 4];
-                if (a[0] != k_removed_index) kept_faces.prefetch(a);
+        // Kept vertices in order of the corners that create them: the first
+        // corner of each group and every corner at a non-finite position.
+        // Blocks of faces count them, then write them at their offsets; a
+        // creating corner holds its kept index, which the other corners of
+        // its group then copy.
+        auto creates = [&](uint32_t corner, uint32_t v) { return !finite[v] || first[group[v]] == corner; };
+        block_offsets(offsets, faces, par_faces, [&](size_t from, size_t to) {
+            size_t made = 0;
+            for (size_t f = from; f < to; ++f) {
+                const uint32_t* q = &quads[4 * f];
+                if (!quad_corners_below(q, old_count)) continue;
+                for (uint32_t k = 0; k < 4; ++k) made += creates(static_cast<uint32_t>(4 * f) + k, q[k]) ? 1 : 0;
             }
-            const uint32_t c[4] = {kept_quads[f * 4], kept_quads[f * 4 + 1], kept_quads[f * 4 + 2],
-                                   kept_quads[f * 4 + 3]};
-            if (c[0] == k_removed_index) continue;
-            if (quad_indices_degenerate(c[0], c[1], c[2], c[3])) continue;
-            if (!kept_faces.insert(c)) continue;
-            std::copy(c, c + 4, kept_quads.begin() + static_cast<std::ptrdiff_t>(out));
-            out += 4;
+            return made;
+        });
+        check_mesh_vertices(offsets.back());
+        kept.resize(offsets.back());
+        const long long block_total = static_cast<long long>(offsets.size() - 1);
+#pragma omp parallel for schedule(static) if (par_faces)
+        for (long long b = 0; b < block_total; ++b) {
+            size_t next = offsets[static_cast<size_t>(b)];
+            const size_t from = static_cast<size_t>(b) * k_scan_block, to = std::min(faces, from + k_scan_block);
+            for (size_t f = from; f < to; ++f) {
+                const uint32_t* q = &quads[4 * f];
+                uint32_t* c = &kept_quads[4 * f];
+                // A face naming a vertex that does not exist (or a removed
+                // face) has no positions to weld; it is dropped below.
+                if (!quad_corners_below(q, old_count)) {
+                    c[0] = c[1] = c[2] = c[3] = k_none;
+                    continue;
+                }
+                for (uint32_t k = 0; k < 4; ++k) {
+                    if (!creates(static_cast<uint32_t>(4 * f) + k, q[k])) continue;
+                    kept[next] = vertices[q[k]];
+                    c[k] = static_cast<uint32_t>(next++);
+                }
+            }
         }
-        kept_quads.resize(out);
+#pragma omp parallel for schedule(static) if (par_faces)
+        for (long long ff = 0; ff < face_total; ++ff) {
+            const size_t f = static_cast<size_t>(ff);
+            const uint32_t* q = &quads[4 * f];
+            if (!quad_corners_below(q, old_count)) continue;
+            for (uint32_t k = 0; k < 4; ++k)
+                if (!creates(static_cast<uint32_t>(4 * f) + k, q[k])) kept_quads[4 * f + k] = kept_quads[first[group[q[k]]]];
+        }
+
+        // Faces under three distinct corners go, and so does every face after
+        // the first with the same corners in the same cyclic order. The kept
+        // faces move forward into the face array, which is no longer read.
+        auto usable = [&](size_t f) {
+            const uint32_t* c = &kept_quads[4 * f];
+            return c[0] != k_none && !quad_indices_degenerate(c[0], c[1], c[2], c[3]);
+        };
+        cFirst_code_table<cFace_rotations> kept_faces(faces, {kept_quads.data()});
+#pragma omp parallel for schedule(static) if (par_faces)
+        for (long long ff = 0; ff < face_total; ++ff)
+            if (usable(static_cast<size_t>(ff))) kept_faces.insert(static_cast<uint32_t>(ff));
+        block_offsets(face_offsets, faces, par_faces, [&](size_t from, size_t to) {
+            size_t count = 0;
+            for (size_t f = from; f < to; ++f) count += usable(f) && kept_faces.first_of(static_cast<uint32_t>(f)) == f ? 1 : 0;
+            return count;
+        });
+        const long long face_blocks = static_cast<long long>(face_offsets.size() - 1);
+        // From here on nothing allocates.
+#pragma omp parallel for schedule(static) if (par_faces)
+        for (long long b = 0; b < face_blocks; ++b) {
+            size_t out = 4 * face_offsets[static_cast<size_t>(b)];
+            const size_t from = static_cast<size_t>(b) * k_scan_block, to = std::min(faces, from + k_scan_block);
+            for (size_t f = from; f < to; ++f) {
+                if (!usable(f) || kept_faces.first_of(static_cast<uint32_t>(f)) != f) continue;
+                std::copy(&kept_quads[4 * f], &kept_quads[4 * f] + 4, &quads[out]);
+                out += 4;
+            }
+        }
     } catch (const std::exception& e) {
         if (!is_memory_failure(e)) throw;
         post_vertex_memory_error();
         return 0;
     }
-
+    quads.resize(4 * face_offsets.back());
     vertices.swap(kept);
-    quads.swap(kept_quads);
-    // The vertex list was reserved for the worst case; a large excess goes back.
-    if (vertices.capacity() > vertices.size() + vertices.size() / 4) shrink_vertices();
     const size_t new_count = vertices.size();
     if (rebuild_normals && new_count != old_count) compute_normals(true);
     vbo_current = 0;

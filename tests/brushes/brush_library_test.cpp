@@ -433,3 +433,58 @@ TEST(Brush_library_records, the_program_library_receives_the_worker_count)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Brush_library_records, tag_and_form_queries_of_a_brush)
+{
+    cFixed_brush_record_services services;
+    cBrush brush(1);
+    brush.tags.clear();
+    EXPECT_FALSE(brush.has_specific_tag());  // no tags
+    EXPECT_EQ(brush.first_tag_category_index(), 0);
+
+    std::array<char, 256> tag{};
+    text_copy(tag.data(), "Kit");  // part of "Kitbash": a kind, not a category
+    brush.tags.push_back(tag);
+    text_copy(tag.data(), "Image");  // part of "Image-based"
+    brush.tags.push_back(tag);
+    EXPECT_FALSE(brush.has_specific_tag());
+    // A kind name must contain the tag: no kind contains "( Sculpting )".
+    text_copy(tag.data(), "( Sculpting )");
+    brush.tags.push_back(tag);
+    EXPECT_TRUE(brush.has_specific_tag());
+    brush.tags.erase(brush.tags.begin(), brush.tags.begin() + 2);
+
+    cBrush sculpt(3);
+    sculpt.tags.clear();
+    EXPECT_TRUE(sculpt.has_specific_tag());
+
+    // "( Sculpting )" is the second category of the program's library.
+    ASSERT_GE(g_brush_library.categories.count(), 2);
+    ASSERT_STREQ(g_brush_library.categories[1], "( Sculpting )");
+    EXPECT_EQ(brush.first_tag_category_index(), 1);
+    text_copy(brush.tags[0].data(), "Not listed");
+    EXPECT_EQ(brush.first_tag_category_index(), 0);
+
+    EXPECT_TRUE(is_official_author(k_official_author_id));
+    EXPECT_FALSE(is_official_author("0123456789AB"));
+}
+
+TEST(Brush_library_records, a_form_mesh_is_editable_unless_built_in_generated_or_a_section)
+{
+    cFixed_brush_record_services services;
+    cBrush section(1);
+    EXPECT_FALSE(section.has_editable_form_mesh());
+    section.forms[0].byte_params[k_form_as].set(1);
+    EXPECT_TRUE(section.has_editable_form_mesh());
+    section.built_in = 1;
+    EXPECT_FALSE(section.has_editable_form_mesh());
+    cBrush sculpt(3);
+    EXPECT_TRUE(sculpt.has_editable_form_mesh());
+    cBrush none(5);
+    none.forms.clear();
+    EXPECT_TRUE(none.has_editable_form_mesh());
+}
+
+}  // namespace

@@ -1,10 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
+#include "foundation/geometry.h"
 #include "mesh/mesh.h"
+#include "mesh/mesh_memory.h"
+#include "support/test_meshes.h"
+#include "support/thread_count_guard.h"
 
 namespace {
 
@@ -44,6 +54,66 @@ void expect_near(const cVec3& a, const cVec3& b, float tolerance = 1e-6f)
     EXPECT_NEAR(a.x, b.x, tolerance);
     EXPECT_NEAR(a.y, b.y, tolerance);
     EXPECT_NEAR(a.z, b.z, tolerance);
+}
+
+// The definition, face by face: each complete face adds its unit normal to
+// its four corner slots in turn, then every sum is scaled to length -1.
+void reference_normals(cMesh& m)
+{
+    const size_t n = m.vertices.size();
+    for (cMesh_vertex& v : m.vertices) v.normal = {0, 0, 0};
+    for (size_t i = 0; i + 3 < m.quads.size(); i += 4) {
+        const uint32_t* q = &m.quads[i];
+        if (q[0] >= n || q[1] >= n || q[2] >= n || q[3] >= n) continue;
+        cVec3 f{0, 0, 0};
+        quad_normal(f, m.vertices[q[0]].position, m.vertices[q[1]].position, m.vertices[q[2]].position,
+                    m.vertices[q[3]].position);
+        f.normalize();
+        for (int k = 0; k < 4; ++k) m.vertices[q[k]].normal.add(f);
+    }
+    for (cMesh_vertex& v : m.vertices) v.normal.set_length(-1.0f);
+}
+
+// A jittered grid of 1600 vertices and about 1600 faces in shuffled order:
+// quads, triangles (both repeat forms), degenerate and removed faces, and a
+// fan of 60 faces around vertex 0, so that vertices collect their faces from
+// far apart in the face list and some collect many.
+cMesh scrambled_mesh(std::mt19937& rng)
+{
+    std::uniform_real_distribution<float> jitter(-0.3f, 0.3f);
+    const uint32_t side = 40;
+    cMesh m;
+    for (uint32_t y = 0; y < side; ++y)
+        for (uint32_t x = 0; x < side; ++x) {
+            cMesh_vertex v;
+            v.init_pos({static_cast<float>(x) + jitter(rng), static_cast<float>(y) + jitter(rng), jitter(rng)});
+            m.add_vertex(v);
+        }
+    std::vector<std::array<uint32_t, 4>> faces;
+    for (uint32_t y = 0; y + 1 < side; ++y)
+        for (uint32_t x = 0; x + 1 < side; ++x) {
+            const uint32_t a = y * side + x;
+            std::array<uint32_t, 4> q{a, a + 1, a + 1 + side, a + side};
+            const unsigned kind = rng() % 20;
+            if (kind == 0) q[3] = q[0];
+            if (kind == 1) q[3] = q[2];
+            if (kind == 2) q[1] = q[0];
+            if (kind == 3) q[2] = k_removed_index;
+            if (kind == 4) q[0] = 5000;
+            faces.push_back(q);
+        }
+    for (uint32_t k = 0; k < 60; ++k) faces.push_back({0, 1 + k, 2 + k, 0});
+    std::shuffle(faces.begin(), faces.end(), rng);
+    for (const auto& q : faces) m.quads.insert(m.quads.end(), q.begin(), q.end());
+    return m;
+}
+
+bool same_normals(const cMesh& a, const cMesh& b)
+{
+    if (a.vertices.size() != b.vertices.size()) return false;
+    for (size_t i = 0; i < a.vertices.size(); ++i)
+        if (std::memcmp(&a.vertices[i].normal, &b.vertices[i].normal, sizeof(cVec3)) != 0) return false;
+    return true;
 }
 
 } // namespace
@@ -156,6 +226,64 @@ TEST(compute_normals, keep_orientation_follows_the_majority_and_a_tie_keeps_the_
         m.compute_normals(true);
         for (const cMesh_vertex& v : m.vertices) EXPECT_EQ(v.normal, (cVec3{0, 0, r.z})) << r.what;
     }
+}
+
+TEST(compute_normals, large_meshes_give_the_face_by_face_sums_bit_for_bit_at_any_thread_count)
+{
+    cThread_count_guard guard;
+    std::mt19937 rng(77);
+    for (int round = 0; round < 3; ++round) {
+        const cMesh base = scrambled_mesh(rng);
+        ASSERT_GT(base.face_count(), k_parallel_faces);
+        ASSERT_GT(base.vertex_count(), k_parallel_vertices);
+        cMesh expected = base;
+        reference_normals(expected);
+        for (int threads : {1, 2, guard.saved}) {
+            omp_set_num_threads(threads);
+            cMesh m = base;
+            m.compute_normals(false);
+            EXPECT_TRUE(same_normals(m, expected)) << "round " << round << ", threads " << threads;
+        }
+    }
+}
+
+TEST(compute_normals, a_large_flat_grid_faces_minus_z_exactly_and_keeps_its_side)
+{
+    // 900 faces, 961 vertices in the plane z = 0, counter-clockwise from +z:
+    // every face normal is (0, 0, 1), so every vertex gets (0, 0, -1).
+    cThread_count_guard guard;
+    for (int threads : {1, 2, guard.saved}) {
+        omp_set_num_threads(threads);
+        cMesh m;
+        const uint32_t side = 31;
+        for (uint32_t y = 0; y < side; ++y)
+            for (uint32_t x = 0; x < side; ++x) m.add_vertex(vertex_at({static_cast<float>(x), static_cast<float>(y), 0}));
+        for (uint32_t y = 0; y + 1 < side; ++y)
+            for (uint32_t x = 0; x + 1 < side; ++x) {
+                const uint32_t a = y * side + x;
+                m.quads.insert(m.quads.end(), {a, a + 1, a + 1 + side, a + side});
+            }
+        m.compute_normals(false);
+        for (const cMesh_vertex& v : m.vertices) ASSERT_EQ(v.normal, (cVec3{0, 0, -1})) << threads;
+        // Up normals outvote the new ones: keeping the side flips them back up.
+        for (cMesh_vertex& v : m.vertices) v.normal = {0, 0, 1};
+        m.compute_normals(true);
+        for (const cMesh_vertex& v : m.vertices) ASSERT_EQ(v.normal, (cVec3{0, 0, 1})) << threads;
+    }
+}
+
+TEST(compute_normals, without_memory_for_the_vertex_table_still_gives_the_same_normals)
+{
+    std::mt19937 rng(5);
+    const cMesh base = scrambled_mesh(rng);
+    cMesh expected = base;
+    reference_normals(expected);
+    cMesh m = base;
+    {
+        cBudget_guard budget(64);
+        m.compute_normals(false);
+    }
+    EXPECT_TRUE(same_normals(m, expected));
 }
 
 TEST(flip_normals, negates_from_the_first_index_to_the_end)

@@ -12,6 +12,8 @@
 #include "mesh/mesh.h"
 #include "mesh/mesh_memory.h"
 #include "mesh/polygon_fill.h"
+#include "mesh/ear_clipping_expected.h"
+#include "mesh/ear_clipping_outlines.h"
 #include "support/recorders.h"
 #include "support/test_meshes.h"
 
@@ -435,6 +437,21 @@ TEST(polygon_fill, the_ear_clipper_gives_the_faces_of_the_step_by_step_definitio
             if (w.size() >= 3) ++partial;
         }
     EXPECT_GT(partial, 0u) << "some rings stop with entries left";
+}
+
+TEST(polygon_fill, tricky_outlines_keep_their_recorded_faces)
+{
+    // Concave corners, collinear runs, repeated positions, a vertex named
+    // twice, scrambled vertex order, out-of-plane bends; small rings and long.
+    const std::vector<cOutline_case> cases = outline_cases();
+    const std::vector<cOutline_faces>& expected = outline_expected_faces();
+    ASSERT_EQ(cases.size(), expected.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        ASSERT_STREQ(cases[i].name, expected[i].name);
+        cMesh m = outline_mesh(cases[i]);
+        m.fill_polygon_loop(cases[i].ring, cases[i].reverse, false, cases[i].best_ear);
+        EXPECT_EQ(m.quads, expected[i].quads) << cases[i].name;
+    }
 }
 
 TEST(polygon_fill, triangle_regions_never_rule_out_a_point_the_float_test_accepts)

@@ -12,6 +12,7 @@
 
 #include "mesh/mesh.h"
 #include "mesh/mesh_memory.h"
+#include "mesh/parallel_passes.h"
 #include "mesh/subdivide.h"
 #include "support/recorders.h"
 #include "support/test_meshes.h"
@@ -492,7 +493,7 @@ TEST(Subdivide, hashed_lookups_match_the_linear_search_reference_on_random_meshe
     const int max_threads = guard.saved;
     const struct {
         int vertices, faces;
-    } sizes[] = {{6, 5}, {12, 30}, {40, 120}, {60, 700}};  // 700 faces take the parallel loop
+    } sizes[] = {{6, 5}, {12, 30}, {40, 120}, {60, 700}, {700, 1300}};  // from 700 faces the loops run in parallel
     int compared = 0;
     for (const auto& size : sizes)
         for (int selection = 0; selection < 3; ++selection)  // none, some, all
@@ -503,7 +504,7 @@ TEST(Subdivide, hashed_lookups_match_the_linear_search_reference_on_random_meshe
                         if (selection == 2 || (selection == 1 && rng() % 3 == 0)) base.face_mask.set(f);
                     cMesh expected = base;
                     reference_subdivide(expected, weld);
-                    for (int threads : {1, max_threads}) {
+                    for (int threads : {1, 2, max_threads}) {
                         SCOPED_TRACE(testing::Message() << size.faces << " faces, selection " << selection
                                                         << ", weld " << weld << ", threads " << threads);
                         cMesh m = base;
@@ -516,38 +517,30 @@ TEST(Subdivide, hashed_lookups_match_the_linear_search_reference_on_random_meshe
                         ++compared;
                     }
                 }
-    EXPECT_EQ(compared, 4 * 3 * 2 * 3 * 2);
+    EXPECT_EQ(compared, 5 * 3 * 2 * 3 * 3);
 }
 
-TEST(Subdivide, index_tables_find_what_they_stored_past_their_first_capacity)
+TEST(Subdivide, first_use_tables_keep_the_smallest_code_of_every_key_whatever_the_order)
 {
-    cIndex_pair_map map(2);
-    bool inserted = false;
-    for (uint32_t i = 0; i < 1000; ++i) {
-        EXPECT_EQ(map.find_or_insert({index_pair_key(i, 3 * i + 1), i}, i, inserted), i);
-        EXPECT_TRUE(inserted);
+    // Codes 0..2999 of 1000 edges (code c is edge c % 1000), inserted from
+    // the top down by several threads at once: every edge ends with its code
+    // below 1000, and an edge never inserted is not found.
+    std::vector<uint32_t> ends(3000);
+    for (uint32_t c = 0; c < 3000; ++c) ends[c] = c % 1000;
+    struct cKeys {
+        const uint32_t* ends;
+        cEdge_key key(uint32_t code) const { return {index_pair_key(ends[code], 5000 - ends[code])}; }
+        size_t slot(const cEdge_key& k, size_t mask) const { return k.slot(mask); }
+    };
+    cThread_count_guard guard;
+    for (int threads : {1, 2, guard.saved}) {
+        omp_set_num_threads(threads);
+        cFirst_code_table<cKeys> table(1000, {ends.data()});
+#pragma omp parallel for schedule(static)
+        for (int i = 0; i < 3000; ++i) table.insert(static_cast<uint32_t>(2999 - i));
+        for (uint32_t c = 0; c < 3000; ++c) ASSERT_EQ(table.first_of(c), c % 1000) << threads;
+        EXPECT_EQ(table.find(cEdge_key{index_pair_key(1, 2)}), cFirst_code_table<cKeys>::k_empty);
     }
-    EXPECT_EQ(map.size(), 1000u);
-    for (uint32_t i = 0; i < 1000; ++i) {
-        EXPECT_EQ(map.find({index_pair_key(3 * i + 1, i), i}), i);
-        EXPECT_EQ(map.find_or_insert({index_pair_key(3 * i + 1, i), i}, 7, inserted), i);
-        EXPECT_FALSE(inserted);
-    }
-    EXPECT_EQ(map.find({index_pair_key(1, 4), 0}), cIndex_pair_map::k_none);
-    EXPECT_EQ(map.find({index_pair_key(1, 4), 1}), 1u);
-
-    cEdge_index_map edges(2);
-    for (uint32_t i = 0; i < 1000; ++i) {
-        EXPECT_EQ(edges.find_or_insert({index_pair_key(i, 5 * i + 2)}, i, inserted), i);
-        EXPECT_TRUE(inserted);
-    }
-    EXPECT_EQ(edges.size(), 1000u);
-    for (uint32_t i = 0; i < 1000; ++i) {
-        EXPECT_EQ(edges.find({index_pair_key(5 * i + 2, i)}), i);
-        EXPECT_EQ(edges.find_or_insert({index_pair_key(i, 5 * i + 2)}, 9, inserted), i);
-        EXPECT_FALSE(inserted);
-    }
-    EXPECT_EQ(edges.find({index_pair_key(1, 3)}), cEdge_index_map::k_none);
 }
 
 } // namespace

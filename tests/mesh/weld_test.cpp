@@ -87,6 +87,7 @@ int reference_weld_coincident(cMesh& m)
     std::vector<uint32_t> nq;
     for (size_t f = 0; f < m.face_count(); ++f) {
         const uint32_t* q = &m.quads[f * 4];
+        if (!quad_corners_below(q, m.vertices.size())) continue;  // names a missing vertex
         uint32_t c[4];
         bool added = false;
         for (int k = 0; k < 4; ++k) {
@@ -304,6 +305,63 @@ TEST(weld_coincident, equals_the_pairwise_form_on_random_meshes)
         ASSERT_EQ(gone, expected_gone) << "round " << round;
         ASSERT_TRUE(same_vertices(m.vertices, expected.vertices)) << "round " << round;
         ASSERT_EQ(m.quads, expected.quads) << "round " << round;
+    }
+}
+
+TEST(weld_coincident, large_meshes_equal_the_pairwise_form_at_any_thread_count)
+{
+    cThread_count_guard guard;
+    std::mt19937 rng(31);
+    for (int round = 0; round < 2; ++round) {
+        // 1500 vertices on a lattice of 9^3 points (most coincide with
+        // others), 1200 faces, some naming missing vertices.
+        cMesh base = random_mesh(rng, 1500, 1200, 4);
+        for (size_t f = 0; f < base.face_count(); f += 37) base.quads[4 * f + (f % 4)] = f % 2 ? 1500u : k_removed_index;
+        ASSERT_GT(base.face_count(), k_parallel_faces);
+        ASSERT_GT(base.vertex_count(), k_parallel_vertices);
+        cMesh expected = base;
+        const int expected_gone = reference_weld_coincident(expected);
+        for (int threads : {1, 2, guard.saved}) {
+            omp_set_num_threads(threads);
+            cMesh m = base;
+            ASSERT_EQ(m.weld_coincident(false), expected_gone) << "round " << round << ", threads " << threads;
+            ASSERT_TRUE(same_vertices(m.vertices, expected.vertices)) << "round " << round << ", threads " << threads;
+            ASSERT_EQ(m.quads, expected.quads) << "round " << round << ", threads " << threads;
+        }
+    }
+}
+
+TEST(weld_coincident, a_grid_of_separate_quads_becomes_one_sheet_at_any_thread_count)
+{
+    // 20 x 20 quads with four vertices each (1600 vertices): the weld keeps
+    // the 21 x 21 lattice points, numbered in the order the faces first name
+    // them, and the faces in their order.
+    std::vector<cVec3> p;
+    std::vector<uint32_t> q;
+    const int dx[4] = {0, 1, 1, 0}, dy[4] = {0, 0, 1, 1};
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            for (int k = 0; k < 4; ++k) {
+                q.push_back(static_cast<uint32_t>(p.size()));
+                p.push_back({static_cast<float>(x + dx[k]), static_cast<float>(y + dy[k]), 0});
+            }
+    cThread_count_guard guard;
+    for (int threads : {1, 2, guard.saved}) {
+        omp_set_num_threads(threads);
+        cMesh m = mesh_of(p, q);
+        EXPECT_EQ(m.weld_coincident(false), 1600 - 441);
+        ASSERT_EQ(m.vertices.size(), 441u);
+        ASSERT_EQ(m.face_count(), 400u);
+        EXPECT_EQ(m.vertices.capacity(), 441u);
+        // First row: face 0 makes 0..3, each later face its two right corners.
+        EXPECT_EQ(std::vector<uint32_t>(m.quads.begin(), m.quads.begin() + 8), (std::vector<uint32_t>{0, 1, 2, 3, 1, 4, 5, 2}));
+        // Face 20 (second row, first column) makes its two top corners.
+        EXPECT_EQ(std::vector<uint32_t>(m.quads.begin() + 80, m.quads.begin() + 84),
+                  (std::vector<uint32_t>{3, 2, 42, 43}));
+        EXPECT_EQ(m.vertices[42].position, (cVec3{1, 2, 0}));
+        EXPECT_EQ(m.vertices[42].tag, 82);  // the corner that first named it
+        // The last face makes only its top-right corner, the last vertex.
+        EXPECT_EQ(std::vector<uint32_t>(m.quads.end() - 4, m.quads.end()), (std::vector<uint32_t>{418, 419, 440, 439}));
     }
 }
 

@@ -1,0 +1,105 @@
+#pragma once
+// Building blocks of the kernel's parallel passes that must give the same
+// bytes at any thread count:
+//  - block_offsets: prefix sums over fixed blocks of items. The blocks do not
+//    depend on the thread count, so the offsets (and every output placed by
+//    them) are the same however the blocks were shared out. O(items / block)
+//    serial work after the parallel counts.
+//  - atomic_min_u32: a lock-free minimum, for "first occurrence" searches
+//    whose answer does not depend on which thread arrives first.
+//  - cFirst_code_table: the first (smallest) code of every key, filled by
+//    many threads at once without locks.
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "mesh/mesh_memory.h"
+
+constexpr size_t k_scan_block = 1024;
+
+inline size_t scan_block_count(size_t items) { return (items + k_scan_block - 1) / k_scan_block; }
+
+// offsets[b] = the sum of count(first, last) over the blocks before block b,
+// offsets[blocks] the total; count(first, last) counts the items
+// [first, last). The counts run in parallel when `parallel` is set.
+template <typename Count>
+void block_offsets(std::vector<size_t>& offsets, size_t items, bool parallel, Count&& count)
+{
+    const size_t blocks = scan_block_count(items);
+    offsets.assign(blocks + 1, 0);
+    const long long block_total = static_cast<long long>(blocks);
+#pragma omp parallel for schedule(static) if (parallel)
+    for (long long b = 0; b < block_total; ++b) {
+        const size_t first = static_cast<size_t>(b) * k_scan_block;
+        offsets[static_cast<size_t>(b) + 1] = count(first, std::min(items, first + k_scan_block));
+    }
+    for (size_t b = 0; b < blocks; ++b) offsets[b + 1] += offsets[b];
+}
+
+// Lowers `slot` to `value` when value is smaller; safe against other threads
+// doing the same on the same slot.
+inline void atomic_min_u32(uint32_t& slot, uint32_t value)
+{
+    std::atomic_ref<uint32_t> a(slot);
+    uint32_t current = a.load(std::memory_order_relaxed);
+    while (value < current && !a.compare_exchange_weak(current, value, std::memory_order_relaxed)) {
+    }
+}
+
+// The smallest code of every key, filled by many threads at once. A code
+// names an item whose key Keys::key(code) gives; Keys::slot(key, mask) spreads
+// the keys. A slot holds a code of its key, claimed from empty by
+// compare-and-swap and then lowered as smaller codes of that key arrive. A
+// slot only ever goes from empty to filled, so a key never lands in two
+// slots, and once every code is in, each slot holds its key's smallest code
+// whatever the order of arrival. Open addressing with linear probing, sized
+// once for at most `keys` keys (4 bytes a slot, at least two slots a key).
+template <typename Keys>
+class cFirst_code_table {
+public:
+    static constexpr uint32_t k_empty = 0xFFFFFFFFu;
+
+    // Throws std::bad_alloc past the mesh memory budget.
+    cFirst_code_table(size_t keys, Keys key_of) : keys_(key_of)
+    {
+        size_t capacity = 16;
+        while (capacity < 2 * keys) capacity <<= 1;
+        check_mesh_allocation(capacity * sizeof(uint32_t));
+        slots_.assign(capacity, k_empty);
+        mask_ = capacity - 1;
+    }
+    // Records a code; returns a code of the same key (this one or an earlier
+    // arrival). Safe against concurrent inserts, not against a concurrent find.
+    uint32_t insert(uint32_t code)
+    {
+        const auto key = keys_.key(code);
+        for (size_t at = keys_.slot(key, mask_);; at = (at + 1) & mask_) {
+            std::atomic_ref<uint32_t> slot(slots_[at]);
+            uint32_t held = slot.load(std::memory_order_relaxed);
+            if (held == k_empty && slot.compare_exchange_strong(held, code, std::memory_order_relaxed)) return code;
+            // held is the slot's code (the winner's, when the exchange failed).
+            if (keys_.key(held) == key) {
+                atomic_min_u32(slots_[at], code);
+                return held;
+            }
+        }
+    }
+    // The smallest code recorded for the key, or k_empty.
+    template <typename Key>
+    uint32_t find(const Key& key) const
+    {
+        for (size_t at = keys_.slot(key, mask_);; at = (at + 1) & mask_) {
+            const uint32_t held = slots_[at];
+            if (held == k_empty || keys_.key(held) == key) return held;
+        }
+    }
+    // The smallest code of the key of a recorded code.
+    uint32_t first_of(uint32_t code) const { return find(keys_.key(code)); }
+
+private:
+    Keys keys_;
+    std::vector<uint32_t> slots_;
+    size_t mask_ = 0;
+};
