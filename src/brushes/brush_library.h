@@ -266,11 +266,10 @@ public:
     // The 3D sample takes the mesh: a shape brush's is turned 180 degrees
     // about X and scaled to a height of 48, any other's turned 90 degrees.
     void set_sculpt_sample(const cMesh& mesh, const cBrush& brush);
-    // While preview_option is on: the index of the last brush whose preview
-    // is requested; false when none is (or the option is off).
+    // While lock_while_previews_render is on: the index of the last brush
+    // whose preview is requested; false when none is (or the option is off).
     bool last_queued_preview(int& index) const;
 
-    uint8_t preview_option = 1;
     // Set by the preview check when it started nothing and no preview is requested.
     uint8_t previews_settled = 0;
     cMesh sculpt_sample;

@@ -63,10 +63,7 @@ int target_index_of(const cBrush* brush)
 {
     const cBrush_library& library = g_brush_library;
     if (brush == library.current) return k_current_target;
-    const cBrush* first = library.brushes.data();
-    const cBrush* end = first + library.brushes.size();
-    if (std::less_equal<const cBrush*>()(first, brush) && std::less<const cBrush*>()(brush, end))
-        return static_cast<int>(brush - first);
+    if (library.contains_brush(brush)) return static_cast<int>(brush - library.brushes.data());
     return k_no_target;
 }
 
@@ -312,7 +309,7 @@ bool check_brush_previews()
             cPreview_field_guard guard(&current);
             current.relink_forms();
         }
-        if (!current.forms.empty()) current.forms[0].render_preview();
+        if (cBrush_form* form = library.current_form()) form->render_preview();
         current.update_upkeep();
         shell.rebuild_panels(k_panel_brush_library);
     }
@@ -398,7 +395,7 @@ void cBrush_library::set_sculpt_sample(const cMesh& mesh, const cBrush& brush)
 
 bool cBrush_library::last_queued_preview(int& index) const
 {
-    if (preview_option == 0) return false;
+    if (lock_while_previews_render == 0) return false;
     for (int i = static_cast<int>(brushes.size()) - 1; i >= 0; --i) {
         if (brushes[static_cast<size_t>(i)].preview_requested != 0) {
             index = i;
@@ -425,8 +422,8 @@ void cBrush_library::note_recent_brush(cBrush* brush)
         }
         set_sculpt_sample(sample, *current);
     }
-    std::erase_if(recent_brushes, [](cBrush* b) { return target_index_of(b) < 0; });
-    if (target_index_of(brush) >= 0 &&
+    drop_missing_brushes(recent_brushes);
+    if (contains_brush(brush) &&
         std::find(recent_brushes.begin(), recent_brushes.end(), brush) == recent_brushes.end())
         recent_brushes.push_back(brush);
     const size_t capacity = static_cast<size_t>(std::max(1, brush_shell_services().last_brushes_capacity()));

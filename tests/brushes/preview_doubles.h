@@ -145,7 +145,8 @@ protected:
         g_brush_library.recent_brushes.clear();
         g_brush_library.current_index = 0;
         g_brush_library.previews_settled = 0;
-        g_brush_library.preview_option = 1;
+        g_brush_library.lock_while_previews_render = 1;
+        g_brush_library.selected_form = 0;
         g_current_brush = saved_current;
         text_copy(app_state_base().base_folder, saved_base_folder);
     }

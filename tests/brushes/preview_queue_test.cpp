@@ -101,6 +101,25 @@ TEST_F(Preview_queue_test, built_in_sculpting_brushes_are_marked_done_and_settli
     EXPECT_EQ(g_brush_library.previews_settled, 1);
 }
 
+TEST_F(Preview_queue_test, the_current_brush_renders_its_selected_form_and_is_queued)
+{
+    g_current_brush = cBrush(0);
+    cMesh quad;
+    cMesh_vertex v{};
+    for (const cVec3& p : {cVec3{1, 0, 0}, cVec3{0, 1, 0}, cVec3{-1, 0, 0}, cVec3{0, -1, 0}})
+        quad.add_vertex(v.init_pos(p));
+    quad.quads = {0, 1, 2, 3};
+    g_current_brush.forms[2].mesh = quad;
+    g_brush_library.selected_form = 2;
+    g_current_brush.preview_step = 1;
+    EXPECT_FALSE(check_brush_previews());  // started nothing in the list
+    ASSERT_EQ(renderer.form_renders.size(), 1u);
+    EXPECT_EQ(renderer.form_renders[0].mesh.vertex_count(), 4u);
+    EXPECT_TRUE(g_brush_library.preview_queued(g_current_brush));
+    EXPECT_EQ(g_current_brush.preview_requested, 1);
+    EXPECT_NE(shell.rebuilt & k_panel_brush_library, 0u);
+}
+
 TEST_F(Preview_queue_test, an_empty_queue_clears_requests_that_copies_carried_along)
 {
     cBrush& b = add_brush("Copy");
@@ -126,7 +145,7 @@ TEST_F(Preview_queue_test, the_last_queued_preview_is_found_while_the_option_is_
     int index = -1;
     ASSERT_TRUE(g_brush_library.last_queued_preview(index));
     EXPECT_EQ(index, 1);
-    g_brush_library.preview_option = 0;
+    g_brush_library.lock_while_previews_render = 0;
     EXPECT_FALSE(g_brush_library.last_queued_preview(index));
 }
 
