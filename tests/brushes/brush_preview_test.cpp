@@ -48,19 +48,6 @@ cMesh box_extents(float x, float y, float z)
     return m;
 }
 
-// One quad of four corners on the unit axes of the XY plane.
-cMesh diamond()
-{
-    cMesh m;
-    cMesh_vertex v{};
-    m.add_vertex(v.init_pos(cVec3{1.0f, 0.0f, 0.0f}));
-    m.add_vertex(v.init_pos(cVec3{0.0f, 1.0f, 0.0f}));
-    m.add_vertex(v.init_pos(cVec3{-1.0f, 0.0f, 0.0f}));
-    m.add_vertex(v.init_pos(cVec3{0.0f, -1.0f, 0.0f}));
-    m.quads = {0, 1, 2, 3};
-    return m;
-}
-
 class Brush_preview_test : public Preview_test {};
 
 TEST_F(Brush_preview_test, framebuffer_sizes_follow_the_ui_unit)
@@ -187,9 +174,9 @@ TEST_F(Brush_preview_test, the_forms_render_looks_at_sections_from_above_and_oth
 TEST_F(Brush_preview_test, the_forms_overview_turns_used_forms_and_shows_sections_as_outlines)
 {
     cBrush b(0);
-    b.forms[2].mesh = diamond();
+    b.forms[2].mesh = diamond_quad();
     b.forms[2].byte_params[k_form_as].set(1);
-    b.forms[5].mesh = diamond();  // a section (form as 0)
+    b.forms[5].mesh = diamond_quad();  // a section (form as 0)
     cMesh out;
     b.forms_overview_mesh(out);
     ASSERT_EQ(out.vertex_count(), 8u);
@@ -265,7 +252,7 @@ TEST_F(Brush_preview_test, the_form_render_gets_a_grey_reversed_copy_and_refresh
 {
     cBrush b(0);
     cBrush_form& form = b.forms[0];
-    form.mesh = diamond();
+    form.mesh = diamond_quad();
     form.mesh.translate(cVec3{0.0f, 0.0f, 3.0f});
     for (cMesh_vertex& v : form.mesh.vertices) v.normal = cVec3{0.0f, 0.0f, 1.0f};
     form.byte_params[k_form_as].set(2);

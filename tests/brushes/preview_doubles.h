@@ -20,6 +20,20 @@
 #include "mesh/mesh.h"
 #include "support/temp_folder.h"
 
+// One quad whose corners lie on the unit axes of the XY plane: (1, 0, 0),
+// (0, 1, 0), (-1, 0, 0), (0, -1, 0).
+inline cMesh diamond_quad()
+{
+    cMesh m;
+    cMesh_vertex v{};
+    m.add_vertex(v.init_pos(cVec3{1.0f, 0.0f, 0.0f}));
+    m.add_vertex(v.init_pos(cVec3{0.0f, 1.0f, 0.0f}));
+    m.add_vertex(v.init_pos(cVec3{-1.0f, 0.0f, 0.0f}));
+    m.add_vertex(v.init_pos(cVec3{0.0f, -1.0f, 0.0f}));
+    m.quads = {0, 1, 2, 3};
+    return m;
+}
+
 class cRecording_brush_renderer : public cBrush_preview_renderer {
 public:
     struct cBrush_render {

@@ -104,12 +104,7 @@ TEST_F(Preview_queue_test, built_in_sculpting_brushes_are_marked_done_and_settli
 TEST_F(Preview_queue_test, the_current_brush_renders_its_selected_form_and_is_queued)
 {
     g_current_brush = cBrush(0);
-    cMesh quad;
-    cMesh_vertex v{};
-    for (const cVec3& p : {cVec3{1, 0, 0}, cVec3{0, 1, 0}, cVec3{-1, 0, 0}, cVec3{0, -1, 0}})
-        quad.add_vertex(v.init_pos(p));
-    quad.quads = {0, 1, 2, 3};
-    g_current_brush.forms[2].mesh = quad;
+    g_current_brush.forms[2].mesh = diamond_quad();
     g_brush_library.selected_form = 2;
     g_current_brush.preview_step = 1;
     EXPECT_FALSE(check_brush_previews());  // started nothing in the list
