@@ -108,6 +108,8 @@ void cBrush::copy_fields(const cBrush& o)
     built_in = o.built_in;
     temporary = o.temporary;
     sort_base = o.sort_base;
+    icon_texture = o.icon_texture;
+    preview_serial = o.preview_serial;
     relink_forms();
 }
 

@@ -243,6 +243,51 @@ public:
     // options' angle threshold (stretch strokes below vertex_limit only);
     // nothing for built-in, form-less or sculpting brushes.
     void auto_hardsmooth(int32_t vertex_limit, cMesh& mesh, const cStroke_options& options) const;
+
+    // ---- previews and upkeep (brush_preview.cpp, brush_upkeep.cpp) -------------
+    // The sample stroke of the preview: the forms placed along the path (the
+    // library's preview path when null) at `radius`, or, for a sculpting
+    // brush, `sample_mesh` (the library's sample plane of this preview step
+    // when null) sculpted along it. Empty for an incomplete record. Clears
+    // full_image_resolution; with `smooth` section and stretch brushes get
+    // their normals split by the hard-smooth angle. Runs on the preview
+    // thread on a copy, so it reads the shared stroke values only from
+    // `values`.
+    void build_sample_mesh(cMesh& out, const cMesh* sample_mesh, bool smooth, const cPath* path, float radius,
+                           const cPlacement_snapshot& values);
+    // Sculpting brushes: the weights of every path point (radius, factor
+    // `strength`), then the sculpt preset applied along the path with the
+    // stack's sizes set to the scaled radius and back to 1, normals rebuilt.
+    void sculpt_along_path(cMesh& mesh, const cPath& path, float radius, float strength);
+    // Every used form, winding reversed and coloured white, turned 135
+    // degrees about Z, side by side; sections as outlines (no faces).
+    void forms_overview_mesh(cMesh& out) const;
+    // Hands the sample stroke, forms and tile renders to the preview renderer
+    // (main thread); true when all three framebuffers are valid.
+    bool render_preview(const cMesh& sample);
+    // preview_step below 7 or preview_dirty set.
+    bool preview_in_progress() const { return preview_step < 7 || preview_dirty != 0; }
+    // The per-frame upkeep of labels, preview state, sculpting category and
+    // sort number (brush_upkeep.cpp); main thread.
+    void update_upkeep();
+    // The label: a nameless sculpting brush shows its modifiers joined with
+    // " + " (cut to 21 characters and "..." beyond 25), after the name; "
+    // (random)" follows when a form has a non-zero "existance".
+    char* display_name(char* out) const;
+    // The library's sculpt sample plane of this preview step (null when the
+    // library has none).
+    const cMesh* sample_mesh() const;
+    // True for a complete record, an icon already loaded or no icon path;
+    // otherwise loads icon_path through the shell and records a failure in
+    // icon_missing.
+    bool load_icon_image();
+
+    // The icon loaded from icon_path (in the texture store; not owned).
+    const cTexture* icon_texture = nullptr;
+    // Names this record to the preview queue: given a fresh value each time
+    // the brush is queued, copied with the record, so a built preview finds
+    // its brush again after the list moved (0: never queued).
+    uint32_t preview_serial = 0;
 };
 
 // True when the author id is the official set's.

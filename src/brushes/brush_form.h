@@ -140,6 +140,14 @@ public:
     // Normals (generated and flipped as the placement kind asks) and the
     // subdivision of section strokes.
     void finish_mesh(cMesh& mesh, const cStroke_options& options) const;
+
+    // ---- previews (brush_preview.cpp) --------------------------------------------
+    // Hands the form render to the preview renderer (main thread), then
+    // refreshes preview_mesh; true when the framebuffer is valid.
+    bool render_preview();
+    // preview_mesh = mesh remeshed at 10 divisions (projected, relax 0.5),
+    // normals split at 30 degrees and rebuilt, winding reversed.
+    void build_preview_mesh();
 };
 
 // The declaration of a brush's or a form's parameter: name, default and

@@ -235,6 +235,7 @@ public:
     void draw_stroke_seed();
     // The path preview_path starts as.
     static cPath make_preview_path();
+
     // ---- storage (brush_storage.h, builtin_brushes.h) ---------------------------
     // The brush files of the brushes folder ("*.obj", any case).
     cName_list brush_files;
@@ -248,6 +249,33 @@ public:
     uint8_t auto_subdivide = 0;
     // The eraser: 1 "sharp" (clean edges after erasing), 0 "old method".
     uint8_t sharp_eraser = 1;
+
+    // ---- previews (preview_queue.cpp) --------------------------------------------
+    // Queues the build of the brush's sample stroke for the preview thread:
+    // nothing for a null or incomplete brush, one that is already queued, or
+    // one that is neither a list entry nor g_current_brush. The queue entry
+    // holds a copy of the brush, the placement values and the preview path
+    // taken now (main thread), so the thread never reads the list.
+    void queue_preview(cBrush* brush);
+    // True while a build for the brush (as it is now) is queued or not yet taken back.
+    bool preview_queued(const cBrush& brush) const;
+    // A brush was selected: unless its preview is dirty, the 3D sample of
+    // g_current_brush is rebuilt (radius 24, "Radius link" 3 on a copy);
+    // the brush joins the last brushes (once, oldest dropped beyond the row).
+    void note_recent_brush(cBrush* brush);
+    // The 3D sample takes the mesh: a shape brush's is turned 180 degrees
+    // about X and scaled to a height of 48, any other's turned 90 degrees.
+    void set_sculpt_sample(const cMesh& mesh, const cBrush& brush);
+    // While lock_while_previews_render is on: the index of the last brush
+    // whose preview is requested; false when none is (or the option is off).
+    bool last_queued_preview(int& index) const;
+
+    // Set by the preview check when it started nothing and no preview is requested.
+    uint8_t previews_settled = 0;
+    cMesh sculpt_sample;
+    cBox_bounds sculpt_sample_bounds{};
+    // The last brushes picked, oldest first (pointers into brushes).
+    std::vector<cBrush*> recent_brushes;
 };
 
 extern cBrush g_current_brush;

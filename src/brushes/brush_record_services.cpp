@@ -47,6 +47,23 @@ cBrush_record_services& brush_record_services() { return g_services ? *g_service
 
 void cBrush_preview_renderer::release_framebuffer(cFramebuffer_handle& handle) { handle = 0; }
 
+bool cBrush_preview_renderer::render_brush(const cBrush_render_setup&, const cMesh&, const cMesh&,
+                                           cFramebuffer_handle&, cFramebuffer_handle&, cFramebuffer_handle&)
+{
+    return false;
+}
+
+bool cBrush_preview_renderer::render_form(const cForm_render_setup&, const cMesh&, cFramebuffer_handle&)
+{
+    return false;
+}
+
+int cBrush_preview_renderer::window_width() { return 0; }
+
+void cBrush_preview_renderer::draw_tile(cFramebuffer_handle, int, int, int) {}
+
+bool cBrush_preview_renderer::save_tile_tga(int, int, int, const char*) { return false; }
+
 void install_brush_preview_renderer(cBrush_preview_renderer* renderer)
 {
     g_renderer = renderer;

@@ -9,6 +9,9 @@
 #include <cstdint>
 
 class cBrush;
+class cMesh;
+struct cBrush_render_setup;
+struct cForm_render_setup;
 
 // A framebuffer of a brush preview; the renderer owns the GL objects, the
 // records only hold the handle (0 for none).
@@ -28,13 +31,36 @@ public:
 void install_brush_record_services(cBrush_record_services* services);  // nullptr restores the default
 cBrush_record_services& brush_record_services();
 
-// The part of the preview renderer the records call. The renderer proper
-// (renders, tiles, saving) is declared with the preview upkeep.
+// The preview renderer: the GL side of brush previews, on the main thread.
+// The brushes layer decides what is drawn (the set-ups of preview_renderer.h
+// and the meshes); the renderer draws it into its framebuffers. The quiet
+// default draws nothing and reports failure.
 class cBrush_preview_renderer {
 public:
     virtual ~cBrush_preview_renderer() = default;
     // Frees the framebuffer behind the handle; the handle becomes 0.
     virtual void release_framebuffer(cFramebuffer_handle& handle);
+
+    // The three brush renders: the sample stroke into stroke_fb, the forms
+    // render (the sample or the overview, as the set-up says) into forms_fb
+    // and the tile cut from the stroke render into tile_fb. A handle of 0 is
+    // first given a framebuffer of the set-up's size. True when all three
+    // framebuffers are valid.
+    virtual bool render_brush(const cBrush_render_setup& setup, const cMesh& sample, const cMesh& overview,
+                              cFramebuffer_handle& stroke_fb, cFramebuffer_handle& forms_fb,
+                              cFramebuffer_handle& tile_fb);
+    // The form render of the brush editor into fb (created at the set-up's
+    // size when 0); `mesh` is empty for a form that is not used. True when
+    // the framebuffer is valid.
+    virtual bool render_form(const cForm_render_setup& setup, const cMesh& mesh, cFramebuffer_handle& fb);
+    // The window width in pixels (preview tiles are laid out in rows of it).
+    virtual int window_width();
+    // Fills the square window rectangle at (x, y) with opaque black and, for
+    // a handle other than 0, draws that tile framebuffer into it.
+    virtual void draw_tile(cFramebuffer_handle tile_fb, int x, int y, int size);
+    // Saves the square window rectangle at (x, y) as a TGA picture at path;
+    // false when it could not be written.
+    virtual bool save_tile_tga(int x, int y, int size, const char* path);
 };
 
 void install_brush_preview_renderer(cBrush_preview_renderer* renderer);  // nullptr restores the default

@@ -80,3 +80,6 @@ void cBrush_shell_services::show_brush_editor() {}
 void cBrush_shell_services::hide_brush_editor() {}
 void cBrush_shell_services::clear_catalogue_selection() {}
 bool cBrush_shell_services::online_library_available() { return false; }
+
+int cBrush_shell_services::last_brushes_capacity() { return 1; }
+void cBrush_shell_services::refill_last_brushes_row() {}

@@ -138,6 +138,12 @@ public:
     virtual void clear_catalogue_selection();
     // The online brush library can be reached (save all then uploads own brushes). Default false.
     virtual bool online_library_available();
+
+    // ---- brush previews ------------------------------------------------------------
+    // The number of tiles the library's "Last brushes" row shows (1 when it
+    // does not exist), and the queued refill of that row.
+    virtual int last_brushes_capacity();
+    virtual void refill_last_brushes_row();
 };
 
 void install_brush_shell_services(cBrush_shell_services* services);  // nullptr restores the default
