@@ -2,22 +2,21 @@
 //
 // The normal of a vertex sums the unit normals of its faces in face order
 // (corner order within a face), as a serial pass over the faces adding to
-// their corners would. Above the face threshold the sum is gathered instead:
-// a table of the corner slots naming each vertex, built by a parallel
-// counting sort and put in slot order, lets every vertex add its own faces in
-// that same order, so the floats are the same at any thread count. With one
-// thread the serial pass runs.
+// their corners would. Above the face threshold each thread sums the
+// vertices that only its own run of faces touches, and the few vertices on
+// the borders between runs are summed after it in face order, so the floats
+// are the same at any thread count. With one thread the serial pass runs.
 #include <omp.h>
 
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <memory>
 #include <vector>
 
 #include "foundation/geometry.h"
 #include "mesh/mesh.h"
 #include "mesh/mesh_memory.h"
-#include "mesh/parallel_passes.h"
 
 namespace {
 
@@ -29,86 +28,95 @@ cVec3 unit_face_normal(const std::vector<cMesh_vertex>& v, const uint32_t* q)
     return f;
 }
 
-// Sums the unit face normals at every vertex through the vertex-to-corner
-// table and sets them to length -1. False, nothing changed, when the table
-// does not fit in memory. Scratch: 4 bytes per vertex and per corner, no more
-// than the mesh's own index array; each vertex works out the normals of its
-// faces itself rather than reading them from a per-face array.
-bool gather_face_normals(cMesh& mesh)
+// Sums the unit face normals at every vertex and sets them to length -1.
+// The faces are split into one run per thread. A vertex whose corners all lie
+// in one run is summed by that run's thread in its own face order; a vertex
+// touched by several runs (few: those on the borders between runs) is summed
+// afterwards by one thread, going through the runs' faces that touch such
+// vertices in face order. Either way each vertex adds its faces in the serial
+// order from zero, so the floats are those of the serial pass. False when the
+// scratch does not fit in memory (4 bytes per vertex, and 4 bytes per face
+// touching a border vertex); the normals are then left part-summed for the
+// serial pass to redo.
+bool sum_face_normals_by_runs(cMesh& mesh)
 {
+    constexpr uint32_t k_untouched = 0xFFFFFFFFu, k_shared = 0xFFFFFFFEu;
     std::vector<cMesh_vertex>& v = mesh.vertices;
     const std::vector<uint32_t>& quads = mesh.quads;
     const size_t n = v.size(), faces = quads.size() / 4;
-    // Corner slots are stored as 32-bit numbers.
-    if (4 * faces > 0xFFFFFFFFull) return false;
-    const bool par_faces = faces > k_parallel_faces, par_vertices = n > k_parallel_vertices;
-    const long long face_total = static_cast<long long>(faces), vertex_total = static_cast<long long>(n);
-    // end[i] counts the corners of vertex i, then becomes the start of its
-    // run of slots; filling advances it to the end of the run, where run i
-    // starts at end[i - 1] (0 for i = 0).
-    std::vector<uint32_t> end, slots;
-    std::vector<size_t> offsets;
-    // Nothing of the mesh changes before the last pass, which allocates nothing.
+    std::unique_ptr<uint32_t[]> owner;
+    std::vector<std::vector<uint32_t>> border;
     try {
         check_mesh_allocation(n * sizeof(uint32_t));
-        end.assign(n, 0);
-#pragma omp parallel for schedule(static) if (par_faces)
-        for (long long ff = 0; ff < face_total; ++ff) {
-            const size_t f = static_cast<size_t>(ff);
-            const uint32_t* q = &quads[4 * f];
-            if (!quad_corners_below(q, n)) continue;
-            for (int k = 0; k < 4; ++k) std::atomic_ref<uint32_t>(end[q[k]]).fetch_add(1, std::memory_order_relaxed);
-        }
-        // The counts become the starts of the runs: the corners of the vertices before.
-        block_offsets(offsets, n, par_vertices, [&](size_t first, size_t last) {
-            size_t s = 0;
-            for (size_t i = first; i < last; ++i) s += end[i];
-            return s;
-        });
-        const long long block_total = static_cast<long long>(offsets.size() - 1);
-#pragma omp parallel for schedule(static) if (par_vertices)
-        for (long long b = 0; b < block_total; ++b) {
-            const size_t first = static_cast<size_t>(b) * k_scan_block, last = std::min(n, first + k_scan_block);
-            uint32_t at = static_cast<uint32_t>(offsets[static_cast<size_t>(b)]);
-            for (size_t i = first; i < last; ++i) {
-                const uint32_t c = end[i];
-                end[i] = at;
-                at += c;
-            }
-        }
-        check_mesh_allocation(offsets.back() * sizeof(uint32_t));
-        slots.resize(offsets.back());
+        owner = std::make_unique_for_overwrite<uint32_t[]>(n);
+        border.resize(static_cast<size_t>(omp_get_max_threads()));
     } catch (const std::exception& e) {
         if (!is_memory_failure(e)) throw;
         return false;
     }
-#pragma omp parallel for schedule(static) if (par_faces)
-    for (long long ff = 0; ff < face_total; ++ff) {
-        const size_t f = static_cast<size_t>(ff);
-        const uint32_t* q = &quads[4 * f];
-        if (!quad_corners_below(q, n)) continue;
-        for (uint32_t k = 0; k < 4; ++k) {
-            const uint32_t at = std::atomic_ref<uint32_t>(end[q[k]]).fetch_add(1, std::memory_order_relaxed);
-            slots[at] = static_cast<uint32_t>(4 * f) + k;
+    std::atomic<bool> out_of_memory{false};
+#pragma omp parallel
+    {
+        const size_t runs = static_cast<size_t>(omp_get_num_threads()), run = static_cast<size_t>(omp_get_thread_num());
+        const uint32_t me = static_cast<uint32_t>(run);
+        const size_t first_vertex = n * run / runs, last_vertex = n * (run + 1) / runs;
+        const size_t first_face = faces * run / runs, last_face = faces * (run + 1) / runs;
+        for (size_t i = first_vertex; i < last_vertex; ++i) {
+            owner[i] = k_untouched;
+            v[i].normal.set_all(0.0f);
+        }
+#pragma omp barrier
+        // The owner of a vertex: the one run touching it, or k_shared. It
+        // only goes untouched -> a run -> shared, so the outcome does not
+        // depend on the order in which the threads arrive.
+        for (size_t f = first_face; f < last_face; ++f) {
+            const uint32_t* q = &quads[4 * f];
+            if (!quad_corners_below(q, n)) continue;
+            for (int k = 0; k < 4; ++k) {
+                std::atomic_ref<uint32_t> slot(owner[q[k]]);
+                uint32_t held = slot.load(std::memory_order_relaxed);
+                if (held == me || held == k_shared) continue;
+                if (held == k_untouched && slot.compare_exchange_strong(held, me, std::memory_order_relaxed)) continue;
+                slot.store(k_shared, std::memory_order_relaxed);
+            }
+        }
+#pragma omp barrier
+        std::vector<uint32_t>& list = border[run];
+        try {
+            for (size_t f = first_face; f < last_face; ++f) {
+                const uint32_t* q = &quads[4 * f];
+                if (!quad_corners_below(q, n)) continue;
+                const cVec3 fn = unit_face_normal(v, q);
+                bool shared = false;
+                for (int k = 0; k < 4; ++k) {
+                    const uint32_t o = owner[q[k]];
+                    if (o == me)
+                        v[q[k]].normal.add(fn);
+                    else
+                        shared = true;
+                }
+                if (shared) {
+                    if (list.size() == list.capacity()) check_mesh_allocation(std::max<size_t>(64, 2 * list.size()) * sizeof(uint32_t));
+                    list.push_back(static_cast<uint32_t>(f));
+                }
+            }
+        } catch (const std::exception& e) {
+            if (!is_memory_failure(e)) std::terminate();
+            out_of_memory.store(true, std::memory_order_relaxed);
         }
     }
-#pragma omp parallel for schedule(static) if (par_vertices)
-    for (long long ii = 0; ii < vertex_total; ++ii) {
-        const size_t i = static_cast<size_t>(ii);
-        uint32_t* first = slots.data() + (i == 0 ? 0 : end[i - 1]);
-        uint32_t* last = slots.data() + end[i];
-        // The threads filled the run in any order; slot order is face order.
-        if (last - first > 24) {
-            std::sort(first, last);
-        } else {
-            for (uint32_t* a = first + 1; a < last; ++a)
-                for (uint32_t* b = a; b > first && b[-1] > b[0]; --b) std::swap(b[-1], b[0]);
+    if (out_of_memory.load()) return false;
+    // The border vertices, their faces in face order: the runs in turn.
+    for (const std::vector<uint32_t>& list : border)
+        for (const uint32_t f : list) {
+            const uint32_t* q = &quads[4 * static_cast<size_t>(f)];
+            const cVec3 fn = unit_face_normal(v, q);
+            for (int k = 0; k < 4; ++k)
+                if (owner[q[k]] == k_shared) v[q[k]].normal.add(fn);
         }
-        cVec3 sum{0.0f, 0.0f, 0.0f};
-        for (const uint32_t* s = first; s < last; ++s) sum.add(unit_face_normal(v, &quads[*s & ~3u]));
-        sum.set_length(-1.0f);
-        v[i].normal = sum;
-    }
+    const long long vertex_total = static_cast<long long>(n);
+#pragma omp parallel for schedule(static)
+    for (long long i = 0; i < vertex_total; ++i) v[static_cast<size_t>(i)].normal.set_length(-1.0f);
     return true;
 }
 
@@ -129,9 +137,8 @@ void cMesh::compute_normals(bool keep_orientation)
         // One vote per corner slot of every complete face: a triangle, whose
         // fourth corner repeats the first, counts twice at that vertex. The
         // face normals are unit vectors, so faces are weighted by count.
-        // The gather costs more work than the serial pass and pays off only
-        // when several threads share it.
-        if (face_count() <= k_parallel_faces || omp_get_max_threads() == 1 || !gather_face_normals(*this)) {
+        // Splitting into runs pays off only when several threads share it.
+        if (face_count() <= k_parallel_faces || omp_get_max_threads() == 1 || !sum_face_normals_by_runs(*this)) {
 #pragma omp parallel for schedule(static) if (n > k_parallel_vertices)
             for (long long i = 0; i < count; ++i) vertices[static_cast<size_t>(i)].normal.set_all(0.0f);
             for (size_t i = 0; i + 3 < quads.size(); i += 4) {
