@@ -31,23 +31,33 @@ cMesh star_ring(size_t n, float bumps, float lift)
     return m;
 }
 
-void fill(benchmark::State& state, float bumps, float lift)
+// Fills the n-point ring once per iteration (the copy of the ring is not
+// timed) and returns the last mesh's fingerprint.
+uint32_t timed_fill(benchmark::State& state, size_t n, float bumps, float lift, bool best)
 {
-    const size_t n = static_cast<size_t>(state.range(0));
-    const bool best = state.range(1) != 0;
     const cMesh ring = star_ring(n, bumps, lift);
     std::vector<uint32_t> indices(n);
     for (size_t i = 0; i < n; ++i) indices[i] = static_cast<uint32_t>(i);
     size_t faces = 0;
+    uint32_t result = 0;
     for (auto _ : state) {
         state.PauseTiming();
         cMesh m = ring;
         state.ResumeTiming();
         m.fill_polygon_loop(indices, false, false, best);
+        state.PauseTiming();
         faces = m.face_count();
-        benchmark::DoNotOptimize(m.quads.data());
+        result = bench_meshes::fingerprint(m);
+        state.ResumeTiming();
     }
     state.counters["faces"] = static_cast<double>(faces);
+    return result;
+}
+
+void fill(benchmark::State& state, float bumps, float lift)
+{
+    const size_t n = static_cast<size_t>(state.range(0));
+    timed_fill(state, n, bumps, lift, state.range(1) != 0);
     state.SetComplexityN(static_cast<int64_t>(n));
 }
 
@@ -64,20 +74,7 @@ BENCHMARK(circle)->ArgsProduct({{1000, 10000, 100000}, {0, 1}})->Unit(benchmark:
 void circle_100k(benchmark::State& state)
 {
     bench_meshes::cThreads threads(static_cast<int>(state.range(0)));
-    const size_t n = 100000;
-    const cMesh ring = star_ring(n, 0.0f, 0.0f);
-    std::vector<uint32_t> indices(n);
-    for (size_t i = 0; i < n; ++i) indices[i] = static_cast<uint32_t>(i);
-    uint32_t result = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        cMesh m = ring;
-        state.ResumeTiming();
-        m.fill_polygon_loop(indices, false, false, false);
-        state.PauseTiming();
-        result = bench_meshes::fingerprint(m);
-        state.ResumeTiming();
-    }
+    const uint32_t result = timed_fill(state, 100000, 0.0f, 0.0f, false);
     bench_meshes::check(state, "circle_100k", result);
 }
 BENCHMARK(circle_100k)->Arg(1)->Arg(8)->ArgNames({"threads"})->Unit(benchmark::kMillisecond);

@@ -81,13 +81,6 @@ bool is_shared_record(const cBrush& brush)
            &brush == &lib.tool_brush_13 || &brush == &lib.tool_brush_14 || &brush == &lib.tool_brush_15;
 }
 
-bool any_preview_requested()
-{
-    for (const cBrush& b : library().brushes)
-        if (b.preview_requested) return true;
-    return false;
-}
-
 // Copies of a brush hold the same preview framebuffer handles. Once one
 // copy has released them, the others only forget them: a second release
 // would free what the renderer may already have handed out again.
@@ -542,7 +535,9 @@ void cBrush_library::save_all()
 void cmd_clone_brush(bool select, bool rebuild)
 {
     cBrush_library& lib = library();
-    if (lib.lock_while_previews_render && any_preview_requested()) return;
+    // While the preview option is on, no clone while some brush waits for its preview.
+    int waiting = 0;
+    if (lib.last_queued_preview(waiting)) return;
 
     cBrush clone(current());
     const bool source_own = lib.is_own(clone);
