@@ -1,0 +1,106 @@
+#pragma once
+// Textures: a GL texture together with the image's RGBA pixels in memory
+// (top row first), and the store g_texture_store that owns every image the
+// program shows: UI sheets, matcaps, reference images, user textures, the
+// background sphere image. Decoding through stb_image after a size check
+// (untrusted files: matcaps are downloaded). Main thread only; workers only
+// read texture pointers and the current matcap index.
+#include <cstdint>
+
+#include "foundation/colour.h"
+#include "foundation/coord_frame.h"
+#include "foundation/text.h"
+
+struct cTexture_image {
+    uint8_t* pixels = nullptr;  // owned, 4 bytes a pixel, top row first
+    int32_t width = 0;
+    int32_t height = 0;
+    uint32_t gl_id = 0;
+};
+
+class cTexture {
+public:
+    cTexture();
+    // Takes only the other's wrap mode.
+    cTexture(const cTexture& other);
+    cTexture& operator=(const cTexture&) = delete;
+    ~cTexture();
+
+    int32_t wrap_mode = 2;  // 0 border, 1 edge, 2 repeat, 3 mirrored repeat
+    cTexture_image* image = nullptr;  // owned, always present
+    uint8_t blend_mode = 0;  // 0 follows "color blending", 1 always, 2 never
+
+    bool load_file(const char* path, uint8_t blend);
+    void release_image();
+    void begin_draw(const cColor_rgba& colour);
+    void end_draw();
+    void draw_image(float x, float y, float w, float h, const cColor_rgba& colour);
+    void draw_sprite_cell(float x0, float y0, float x1, float y1, int32_t grid, int32_t row, int32_t column,
+                          const cColor_rgba& colour);
+    void draw_region(float ax, float ay, float aw, float ah, float x, float y, float w, float h,
+                     const cColor_rgba& colour);
+    void draw_halo(float x, float y, float w, float h, const cColor_rgba& colour, float blur);
+    void draw_on_frame(const cCoord_frame& frame, float a, float b, float offset_x, float offset_y, float scale_x,
+                       float scale_y, const cColor_rgba& colour);
+    float aspect() const;
+    float width_factor() const;
+    float height_factor() const;
+    void apply_wrap_mode() const;
+    const uint32_t* pixel_mirrored(int32_t x, int32_t y) const;
+    bool empty() const { return image == nullptr || image->width == 0 || image->height == 0; }
+};
+
+struct cTexture_slot {
+    cTexture texture;
+    text256 path = {};
+    text256 name = {};
+    float offset_x = 0.0f;
+    float offset_y = 0.0f;
+    float zoom = 0.0f;
+};
+
+struct cSprite_cell {
+    cTexture* texture = nullptr;  // not owned
+    int32_t grid = 1;
+    int32_t row = 1;     // 1-based
+    int32_t column = 1;  // 1-based
+    void draw(float x0, float y0, float x1, float y1, const cColor_rgba& colour) const;
+    void draw_on_frame(const cCoord_frame& frame, float size, const cColor_rgba& colour) const;
+};
+
+constexpr int k_matcap_slots = 48;
+constexpr int k_reference_images = 7;
+constexpr int k_user_textures = 15;
+
+class cTexture_store {
+public:
+    cTexture* current_texture = nullptr;
+    int32_t matcaps_version = 0;
+    int32_t matcaps_server_version = 0;
+    cTexture_slot matcaps[k_matcap_slots];
+    cSprite_cell matcap_cells[k_matcap_slots];
+    int32_t current_matcap = 0;
+    cTexture logo;
+    cSprite_cell logo_cell;
+    cTexture_slot reference_images[k_reference_images];
+    cTexture_slot user_textures[k_user_textures];
+    cTexture_slot* pending_slot = nullptr;
+    cTexture pen_info;
+    cSprite_cell pen_info_cell;
+    cTexture view_box;
+    cSprite_cell view_box_cells[6];
+    cTexture_slot background;
+    cTexture big_menu;
+    cSprite_cell big_menu_cells[8];
+    cTexture uv_checker;
+    cTexture icons;
+};
+extern cTexture_store g_texture_store;
+
+// Loads the UI images of the "data" folder (start-up).
+void load_ui_textures();
+// The open-file dialog for the pending user-texture slot ("Please Select a File").
+bool choose_texture_file();
+void apply_current_texture_to_object();
+// An icon cell of the 16 x 16 sheet "data/icons.png" (row, column 1-based).
+cSprite_cell icon_cell(int32_t row, int32_t column);
