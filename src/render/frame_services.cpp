@@ -132,6 +132,15 @@ void cFrame_services::swap_buffers()
     if (glut_window_exists()) glutSwapBuffers();
 }
 bool cFrame_services::selection_drag(cUI_rect&) { return false; }
+bool cFrame_services::tool_uses_workplane() { return true; }
+bool cFrame_services::workplane_gesture_active() { return false; }
+bool cFrame_services::workplane_rotate_active() { return false; }
+bool cFrame_services::camera_gesture_active() { return false; }
+bool cFrame_services::ui_element_dragged() { return false; }
+bool cFrame_services::lathe_around_origin() { return false; }
+float cFrame_services::lathe_rotation() { return 0.0f; }
+bool cFrame_services::first_frames_drawn() { return false; }
+bool cFrame_services::bone_remesh_tool() { return false; }
 
 // ---- Generators --------------------------------------------------------------------
 

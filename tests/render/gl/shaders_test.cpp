@@ -100,3 +100,38 @@ TEST_F(shaders, logs_are_printed_for_shaders_and_programs_only)
     glDeleteProgram(program);
     glDeleteShader(shader);
 }
+
+namespace {
+
+// A fragment shader whose closing brace comes after `filler` bytes of
+// comment lines.
+std::string shader_with_filler(size_t filler)
+{
+    std::string s = "#version 120\nvoid main() { gl_FragColor = vec4(1.0);\n";
+    const std::string line = "// " + std::string(60, 'x') + "\n";
+    s.reserve(s.size() + filler + line.size() + 4);
+    while (s.size() < filler) s += line;
+    s += "}\n";
+    return s;
+}
+
+} // namespace
+
+TEST_F(shaders, a_source_is_cut_at_16_mib)
+{
+    // Under the cut the same shape compiles; past 16 MiB the closing brace
+    // is cut off and the compiler reports it.
+    folder.write("short.f.glsl", shader_with_filler(1u << 20));
+    ::testing::internal::CaptureStderr();
+    uint32_t shader = load_shader(folder.file("short.f.glsl").c_str(), GL_FRAGMENT_SHADER);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(shader, 0u);
+    if (shader) glDeleteShader(shader);
+
+    folder.write("long.f.glsl", shader_with_filler(16u << 20));
+    const std::string path = folder.file("long.f.glsl");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(load_shader(path.c_str(), GL_FRAGMENT_SHADER), 0u);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.substr(0, path.size() + 1), path + ":");
+}
