@@ -18,6 +18,7 @@
 #include "render/screenshots.h"
 #include "render/texture.h"
 #include "support/gl_window.h"
+#include "support/log_capture.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -220,6 +221,39 @@ TEST_F(FramebufferGlTest, sample_count_is_capped_by_the_limit_and_kept_until_the
     EXPECT_EQ(fb.multisample, 0);
     EXPECT_EQ(fb.width, 40);
     EXPECT_EQ(fb.complete, 1);
+}
+
+TEST_F(FramebufferGlTest, incomplete_framebuffer_is_reported_once_and_left_empty)
+{
+    const uint8_t saved = g_gl_context.fbo_error_logged;
+    g_gl_context.fbo_error_logged = 0;
+    {
+        cLog_capture log;
+        // More samples than the driver has: no storage, an incomplete attachment.
+        fb.multisample = 1;
+        fb.samples = 64;
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(fb.create(16, 16));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Framebuffer Error\n");
+        EXPECT_EQ(fb.width, 0);
+        EXPECT_EQ(fb.height, 0);
+        EXPECT_EQ(fb.framebuffer, 0u);
+        EXPECT_EQ(fb.complete, 0);
+        EXPECT_EQ(log.content(), cLog_capture::header() + "Framebuffer Error 36054\n");
+
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(fb.create(8, 8));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(log.content(), cLog_capture::header() + "Framebuffer Error 36054\n");
+        EXPECT_EQ(g_gl_context.fbo_error_logged, 1);
+    }
+    // An empty framebuffer binds and draws nothing: drawing stays on the window.
+    window_2d();
+    fb.bind_2d(&k_red);
+    fb.draw_to_screen(0, 0, 16, 16, k_white, false, true);
+    EXPECT_TRUE(same_colour(pixel(4, 4), k_blue));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    g_gl_context.fbo_error_logged = saved;
 }
 
 // ---- copies to the window -----------------------------------------------------------------
