@@ -191,3 +191,25 @@ TEST(view_controller, a_missing_hotkeys_file_leaves_every_key_as_built)
     EXPECT_EQ(a.code(), 65);
     EXPECT_EQ(vc.hotkey_table[65], &a);
 }
+
+TEST(view_controller, fbo_cache_slots_are_found_by_the_owners_index_until_cleared)
+{
+    cView_controller vc;
+    cKey_element a("Layer_item", "", 0), b("Brush_tile", "", 0);
+    EXPECT_EQ(vc.fbo_cache_slot(&a), nullptr);  // index -1
+    a.fbo_cache_index = vc.add_fbo_cache_slot(&a);
+    b.fbo_cache_index = vc.add_fbo_cache_slot(&b);
+    EXPECT_EQ(a.fbo_cache_index, 0);
+    EXPECT_EQ(b.fbo_cache_index, 1);
+    ASSERT_NE(vc.fbo_cache_slot(&b), nullptr);
+    EXPECT_EQ(vc.fbo_cache_slot(&b)->owner, &b);
+    EXPECT_EQ(vc.fbo_cache_slot(&b)->used, 1);
+    b.fbo_cache_index = 7;  // outside the list
+    EXPECT_EQ(vc.fbo_cache_slot(&b), nullptr);
+
+    vc.clear_fbo_cache();
+    vc.clear_fbo_cache();  // twice is harmless
+    EXPECT_TRUE(vc.fbo_cache_slots.empty());
+    EXPECT_EQ(a.fbo_cache_index, -1);
+    EXPECT_EQ(vc.fbo_cache_slot(&a), nullptr);
+}
