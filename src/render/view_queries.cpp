@@ -13,3 +13,7 @@ bool view_tool_uses_workplane() { return true; }
 bool view_draws_on_workplane() { return true; }
 bool view_lathe_around_origin() { return false; }
 float view_lathe_rotation() { return 0.0f; }
+int view_layout() { return 0; }
+bool view_tool_shows_workplane() { return true; }
+bool view_mouse_over_ui() { return false; }
+cColor_rgba view_workplane_colour() { return {200, 200, 200, 255}; }

@@ -2,7 +2,9 @@
 // What the camera and the workplane ask of the application state and the
 // input handling. Quiet defaults (view_queries.cpp) until the shell answers:
 // the application is ready, nothing is held or dragged, strokes go to the
-// workplane with a tool that uses it, no lathe pivot, pan speed 1.
+// workplane with a tool that uses it, no lathe pivot, pan speed 1,
+// layout 0, the workplane shown, a light-grey workplane colour.
+#include "foundation/colour.h"
 
 // True while strokes are drawn onto object surfaces (not the view tool, a
 // generator or selection tool, nor strokes on the workplane).
@@ -23,3 +25,12 @@ bool view_draws_on_workplane();
 // The Lathe tool turns about the origin, with its rotation angle.
 bool view_lathe_around_origin();
 float view_lathe_rotation();
+
+// The view layout (eView_layout of view_controller.h).
+int view_layout();
+// The current tool shows the workplane (not the View tool or a generator tool).
+bool view_tool_shows_workplane();
+// The pointer is over the UI.
+bool view_mouse_over_ui();
+// The theme's workplane colour.
+cColor_rgba view_workplane_colour();

@@ -127,6 +127,16 @@ public:
     // A new "Plane" object with the textured quad; posts "Textured plane merged to scene".
     void merge_textured_plane();
 
+    // ---- drawing (workplane_draw.cpp) ----
+    // Blends the cursor's snapped plane position into the grid offset
+    // (offset = snapped x 0.6 + offset x 0.4), unless a camera or workplane
+    // move gesture is held or the pointer is over the UI.
+    void follow_cursor(const cVec3& cursor_point);
+    // The 3D pass's workplane: textured plane, axis strips, handles, the
+    // grid patch with its cross and the angle ticks. Not in layouts 3 and
+    // above, nor for tools that do not show the workplane.
+    void draw();
+
 private:
     void restore(const cWorkplane_placement& p);
 };
