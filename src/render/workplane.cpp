@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "foundation/geometry.h"
 #include "foundation/scalar.h"
@@ -15,6 +16,14 @@
 #include "render/view_queries.h"
 #include "scene/scene_document.h"
 #include "scene/scene_object.h"
+
+namespace {
+
+// Defined before g_workplane, whose constructor publishes its first frame.
+std::mutex g_published_frame_mutex;
+cCoord_frame g_published_frame;
+
+} // namespace
 
 cWorkplane g_workplane;
 
@@ -91,7 +100,25 @@ float wrap_workplane_angle(float a)
     return a;
 }
 
-cWorkplane::cWorkplane() { store_placement(); }
+cWorkplane::cWorkplane()
+{
+    store_placement();
+    publish_frame();
+}
+
+void cWorkplane::publish_frame() const
+{
+    if (this != &g_workplane) return;
+    const cCoord_frame f = get_frame();
+    std::lock_guard<std::mutex> lock(g_published_frame_mutex);
+    g_published_frame = f;
+}
+
+cCoord_frame published_workplane_frame()
+{
+    std::lock_guard<std::mutex> lock(g_published_frame_mutex);
+    return g_published_frame;
+}
 
 cCoord_frame cWorkplane::get_frame() const
 {
@@ -121,7 +148,10 @@ void cWorkplane::update_placement(bool skip_move, bool rebuild_grid_meshes)
         rotation = wrap_workplane_angle(rotation);
         roll = wrap_workplane_angle(roll);
     }
-    if (skip_move) return;
+    if (skip_move) {
+        publish_frame();
+        return;
+    }
     const bool lathe = view_lathe_around_origin();
     if (fix_at_origin || lathe) {
         centre = {0.0f, 0.0f, 0.0f};
@@ -142,6 +172,7 @@ void cWorkplane::update_placement(bool skip_move, bool rebuild_grid_meshes)
         if (move.z != 0.0f) centre.add(f.z_axis(unit * move.z));
     }
     if (rebuild_grid_meshes) rebuild_grid = 1;
+    publish_frame();
 }
 
 void cWorkplane::rotate(float t, float r, float l)
@@ -149,7 +180,10 @@ void cWorkplane::rotate(float t, float r, float l)
     tilt = wrap_workplane_angle(tilt - t);
     rotation = wrap_workplane_angle(rotation + r);
     roll = wrap_workplane_angle(roll + l);
-    if (t != 0.0f || r != 0.0f || l != 0.0f) frame_dirty = 1;
+    if (t != 0.0f || r != 0.0f || l != 0.0f) {
+        frame_dirty = 1;
+        publish_frame();
+    }
 }
 
 void cWorkplane::tick(float elapsed_ms)
@@ -176,6 +210,7 @@ void cWorkplane::tick(float elapsed_ms)
     }
     fade += (gesture ? 1.0f : -1.0f) * elapsed_ms / 200.0f;
     fade = std::clamp(fade, 0.0f, 1.0f);
+    if (frame_dirty) publish_frame();
 }
 
 void cWorkplane::reset()

@@ -137,10 +137,18 @@ public:
     // above, nor for tools that do not show the workplane.
     void draw();
 
+    // g_workplane hands its frame to worker threads after every change of
+    // its own; call it after assigning g_workplane a fresh record.
+    void publish_frame() const;
+
 private:
     void restore(const cWorkplane_placement& p);
 };
 extern cWorkplane g_workplane;
+
+// g_workplane's frame as last changed on the main thread; any thread (the
+// stroke builder reads it holding its lock).
+cCoord_frame published_workplane_frame();
 
 // |cos| between the current camera's view direction and the plane normal.
 float camera_workplane_facing();

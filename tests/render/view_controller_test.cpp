@@ -213,3 +213,16 @@ TEST(view_controller, fbo_cache_slots_are_found_by_the_owners_index_until_cleare
     EXPECT_EQ(a.fbo_cache_index, -1);
     EXPECT_EQ(vc.fbo_cache_slot(&a), nullptr);
 }
+
+TEST(view_controller, workers_read_the_camera_as_last_published)
+{
+    cCamera& c = current_camera();
+    const cCamera saved = c;
+    c.reset_to_default();
+    publish_current_camera();
+    c.pan(100.0f, 0.0f);
+    EXPECT_EQ(published_camera().eye(), (cVec3{0.0f, 600.0f, 80.0f}));
+    publish_current_camera();
+    EXPECT_EQ(published_camera().eye(), c.eye());
+    c = saved;
+}

@@ -228,3 +228,26 @@ TEST_F(workplane, merging_the_textured_plane_adds_a_plane_object)
     plane->merge_textured_plane();
     EXPECT_EQ(g_scene.root.children.back()->base_mesh.face_count(), 0u);
 }
+
+TEST(workplane_published, workers_see_the_frame_after_each_change)
+{
+    const cWorkplane_placement saved = g_workplane.placement();
+    g_workplane.tilt = 90.0f;
+    g_workplane.centre = {10.0f, 0.0f, 0.0f};
+    g_workplane.update_placement(true, false);
+    cCoord_frame f = published_workplane_frame();
+    EXPECT_EQ(f.origin, (cVec3{10.0f, 0.0f, 0.0f}));
+    EXPECT_NEAR(f.z_axis(1.0f).z, 1.0f, 1e-6f);
+    g_workplane.rotate(90.0f, 0.0f, 0.0f);  // tilt 0: upright
+    f = published_workplane_frame();
+    EXPECT_NEAR(f.z_axis(1.0f).z, 0.0f, 1e-6f);
+    // Another record publishes nothing.
+    cWorkplane other;
+    other.centre = {0.0f, 0.0f, 99.0f};
+    other.update_placement(true, false);
+    EXPECT_EQ(published_workplane_frame().origin, (cVec3{10.0f, 0.0f, 0.0f}));
+
+    g_workplane.centre = saved.centre;
+    g_workplane.tilt = saved.tilt;
+    g_workplane.update_placement(true, false);
+}
