@@ -5,6 +5,7 @@
 
 #include "render/camera.h"
 #include "render/view_controller.h"
+#include "render/workplane.h"
 
 namespace {
 
@@ -101,10 +102,16 @@ TEST(camera, align_to_axes_turns_a_downward_look_to_the_horizontal_axis)
 {
     cCamera& c = current_camera();
     const cCamera saved = c;
-    // Looking 30 degrees down towards +Y.
+    const cWorkplane saved_plane = g_workplane;
+    // Looking 30 degrees down towards +Y (577.35 / 1000 = tan 30).
     c = cCamera({0.0f, -1000.0f, 577.35f}, {0.0f, 0.0f, 0.0f}, 35.0f);
+    g_workplane.tilt = 90.0f;  // flat: the reset stands it up facing the camera
     align_camera_to_axes();
-    const cVec3 view = c.frame.z_axis(1.0f);
-    expect_near_vec(view, 0.0f, 1.0f, 0.0f, 1e-4f);
+    expect_near_vec(c.frame.z_axis(1.0f), 0.0f, 1.0f, 0.0f, 1e-4f);
+    EXPECT_NEAR(c.viewing_distance(), 1154.70f, 0.05f);
+    EXPECT_EQ(g_workplane.tilt, 180.0f);
+    EXPECT_NEAR(camera_workplane_facing(), 1.0f, 1e-4f);
     c = saved;
+    g_workplane = saved_plane;
+    g_workplane.publish_frame();
 }

@@ -174,6 +174,18 @@ TEST_F(workplane, reset_stands_a_flat_plane_up_at_the_origin)
     EXPECT_GE(camera_workplane_facing(), 0.5f);
 }
 
+TEST_F(workplane, reset_turns_a_plane_seen_at_a_grazing_angle)
+{
+    // Looking along +X: the upright plane facing Y is seen edge on.
+    current_camera() = cCamera({-1000.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 35.0f);
+    plane->tilt = 90.0f;
+    plane->reset();
+    EXPECT_EQ(plane->tilt, 180.0f);
+    EXPECT_EQ(plane->rotation, 90.0f);
+    // Now it faces the camera along X.
+    EXPECT_NEAR(std::fabs(plane->get_frame().z_axis(1.0f).x), 1.0f, 1e-4f);
+}
+
 TEST_F(workplane, reset_with_cells_goes_to_the_snapped_cell)
 {
     plane->cells_shown = 1;
