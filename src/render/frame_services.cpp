@@ -132,6 +132,14 @@ void cFrame_services::swap_buffers()
     if (glut_window_exists()) glutSwapBuffers();
 }
 bool cFrame_services::selection_drag(cUI_rect&) { return false; }
+bool cFrame_services::workplane_gesture_active() { return false; }
+bool cFrame_services::workplane_rotate_active() { return false; }
+bool cFrame_services::camera_gesture_active() { return false; }
+bool cFrame_services::ui_element_dragged() { return false; }
+bool cFrame_services::tool_uses_workplane() { return true; }
+bool cFrame_services::lathe_around_origin() { return false; }
+float cFrame_services::lathe_rotation() { return 0.0f; }
+cColor_rgba cFrame_services::workplane_colour() { return {200, 200, 200, 255}; }
 
 // ---- Generators --------------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 // The view controller's framebuffer cache: one offscreen rendering per UI
 // element inside a scrolled list, found through the index the element keeps.
-#include "render/render_shell.h"
+#include "render/frame_services.h"
 #include "render/view_controller.h"
 
 int32_t cView_controller::add_fbo_cache_slot(cView_element* owner)
@@ -27,5 +27,5 @@ void cView_controller::clear_fbo_cache()
         slot.framebuffer.release();
     }
     fbo_cache_slots.clear();
-    render_shell().mark_all_dirty();
+    frame_services().mark_all_dirty(false);
 }

@@ -13,7 +13,7 @@
 #include "foundation/scalar.h"
 #include "foundation/services.h"
 #include "render/view_controller.h"
-#include "render/view_queries.h"
+#include "render/frame_services.h"
 #include "scene/scene_document.h"
 #include "scene/scene_object.h"
 
@@ -140,9 +140,10 @@ float cWorkplane::view_scale() const
 
 void cWorkplane::update_placement(bool skip_move, bool rebuild_grid_meshes)
 {
-    if (!view_app_ready()) return;
+    cFrame_services& services = frame_services();
+    if (!services.app_is_ready()) return;
     frame_dirty = 1;
-    const bool rotating = view_workplane_rotate_held();
+    const bool rotating = services.workplane_rotate_active();
     if (!rotating) {
         tilt = wrap_workplane_angle(tilt);
         rotation = wrap_workplane_angle(rotation);
@@ -152,14 +153,14 @@ void cWorkplane::update_placement(bool skip_move, bool rebuild_grid_meshes)
         publish_frame();
         return;
     }
-    const bool lathe = view_lathe_around_origin();
+    const bool lathe = services.lathe_around_origin();
     if (fix_at_origin || lathe) {
         centre = {0.0f, 0.0f, 0.0f};
         pending_move = {0.0f, 0.0f, 0.0f};
         if (lathe) {
             tilt = 0.0f;
             roll = 0.0f;
-            rotation = view_lathe_rotation();
+            rotation = services.lathe_rotation();
         }
     }
     if (!rotating) {
@@ -188,8 +189,8 @@ void cWorkplane::rotate(float t, float r, float l)
 
 void cWorkplane::tick(float elapsed_ms)
 {
-    const bool gesture = view_workplane_gesture_held();
-    if (!gesture && !view_ui_element_dragged() && angle_step != 0) {
+    const bool gesture = frame_services().workplane_gesture_active();
+    if (!gesture && !frame_services().ui_element_dragged() && angle_step != 0) {
         const float step = angle_step;
         for (float* a : {&tilt, &rotation, &roll}) {
             const float snapped = snap_to_step(*a, step);
@@ -215,7 +216,8 @@ void cWorkplane::tick(float elapsed_ms)
 
 void cWorkplane::reset()
 {
-    if (!view_tool_uses_workplane() || !view_draws_on_workplane()) return;
+    cFrame_services& services = frame_services();
+    if (!services.tool_uses_workplane() || !services.draws_on_workplane()) return;
     // Within 10 degrees of flat: stand it up.
     const cVec3 normal = get_frame().z_axis(1.0f);
     if (std::fabs(normal.z) > cos_deg(10.0f)) tilt += 90.0f;
@@ -262,7 +264,8 @@ cVec3 cWorkplane::grid_snap(const cVec3& point)
     if (step == 0.0f) {
         step = 100.0f;
         const float half_view = view_scale() * 0.5f;
-        if (view_first_frames_drawn() && std::isfinite(half_view) && half_view > 0.0f) {
+        // Once the application runs (its first frames drawn), the step follows the view.
+        if (frame_services().app_is_ready() && std::isfinite(half_view) && half_view > 0.0f) {
             while (step > half_view && step > k_smallest_snap_step) step *= 0.5f;
             while (step < half_view && step < k_largest_snap_step) step *= 2.0f;
         }
@@ -288,7 +291,8 @@ void cWorkplane::update_grid_steps(float view_scale_now)
 
 bool cWorkplane::rebuild_grid_meshes()
 {
-    if (!rebuild_grid || view_camera_gesture_held() || view_workplane_gesture_held()) return false;
+    cFrame_services& services = frame_services();
+    if (!rebuild_grid || services.camera_gesture_active() || services.workplane_gesture_active()) return false;
     build_grid_plane(fine_grid_mesh, grid_extent, grid_cells);
     float coarse_extent = grid_extent;
     int coarse_cells = 2 * grid_cells;

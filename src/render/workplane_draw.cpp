@@ -13,17 +13,14 @@
 #include "foundation/gl_draw.h"
 #include "foundation/services.h"
 #include "mesh/mesh_gl.h"
-#include "modifiers/modifier_services.h"
 #include "render/gl_context.h"
 #include "render/primitives.h"
 #include "render/texture.h"
 #include "render/view_controller.h"
-#include "render/view_queries.h"
+#include "render/frame_services.h"
 #include "render/workplane.h"
 
 namespace {
-
-constexpr uint8_t k_bone_tool = 35;
 
 cColor_rgba with_alpha(cColor_rgba c, float alpha)
 {
@@ -96,7 +93,8 @@ void draw_axis_strip(const cVec3& centre, const cVec3& axis, float step, float r
 
 void cWorkplane::follow_cursor(const cVec3& cursor_point)
 {
-    if (view_camera_gesture_held() || view_workplane_gesture_held() || view_mouse_over_ui()) return;
+    cFrame_services& services = frame_services();
+    if (services.camera_gesture_active() || services.workplane_gesture_active() || services.mouse_over_ui()) return;
     if (!(minor_step > 0.0f)) return;
     const cVec3 local = get_frame().rebuilt_unit().to_local(cursor_point);
     grid_offset_x = snap_to_step(local.x, minor_step) * 0.6f + grid_offset_x * 0.4f;
@@ -105,15 +103,19 @@ void cWorkplane::follow_cursor(const cVec3& cursor_point)
 
 void cWorkplane::draw()
 {
-    if (view_layout() >= k_view_layout_uv_unwrap || !view_tool_shows_workplane()) return;
+    cFrame_services& services = frame_services();
+    // Not in the 2D views, nor for the View tool or a generator tool.
+    if (services.view_layout() >= k_view_layout_uv_unwrap || services.tool_mode() == 0 ||
+        services.generator_tool_active())
+        return;
     const float scale = view_scale();
     update_grid_steps(scale);
     const cCoord_frame frame = get_frame();
     const cVec3 x_dir = frame.x_axis(1.0f), y_dir = frame.y_axis(1.0f);
     const float handle = scale * 0.08f;
-    const bool gesture = view_workplane_gesture_held();
+    const bool gesture = services.workplane_gesture_active();
 
-    cColor_rgba colour = view_workplane_colour();
+    cColor_rgba colour = services.workplane_colour();
     if (ui_services().light_theme()) {
         colour.r = static_cast<uint8_t>(colour.r / 2);
         colour.g = static_cast<uint8_t>(colour.g / 2);
@@ -122,7 +124,7 @@ void cWorkplane::draw()
     if (!g_gl_context.color_blending) colour = {100, 100, 100, colour.a};
     float fine = 0.6f, coarse = 0.3f, cross = 1.0f;
     if (g_stroke_state.is_shape_drag()) fine = coarse = cross = 0.15f;
-    if (modifier_services().tool_mode() == k_bone_tool) {
+    if (services.bone_mode()) {
         cross = 0.0f;
         fine *= 0.3f;
         coarse *= 0.3f;
@@ -139,21 +141,21 @@ void cWorkplane::draw()
                                      {255, 255, 255, plane_alpha});
     }
 
-    if (view_draws_on_workplane()) {
+    if (services.draws_on_workplane()) {
         draw_axis_strip(frame.origin, x_dir, minor_step, scale, {255, 0, 0, 80});
         draw_axis_strip(frame.origin, y_dir, minor_step, scale, {0, 255, 0, 80});
         if (gesture) {
-            const cColor_rgba c = with_alpha(gizmo_services().overlay_color(), 255.0f);
+            const cColor_rgba c = with_alpha(services.overlay_colour(), 255.0f);
             draw_axis_tripod(frame.rebuilt_unit(), handle, c, c, c);
         }
         if (!fix_at_origin) {
-            const cColor_rgba c = with_alpha(gizmo_services().overlay_color(), gesture ? 255.0f : 75.0f);
+            const cColor_rgba c = with_alpha(services.overlay_colour(), gesture ? 255.0f : 75.0f);
             draw_circle_3d(frame.rebuilt_unit(), handle, c, true, 0);
             draw_circle_3d(frame.rebuilt_unit(), handle, with_alpha(c, c.a / 3.0f), false, 0);
         }
     }
 
-    if (view_tool_uses_workplane()) {
+    if (services.tool_uses_workplane()) {
         const float alpha = static_cast<float>(grid_alpha);
         if (roll == 0.0f) {
             rebuild_grid_meshes();

@@ -10,6 +10,7 @@
 #include "mesh/mesh_gl.h"
 #include "render/view_controller.h"
 #include "render/workplane.h"
+#include "support/frame_services_double.h"
 
 // The recorder's cRecorded_vertex shares its name with another test
 // helper's record of a different layout linked into this program; kept in
@@ -24,7 +25,7 @@ namespace {
 // (distance x 0.7 x 35 / 35), looking along +Y at a flat plane's side.
 class workplane_draw : public ::testing::Test {
 protected:
-    workplane_draw() : saved_(current_camera()) {}
+    workplane_draw() : saved_(current_camera()) { services.tool = 8; }
     ~workplane_draw() override { current_camera() = saved_; }
 
     void set_view_scale(float scale)
@@ -33,6 +34,7 @@ protected:
     }
 
     std::unique_ptr<cWorkplane> plane = std::make_unique<cWorkplane>();
+    cFrame_services_double services;  // a brush tool drawing on the workplane
     cPrimitive_recorder gl;
 
 private:
@@ -51,9 +53,30 @@ TEST_F(workplane_draw, grid_meshes_are_rebuilt_only_when_flagged)
     set_view_scale(100.0f);  // major step 16, extent snap(184, 16) = 176: 11 cells
     plane->draw();
     EXPECT_EQ(plane->fine_grid_mesh.face_count(), 81u);
+    // Flagged, but never during a gesture.
     plane->update_placement(false, true);
+    services.workplane_gesture = true;
+    plane->draw();
+    EXPECT_EQ(plane->fine_grid_mesh.face_count(), 81u);
+    services.workplane_gesture = false;
+    services.camera_gesture = true;
+    plane->draw();
+    EXPECT_EQ(plane->fine_grid_mesh.face_count(), 81u);
+    services.camera_gesture = false;
     plane->draw();
     EXPECT_EQ(plane->fine_grid_mesh.face_count(), 121u);
+    EXPECT_EQ(plane->rebuild_grid, 0);
+}
+
+TEST_F(workplane_draw, nothing_is_drawn_in_the_two_d_views_or_for_the_view_tool)
+{
+    set_view_scale(40.0f);
+    services.layout = 3;
+    plane->draw();
+    services.layout = 0;
+    services.tool = 0;
+    plane->draw();
+    EXPECT_TRUE(gl.runs.empty());
 }
 
 TEST_F(workplane_draw, strips_run_red_along_x_and_green_along_y_in_minor_steps)
