@@ -202,10 +202,10 @@ void cWorkplane::tick(float elapsed_ms)
         const cVec3 view = camera_view_direction();
         roll = 0.0f;
         rotation = view.heading_deg() + 90.0f;
-        if (workplane_front_facing()) {
+        if (front_facing()) {
             const float elevation = view.angle_to_z_deg();
             tilt = elevation - 90.0f;
-            if (!workplane_front_facing()) tilt = 90.0f - elevation;
+            if (!front_facing()) tilt = 90.0f - elevation;
         }
         frame_dirty = 1;
     }
@@ -234,7 +234,7 @@ void cWorkplane::reset()
     rotation = snap_to_step(std::fabs(rotation), 90.0f);
     roll = snap_to_step(std::fabs(roll), 90.0f);
     // Seen at a grazing angle after the reset: a quarter turn more.
-    if (camera_workplane_facing() < 0.5f) rotation += 90.0f;
+    if (camera_facing() < 0.5f) rotation += 90.0f;
 
     update_placement(false, true);
     store_placement();
@@ -427,11 +427,12 @@ void cWorkplane::merge_textured_plane()
 
 // ---- facing ----
 
-float camera_workplane_facing()
-{
-    return std::fabs(camera_view_direction().dot(g_workplane.get_frame().z_axis(1.0f)));
-}
+float cWorkplane::camera_facing() const { return std::fabs(camera_view_direction().dot(get_frame().z_axis(1.0f))); }
+
+bool cWorkplane::front_facing() const { return get_frame().z_axis(1.0f).dot(camera_view_direction()) < 0.0f; }
+
+float camera_workplane_facing() { return g_workplane.camera_facing(); }
 
 bool workplane_is_edge_on() { return camera_workplane_facing() < 0.4f; }
 
-bool workplane_front_facing() { return g_workplane.get_frame().z_axis(1.0f).dot(camera_view_direction()) < 0.0f; }
+bool workplane_front_facing() { return g_workplane.front_facing(); }

@@ -94,6 +94,10 @@ public:
     void reset();
     // The centre moves along the line from the eye through it to distance d from the eye.
     void set_distance(float d);
+    // |cos| between the current camera's view direction and the normal, and
+    // whether the camera looks at the plane's front (normal against the view).
+    float camera_facing() const;
+    bool front_facing() const;
     // Where the line from the current camera's eye through the point meets the plane.
     cVec3 project_point(const cVec3& point) const;
 
@@ -150,11 +154,9 @@ extern cWorkplane g_workplane;
 // stroke builder reads it holding its lock).
 cCoord_frame published_workplane_frame();
 
-// |cos| between the current camera's view direction and the plane normal.
+// g_workplane's camera_facing(); edge on below 0.4; its front_facing().
 float camera_workplane_facing();
-// True when that is below 0.4.
 bool workplane_is_edge_on();
-// True when the camera looks at the plane's front (normal against the view direction).
 bool workplane_front_facing();
 // Brings an angle into -360..360 by whole turns.
 float wrap_workplane_angle(float a);
