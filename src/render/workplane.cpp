@@ -355,7 +355,11 @@ void cWorkplane::apply_definition_points()
     centre = f.origin;
     pending_move = {0.0f, 0.0f, 0.0f};
     tilt = 90.0f - vec3_angle_between({0.00001f, 0.0f, 1.0f}, normal) * k_deg_per_rad;
-    rotation = f.euler_angles().z;
+    // A plane normal straight up or down leaves the look-at frame without an
+    // x axis, whose Euler angle would read as a stray -4.97 degrees: such a
+    // plane keeps rotation 0.
+    const cVec3 x = f.x_axis(1.0f);
+    rotation = (x.x == 0.0f && x.y == 0.0f && x.z == 0.0f) ? 0.0f : f.euler_angles().z;
     roll = 0.0f;
     store_placement();
     update_placement(false, true);

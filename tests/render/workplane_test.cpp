@@ -177,7 +177,19 @@ TEST_F(workplane, three_points_give_their_centroid_and_a_flat_plane)
     expect_near_vec(plane->centre, 33.333f, 33.333f, 0.0f, 1e-3f);
     EXPECT_NEAR(plane->tilt, 90.0f, 1e-3f);
     EXPECT_EQ(plane->roll, 0.0f);
+    // Straight up: no heading to take a rotation from.
+    EXPECT_EQ(plane->rotation, 0.0f);
     expect_near_vec(plane->get_frame().z_axis(1.0f), 0.0f, 0.0f, 1.0f, 1e-4f);
+}
+
+TEST_F(workplane, a_tilted_three_point_plane_takes_its_tilt_from_the_normal)
+{
+    // Points on the plane z = x: normal (-1, 0, 1) / sqrt 2, 45 degrees from +Z.
+    for (const cCoord_frame& f : {point_frame(0, 0, 0), point_frame(100, 0, 100), point_frame(0, 100, 0)})
+        plane->add_definition_point(f);
+    plane->apply_definition_points();
+    EXPECT_NEAR(plane->tilt, 45.0f, 1e-2f);
+    expect_near_vec(plane->centre, 33.333f, 33.333f, 33.333f, 1e-3f);
 }
 
 TEST_F(workplane, reset_stands_a_flat_plane_up_at_the_origin)
