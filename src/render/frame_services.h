@@ -178,18 +178,6 @@ public:
     virtual float lathe_rotation();
     virtual bool first_frames_drawn();
     virtual bool bone_remesh_tool();
-    // -- what the camera and the workplane ask --
-    // A workplane gesture (move, tilt, rotate) or only its rotate gesture is
-    // held; a camera gesture is held; a UI element is being dragged.
-    virtual bool workplane_gesture_active();      // false
-    virtual bool workplane_rotate_active();       // false
-    virtual bool camera_gesture_active();         // false
-    virtual bool ui_element_dragged();            // false
-    // The tool uses the workplane (strokes, reset). True.
-    virtual bool tool_uses_workplane();
-    // The Lathe tool turns about the origin (false), at its rotation angle (0).
-    virtual bool lathe_around_origin();
-    virtual float lathe_rotation();
     // The theme's workplane colour: (200, 200, 200, 255).
     virtual cColor_rgba workplane_colour();
 

@@ -227,7 +227,7 @@ TEST_F(TextureTest, sprite_cell_16_row_8_column_8_spans_its_cell)
     EXPECT_EQ(b.mode, static_cast<uint32_t>(GL_QUADS));
     EXPECT_EQ(b.bound_texture, 42u);
     ASSERT_EQ(b.vertices.size(), 4u);
-    const cRecorded_vertex expected[4] = {{0.4375f, 0.4375f, 10, 20, 0},
+    const cRecorded_uv_vertex expected[4] = {{0.4375f, 0.4375f, 10, 20, 0},
                                           {0.5f, 0.4375f, 30, 20, 0},
                                           {0.5f, 0.5f, 30, 50, 0},
                                           {0.4375f, 0.5f, 10, 50, 0}};

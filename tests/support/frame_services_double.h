@@ -206,22 +206,7 @@ public:
     bool bone_remesh_tool() override { return bone_remesh; }
 
     // -- camera and workplane questions --
-    bool workplane_gesture = false;
-    bool workplane_rotate = false;
-    bool camera_gesture = false;
-    bool element_dragged = false;
-    bool uses_workplane = true;
-    bool lathe_origin = false;
-    float lathe_angle = 0.0f;
     cColor_rgba workplane = {200, 200, 200, 255};
-
-    bool workplane_gesture_active() override { return workplane_gesture; }
-    bool workplane_rotate_active() override { return workplane_rotate; }
-    bool camera_gesture_active() override { return camera_gesture; }
-    bool ui_element_dragged() override { return element_dragged; }
-    bool tool_uses_workplane() override { return uses_workplane; }
-    bool lathe_around_origin() override { return lathe_origin; }
-    float lathe_rotation() override { return lathe_angle; }
     cColor_rgba workplane_colour() override { return workplane; }
 
     // ---- Generators ----
