@@ -327,6 +327,21 @@ TEST_F(TextureTest, region_and_frame_quads_take_their_texture_windows)
     EXPECT_EQ(f[2].u, 1.0f);
     EXPECT_EQ(f[2].v, 1.0f);
     EXPECT_FLOAT_EQ(f[2].y, 1.0f);
+
+    // A cell (row 1, column 2 of 4) on the frame: side 2 about the origin,
+    // u 0.25..0.5, v 0..0.25 with the larger v at -y.
+    quads.blocks.clear();
+    const cSprite_cell cell{&t, 4, 1, 2};
+    cell.draw_on_frame(frame, 2, k_white);
+    ASSERT_EQ(quads.blocks.size(), 1u);
+    const auto& c = quads.blocks[0].vertices;
+    ASSERT_EQ(c.size(), 4u);
+    EXPECT_FLOAT_EQ(c[0].y, -1.0f);
+    EXPECT_EQ(c[0].u, 0.25f);
+    EXPECT_EQ(c[0].v, 0.25f);
+    EXPECT_FLOAT_EQ(c[2].y, 1.0f);
+    EXPECT_EQ(c[2].u, 0.5f);
+    EXPECT_EQ(c[2].v, 0.0f);
 }
 
 TEST_F(TextureTest, blending_follows_the_blend_mode_and_returns_to_the_preference)
