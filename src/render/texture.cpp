@@ -153,7 +153,9 @@ int cTexture_gl::max_texture_size()
 
 uint32_t cTexture_gl::upload_rgba(const uint8_t* pixels, int32_t width, int32_t height)
 {
-    while (glGetError() != GL_NO_ERROR) {
+    // Errors left by earlier calls are not this upload's (a bounded drain:
+    // a lost context may report its error again).
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
     }
     GLuint name = 0;
     glGenTextures(1, &name);
