@@ -477,5 +477,8 @@ int load_matcap_slots(const char* folder, const cName_list& names)
         text_copy(slot.path, path);
         ++filled;
     }
+    // Slots past the last image keep no path of an earlier listing.
+    for (int j = filled; j < k_matcap_slots; ++j)
+        if (g_texture_store.matcaps[j].texture.empty()) text_clear(g_texture_store.matcaps[j].path);
     return filled;
 }
