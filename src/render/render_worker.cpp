@@ -35,6 +35,9 @@ namespace {
 constexpr int k_sleep_not_allowed_ms = 200;
 constexpr int k_sleep_default_mode_ms = 500;
 constexpr int k_sleep_nothing_left_ms = 200;
+// While a rebuild or hand-over runs the thread waits a little instead of
+// spinning on the flag.
+constexpr int k_sleep_busy_ms = 5;
 
 constexpr const char* k_fallback_message =
     "Rendermode was changed automatically to more simple (because of 'out of memory' error)";
@@ -101,8 +104,9 @@ int cRender_worker::refine_step()
 bool cRender_worker::begin_refine(cRefine_job& job, int& sleep_ms)
 {
     job.active = false;
-    sleep_ms = 0;
+    sleep_ms = k_sleep_busy_ms;
     if (busy.load()) return false;
+    sleep_ms = 0;
     {
         std::lock_guard<std::mutex> lock(mutex);
         job.settings = settings;
@@ -124,7 +128,10 @@ bool cRender_worker::begin_refine(cRefine_job& job, int& sleep_ms)
         sleep_ms = k_sleep_nothing_left_ms;
         return false;
     }
-    if (busy.load()) return false;
+    if (busy.load()) {
+        sleep_ms = k_sleep_busy_ms;
+        return false;
+    }
     job.stamp = rebuild_stamp;
     level = std::min(maximum, level * 1.5f);
     job.level = scene_copy.vertices.size() <= 4 ? 2 : static_cast<int>(level);
