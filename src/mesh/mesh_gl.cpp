@@ -95,6 +95,10 @@ void cMesh_gl::vertex(const cVec3& p) { glVertex3f(p.x, p.y, p.z); }
 
 void cMesh_gl::draw_paths(const cMulti_path& paths, const cColor_rgba& colour) { paths.draw(colour, true); }
 
+void cMesh_gl::set_line_width(float width) { glLineWidth(width); }
+void cMesh_gl::set_point_size(float size) { glPointSize(size); }
+bool cMesh_gl::is_enabled(uint32_t capability) { return glIsEnabled(capability) == GL_TRUE; }
+
 // ---- binding cache ----------------------------------------------------------
 
 cGl_bind_cache g_gl_bind_cache;

@@ -74,6 +74,12 @@ public:
     // ---- paths ----
     // The paths as lines in pressure-alpha mode (cMulti_path::draw (colour, true)).
     virtual void draw_paths(const cMulti_path& paths, const cColor_rgba& colour);
+
+    // ---- overlay drawing (the renderer's drawing primitives) ----
+    // glLineWidth, glPointSize and glIsEnabled.
+    virtual void set_line_width(float width);
+    virtual void set_point_size(float size);
+    virtual bool is_enabled(uint32_t capability);
 };
 
 void install_mesh_gl(cMesh_gl* gl);  // nullptr restores the default
