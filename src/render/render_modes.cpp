@@ -20,6 +20,7 @@
 #include "modifiers/primitives.h"
 #include "modifiers/subdivide_modifiers.h"
 #include "modifiers/uv_modifiers.h"
+#include "render/gl_context.h"
 #include "render/render_shell.h"
 #include "render/render_worker.h"
 #include "render/texture.h"
@@ -140,7 +141,7 @@ float render_mode_max_level(const cRender_settings& settings)
     }
 }
 
-bool vbo_available() { return g_mesh_draw_settings.buffer_objects_available != 0; }
+bool vbo_available() { return cGl_context::vbo_available(); }
 
 bool render_mode_uses_matcap(const cRender_settings& settings)
 {
@@ -154,7 +155,7 @@ bool render_colour_adjust_active(const cRender_settings& settings)
 
 bool render_blending_active(const cRender_settings& settings)
 {
-    if (!render_shell().color_blending()) return false;
+    if (!g_gl_context.color_blending) return false;
     return !(settings.mode == render_mode_depth_mask && settings.depth_blend == 0);
 }
 
@@ -376,6 +377,14 @@ void cRender_worker::build_sky_sphere()
     sky_mesh.flip_normals(0);
     sky_mesh.texture = &g_texture_store.background.texture;
     sky_built = 1;
+}
+
+void cRender_worker::load_matcaps()
+{
+    if (matcaps_loaded || matcap_names.empty()) return;
+    text256 folder;
+    load_matcap_slots(matcap_folder_path(folder), matcap_names);
+    matcaps_loaded = 1;
 }
 
 void cRender_worker::reload_matcaps()

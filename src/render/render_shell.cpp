@@ -8,7 +8,6 @@ cRender_shell* g_render_shell = &g_default_render_shell;
 
 bool cRender_shell::workers_may_run() { return true; }
 bool cRender_shell::legacy_render_options() { return false; }
-bool cRender_shell::color_blending() { return true; }
 bool cRender_shell::bone_mode() { return false; }
 bool cRender_shell::bone_remesh_tool() { return false; }
 bool cRender_shell::plants_colorized() { return false; }

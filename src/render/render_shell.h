@@ -12,8 +12,6 @@ public:
     virtual bool workers_may_run();
     // The legacy render options switch. Default false.
     virtual bool legacy_render_options();
-    // "color blending". Default true.
-    virtual bool color_blending();
     // Bone mode, and its "Boneremesh" tool. Default false.
     virtual bool bone_mode();
     virtual bool bone_remesh_tool();

@@ -242,6 +242,10 @@ public:
     int alpha_map_size() const { return 1 << alpha_resolution; }
 
     // ---- matcaps and drawing ----------------------------------------------------------
+    // The first frame's matcap loading: once matcap_names holds names, the
+    // slots are filled from the folder (load_matcap_slots) and
+    // matcaps_loaded set. Main thread, GL context current.
+    void load_matcaps();
     // Releases the matcap slots' images, lists the folder again and lets the
     // next frame load them.
     void reload_matcaps();
