@@ -272,6 +272,11 @@ bool select_matcap_by_name(const char* name)
 
 void refresh_render_mesh() { g_render_worker.rebuild_render_mesh(true); }
 
+void frame_rate_rebuild_check()
+{
+    if (render_shell().frame_rate() < 60.0f) g_render_worker.rebuild_render_mesh(true);
+}
+
 void auto_switch_render_mode()
 {
     cRender_worker& worker = g_render_worker;

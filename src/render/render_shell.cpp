@@ -15,6 +15,7 @@ bool cRender_shell::tool_uses_workplane() { return true; }
 bool cRender_shell::draws_on_workplane() { return true; }
 bool cRender_shell::brush_preview_open() { return false; }
 void cRender_shell::mark_all_dirty() {}
+float cRender_shell::frame_rate() { return 60.0f; }
 cColor_rgba cRender_shell::background_colour() { return cColor_rgba{70, 70, 70, 255}; }
 
 void install_render_shell(cRender_shell* shell) { g_render_shell = shell != nullptr ? shell : &g_default_render_shell; }

@@ -24,6 +24,8 @@ public:
     virtual bool brush_preview_open();
     // Marks every panel for a redraw.
     virtual void mark_all_dirty();
+    // The frame-rate figure of the info overlay. Default 60.
+    virtual float frame_rate();
     // The viewport background colour. Default (70, 70, 70, 255).
     virtual cColor_rgba background_colour();
 };

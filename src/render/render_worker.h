@@ -130,6 +130,9 @@ bool select_matcap_by_name(const char* name);
 void auto_switch_render_mode();
 // The deferred-task form of rebuild_render_mesh (true).
 void refresh_render_mesh();
+// Deferred task after a render to file: rebuild_render_mesh (true) when the
+// frame rate dropped below 60, so the viewport goes back to the cheap level.
+void frame_rate_rebuild_check();
 
 class cRender_worker {
 public:

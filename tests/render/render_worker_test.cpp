@@ -14,7 +14,9 @@
 #include "render/texture.h"
 #include "scene/scene_document.h"
 #include "scene/scene_object.h"
+#include "foundation/app_state_base.h"
 #include "support/recorders.h"
+#include "support/temp_folder.h"
 #include "support/test_meshes.h"
 #include "support/thread_count_guard.h"
 
@@ -442,6 +444,171 @@ TEST_F(RenderWorker, sky_sphere_is_seen_from_inside_with_its_seam_mapped_to_one)
     }
     EXPECT_EQ(wide, 0u);
     EXPECT_GT(seam_corners, 32u);
+}
+
+// ---- colour adjustments --------------------------------------------------------------------------------
+
+class cLegacy_render_shell : public cRender_shell {
+public:
+    cLegacy_render_shell() { install_render_shell(this); }
+    ~cLegacy_render_shell() override { install_render_shell(nullptr); }
+    bool legacy_render_options() override { return legacy; }
+    bool plants_colorized() override { return colorized; }
+    float frame_rate() override { return rate; }
+    bool legacy = true;
+    bool colorized = false;
+    float rate = 60.0f;
+};
+
+TEST_F(RenderWorker, hue_bias_alone_applies_hsb_but_no_variety)
+{
+    cLegacy_render_shell shell;
+    cMesh mesh;
+    cMesh_vertex v = vertex_at({0, 0, 0});
+    v.colour = cColor_rgba{200, 100, 50, 100};
+    mesh.add_vertex(v);
+    cRender_settings settings;
+    settings.mode = render_mode_flat_2d;
+    settings.hue_bias = 0.3f;
+    apply_render_mode_stack(mesh, settings, 2, mesh.bounds(false));
+    // Hue 1/18 + 0.3, saturation 0.75, value 200: about (50, 200, 70); the
+    // alpha stays (Variety would rebuild it).
+    const cColor_rgba c = mesh.vertices[0].colour;
+    EXPECT_NEAR(c.r, 50, 1);
+    EXPECT_NEAR(c.g, 200, 1);
+    EXPECT_NEAR(c.b, 70, 1);
+    EXPECT_EQ(c.a, 100);
+    EXPECT_EQ(settings.hue_bias, 0.3f);
+
+    // Without the legacy options nothing is adjusted and the values go to 0.
+    shell.legacy = false;
+    mesh.vertices[0].colour = cColor_rgba{200, 100, 50, 100};
+    settings.hue_variety = 2.0f;
+    settings.saturation = 0.5f;
+    apply_render_mode_stack(mesh, settings, 2, mesh.bounds(false));
+    EXPECT_EQ(mesh.vertices[0].colour.g, 100);
+    EXPECT_EQ(settings.hue_bias, 0.0f);
+    EXPECT_EQ(settings.hue_variety, 0.0f);
+    EXPECT_EQ(settings.saturation, 0.0f);
+}
+
+// ---- matcap slots ----------------------------------------------------------------------------------------
+
+// Puts a 1 x 1 image with the path into a matcap slot for one test.
+class cMatcap_slot_scope {
+public:
+    cMatcap_slot_scope(int index, const char* path) : slot_(g_texture_store.matcaps[index])
+    {
+        slot_.texture.image->width = 1;
+        slot_.texture.image->height = 1;
+        text_copy(slot_.path, path);
+    }
+    ~cMatcap_slot_scope()
+    {
+        slot_.texture.image->width = 0;
+        slot_.texture.image->height = 0;
+        slot_.path[0] = 0;
+        g_texture_store.current_matcap = 0;
+    }
+
+private:
+    cTexture_slot& slot_;
+};
+
+TEST_F(RenderWorker, select_matcap_by_name_takes_the_first_loaded_slot_of_that_file)
+{
+    cMatcap_slot_scope a(2, "/prog/matcaps/ovra__default.png");
+    cMatcap_slot_scope b(5, "/prog/matcaps/ovra_sss_000G.png");
+    cMatcap_slot_scope c(7, "/other/ovra_sss_000G.png");
+    EXPECT_TRUE(select_matcap_by_name("ovra_sss_000G.png"));
+    EXPECT_EQ(g_texture_store.current_matcap, 5);
+    EXPECT_EQ(g_render_worker.settings.mode, render_mode_matcap);
+    EXPECT_EQ(current_matcap_texture(), &g_texture_store.matcaps[5].texture);
+    // Matcap + Sun stays a matcap mode.
+    set_mode(render_mode_matcap_sun);
+    EXPECT_TRUE(select_matcap_by_name("ovra__default.png"));
+    EXPECT_EQ(g_texture_store.current_matcap, 2);
+    EXPECT_EQ(g_render_worker.settings.mode, render_mode_matcap_sun);
+}
+
+TEST_F(RenderWorker, plants_tool_picks_the_plant_matcap_when_colorized)
+{
+    cMatcap_slot_scope a(0, "/prog/matcaps/ovra__default.png");
+    cMatcap_slot_scope b(1, "/prog/matcaps/ovra_sss_000G.png");
+    cLegacy_render_shell shell;
+    shell.colorized = true;
+    cRecording_ui_services ui;
+    cTool_modifier_services tools;
+    tools.tool = 36;
+    auto_switch_render_mode();
+    EXPECT_EQ(g_texture_store.current_matcap, 1);
+    EXPECT_EQ(g_render_worker.settings.mode, render_mode_matcap);
+    EXPECT_TRUE(ui.posted_once(k_auto_switch_text, k_message_success, 4.0f));
+    shell.colorized = false;
+    auto_switch_render_mode();
+    EXPECT_EQ(g_texture_store.current_matcap, 0);
+    EXPECT_EQ(ui.messages().size(), 2u);
+}
+
+TEST_F(RenderWorker, reload_matcaps_lists_the_folder_again_for_the_next_frame)
+{
+    cTemp_folder folder;
+    folder.make_folder("matcaps");
+    folder.make_folder("matcaps/sub");
+    folder.write("matcaps/b.png", "x");
+    folder.write("matcaps/a.png", "x");
+    text256 saved;
+    text_copy(saved, app_state_base().base_folder);
+    text_copy(app_state_base().base_folder, folder.path().c_str());
+    g_render_worker.matcaps_loaded = 1;
+    g_render_worker.reload_matcaps();
+    text_copy(app_state_base().base_folder, saved);
+    ASSERT_EQ(g_render_worker.matcap_names.count(), 2);
+    EXPECT_STREQ(g_render_worker.matcap_names[0], "a.png");
+    EXPECT_STREQ(g_render_worker.matcap_names[1], "b.png");
+    EXPECT_EQ(g_render_worker.matcaps_loaded, 0);
+    g_render_worker.matcap_names.clear();
+}
+
+// ---- GL buffers go back on the main thread -----------------------------------------------------------------
+
+class cBuffer_recording_gl : public cMesh_gl {
+public:
+    cBuffer_recording_gl() { install_mesh_gl(this); }
+    ~cBuffer_recording_gl() override { install_mesh_gl(nullptr); }
+    void delete_buffers(uint32_t a, uint32_t b) override { deleted.push_back({a, b}); }
+    std::vector<std::pair<uint32_t, uint32_t>> deleted;
+};
+
+TEST_F(RenderWorker, buffers_the_worker_lets_go_are_deleted_by_the_main_thread)
+{
+    cBuffer_recording_gl gl;
+    {
+        std::lock_guard<std::mutex> lock(g_render_worker.mutex);
+        g_render_worker.result.vbo_vertices = 5;
+        g_render_worker.result.vbo_indices = 6;
+        g_render_worker.result.vbo_created = 1;
+    }
+    // DefaultGL: the step empties the result and sleeps 500 ms.
+    EXPECT_EQ(g_render_worker.refine_step(), 500);
+    EXPECT_EQ(g_render_worker.result.vbo_created, 0);
+    EXPECT_TRUE(gl.deleted.empty());
+    g_render_worker.serve_main_thread();
+    ASSERT_EQ(gl.deleted.size(), 1u);
+    EXPECT_EQ(gl.deleted[0], std::make_pair(5u, 6u));
+}
+
+TEST_F(RenderWorker, frame_rate_check_rebuilds_only_below_sixty)
+{
+    cLegacy_render_shell shell;
+    set_scene_mesh(closed_box({0, 0, 0}, {10, 10, 10}));
+    set_mode(render_mode_flat_2d);
+    shell.rate = 60.0f;
+    frame_rate_rebuild_check();
+    EXPECT_EQ(g_render_worker.result_ready.load(), 0);
+    shell.rate = 59.0f;
+    frame_rate_rebuild_check();
+    EXPECT_EQ(g_render_worker.result_ready.load(), 1);
 }
 
 }  // namespace
