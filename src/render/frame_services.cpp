@@ -132,6 +132,8 @@ void cFrame_services::swap_buffers()
     if (glut_window_exists()) glutSwapBuffers();
 }
 bool cFrame_services::selection_drag(cUI_rect&) { return false; }
+bool cFrame_services::bone_remesh_tool() { return false; }
+bool cFrame_services::tool_uses_workplane() { return true; }
 
 // ---- Generators --------------------------------------------------------------------
 

@@ -132,6 +132,10 @@ public:
     virtual void swap_buffers();
     // The rectangle-selection drag under way: false when none.
     virtual bool selection_drag(cUI_rect& rect);
+    // The render worker's tool questions: the bone tool is "Boneremesh"
+    // (false); the current tool uses the workplane (true).
+    virtual bool bone_remesh_tool();
+    virtual bool tool_uses_workplane();
 
     // ---- Generators ------------------------------------------------------------
     virtual void skeleton_update();               // update_and_convert + bones_drag_node

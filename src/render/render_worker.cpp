@@ -19,11 +19,10 @@
 #include <new>
 #include <stdexcept>
 
-#include "foundation/log.h"
 #include "foundation/services.h"
 #include "mesh/mesh_gl.h"
 #include "modifiers/primitives.h"
-#include "render/render_shell.h"
+#include "render/frame_services.h"
 #include "render/render_worker.h"
 #include "scene/scene_document.h"
 #include "scene/scene_object.h"
@@ -84,7 +83,7 @@ void cRender_worker::thread_body()
             std::lock_guard<std::mutex> lock(thread_mutex_);
             if (stop_requested_) return;
         }
-        const int ms = render_shell().workers_may_run() ? refine_step() : k_sleep_not_allowed_ms;
+        const int ms = frame_services().workers_may_run() ? refine_step() : k_sleep_not_allowed_ms;
         if (ms > 0) thread_sleep(ms);
     }
 }
@@ -425,7 +424,7 @@ void cRender_worker::serve_main_thread()
     }
     if (changed) {
         post_ui_message(k_fallback_message, k_message_error, 9.0f);
-        render_shell().mark_all_dirty();
+        frame_services().mark_all_dirty(false);
     }
     g_scene.root.shrink_storage();
     release_queued_buffers();

@@ -8,7 +8,7 @@
 #include "foundation/gl_draw.h"
 #include "mesh/mesh_draw.h"
 #include "render/camera.h"
-#include "render/render_shell.h"
+#include "render/frame_services.h"
 #include "render/render_worker.h"
 
 void cRender_worker::set_depth_mask_mode()
@@ -29,9 +29,9 @@ void cRender_worker::draw_sky_sphere(const cCamera& camera)
         a = 0.0f;
     }
     if (a <= 0.0f || !sky_built) return;
-    cRender_shell& shell = render_shell();
+    cFrame_services& shell = frame_services();
     float shade = 1.0f;
-    if (shell.brush_preview_open())
+    if (!shell.brush_preview_closed())
         shade = 0.25f;
     else if (settings.darken_in_view_mode && !(shell.tool_uses_workplane() && shell.draws_on_workplane()))
         shade = 0.5f;
@@ -65,7 +65,7 @@ void cRender_worker::draw_ground_fog(const cCamera& camera, float view_scale)
     const float s = 8.0f * view_scale;
     const float low = render_bounds.min.z;
     const float step = (render_bounds.max.z - low) * settings.fog_height / static_cast<float>(n);
-    cColor_rgba colour = render_shell().background_colour();
+    cColor_rgba colour = frame_services().background_colour();
     gl_set_colour_alpha(colour, settings.fog_alpha);
     const float eye_z = camera.eye().z;
     // Layers below the eye from the bottom up, then those above it from the

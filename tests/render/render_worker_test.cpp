@@ -7,14 +7,13 @@
 #include <thread>
 
 #include "mesh/mesh_draw.h"
-#include "modifiers/modifier_services.h"
 #include "modifiers/primitives.h"
-#include "render/render_shell.h"
 #include "render/render_worker.h"
 #include "render/texture.h"
 #include "scene/scene_document.h"
 #include "scene/scene_object.h"
 #include "foundation/app_state_base.h"
+#include "support/frame_services_double.h"
 #include "support/recorders.h"
 #include "support/temp_folder.h"
 #include "support/test_meshes.h"
@@ -32,14 +31,6 @@ cMesh grid_mesh(int nx, int ny, float size)
     cMDF_create_plane(cCoord_frame(), size, size, nx, ny).apply(mesh);
     return mesh;
 }
-
-class cTool_modifier_services : public cModifier_services {
-public:
-    cTool_modifier_services() { install_modifier_services(this); }
-    ~cTool_modifier_services() override { install_modifier_services(nullptr); }
-    uint8_t tool_mode() override { return tool; }
-    uint8_t tool = 0;
-};
 
 // The worker and the scene as at start-up, buffer objects available.
 class RenderWorker : public ::testing::Test {
@@ -325,7 +316,7 @@ TEST_F(RenderWorker, matcap_without_buffer_objects_runs_as_default_gl)
 
     // The automatic switch picks DefaultGL and says so.
     cRecording_ui_services ui;
-    cTool_modifier_services tools;
+    cFrame_services_double tools;
     set_mode(render_mode_matcap);
     auto_switch_render_mode();
     EXPECT_EQ(g_render_worker.settings.mode, render_mode_default_gl);
@@ -337,7 +328,7 @@ TEST_F(RenderWorker, matcap_without_buffer_objects_runs_as_default_gl)
 TEST_F(RenderWorker, auto_switch_posts_its_message_only_when_the_mode_changes)
 {
     cRecording_ui_services ui;
-    cTool_modifier_services tools;
+    cFrame_services_double tools;
     tools.tool = 0;  // view
     set_mode(render_mode_matcap);
     auto_switch_render_mode();
@@ -448,21 +439,10 @@ TEST_F(RenderWorker, sky_sphere_is_seen_from_inside_with_its_seam_mapped_to_one)
 
 // ---- colour adjustments --------------------------------------------------------------------------------
 
-class cLegacy_render_shell : public cRender_shell {
-public:
-    cLegacy_render_shell() { install_render_shell(this); }
-    ~cLegacy_render_shell() override { install_render_shell(nullptr); }
-    bool legacy_render_options() override { return legacy; }
-    bool plants_colorized() override { return colorized; }
-    float frame_rate() override { return rate; }
-    bool legacy = true;
-    bool colorized = false;
-    float rate = 60.0f;
-};
-
 TEST_F(RenderWorker, hue_bias_alone_applies_hsb_but_no_variety)
 {
-    cLegacy_render_shell shell;
+    cFrame_services_double shell;
+    shell.legacy_options = true;
     cMesh mesh;
     cMesh_vertex v = vertex_at({0, 0, 0});
     v.colour = cColor_rgba{200, 100, 50, 100};
@@ -481,7 +461,7 @@ TEST_F(RenderWorker, hue_bias_alone_applies_hsb_but_no_variety)
     EXPECT_EQ(settings.hue_bias, 0.3f);
 
     // Without the legacy options nothing is adjusted and the values go to 0.
-    shell.legacy = false;
+    shell.legacy_options = false;
     mesh.vertices[0].colour = cColor_rgba{200, 100, 50, 100};
     settings.hue_variety = 2.0f;
     settings.saturation = 0.5f;
@@ -535,11 +515,10 @@ TEST_F(RenderWorker, plants_tool_picks_the_plant_matcap_when_colorized)
 {
     cMatcap_slot_scope a(0, "/prog/matcaps/ovra__default.png");
     cMatcap_slot_scope b(1, "/prog/matcaps/ovra_sss_000G.png");
-    cLegacy_render_shell shell;
+    cFrame_services_double shell;
     shell.colorized = true;
+    shell.tool = 36;  // plants
     cRecording_ui_services ui;
-    cTool_modifier_services tools;
-    tools.tool = 36;
     auto_switch_render_mode();
     EXPECT_EQ(g_texture_store.current_matcap, 1);
     EXPECT_EQ(g_render_worker.settings.mode, render_mode_matcap);
@@ -600,13 +579,13 @@ TEST_F(RenderWorker, buffers_the_worker_lets_go_are_deleted_by_the_main_thread)
 
 TEST_F(RenderWorker, frame_rate_check_rebuilds_only_below_sixty)
 {
-    cLegacy_render_shell shell;
+    cFrame_services_double shell;
     set_scene_mesh(closed_box({0, 0, 0}, {10, 10, 10}));
     set_mode(render_mode_flat_2d);
-    shell.rate = 60.0f;
+    shell.frame_rate_value = 60.0f;
     frame_rate_rebuild_check();
     EXPECT_EQ(g_render_worker.result_ready.load(), 0);
-    shell.rate = 59.0f;
+    shell.frame_rate_value = 59.0f;
     frame_rate_rebuild_check();
     EXPECT_EQ(g_render_worker.result_ready.load(), 1);
 }
