@@ -16,6 +16,20 @@
 // the stamp check before it publishes. The worker never deletes GL buffers:
 // names it lets go of are queued and deleted by release_queued_buffers on
 // the main thread.
+//
+// What the rest of the program calls:
+// - start-up: build_sky_sphere once; the second stage start_thread; exit
+//   stop_thread;
+// - each display frame: load_matcaps (first use), serve_main_thread,
+//   draw_sky_sphere (the current camera), in a render mode take_result then
+//   draw `display`, draw_ground_fog, and at its end track_camera with the
+//   current camera's frame (in DefaultGL that renews the rebuild stamp);
+// - scene changes: rebuild_render_mesh (true), or refresh_render_mesh as a
+//   deferred task; render to file rebuild_render_mesh (false) and waits for
+//   `refining` to clear;
+// - tools and panels: auto_switch_render_mode, switch_to_matcap_mode,
+//   select_matcap_slot / select_matcap_by_name, set_default_gl_mode,
+//   set_depth_mask_mode, reload_matcaps; strokes apply_matcap_to_mesh.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>

@@ -44,10 +44,12 @@ void cRender_worker::draw_sky_sphere(const cCamera& camera)
     glPushMatrix();
     const float s = 0.75f * camera_far_plane(&camera);
     glScalef(s, s, s);
+    // Faces only, in the one colour; lighting stays off (the sphere is a
+    // backdrop, its normals face the viewer).
     cMesh_draw_options options;
     options.faces = 1;
     options.wire = 0;
-    options.lighting = 1;
+    options.lighting = 0;
     options.face_colour = &colour;
     sky_mesh.draw(options);
     glPopMatrix();
