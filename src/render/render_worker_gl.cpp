@@ -25,6 +25,8 @@ void cRender_worker::draw_sky_sphere(const cCamera& camera)
 {
     float a = settings.sky_alpha;
     if (!vbo_available() || !g_mesh_draw_settings.use_vbo_if_supported) {
+        // The thread copies the settings under the lock.
+        std::lock_guard<std::mutex> lock(mutex);
         settings.sky_alpha = 0.0f;
         a = 0.0f;
     }

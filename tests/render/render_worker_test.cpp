@@ -374,6 +374,32 @@ TEST_F(RenderWorker, fall_back_to_default_gl_empties_the_meshes_and_tells_once)
     EXPECT_EQ(ui.messages().size(), 1u);
 }
 
+TEST_F(RenderWorker, rebuild_that_runs_out_of_memory_falls_back_to_default_gl)
+{
+    cRecording_ui_services ui;
+    set_scene_mesh(grid_mesh(40, 50, 100.0f));  // 2,091 vertices, about 92 KB
+    set_mode(render_mode_matcap);
+    {
+        cBudget_guard budget(50000);
+        g_render_worker.rebuild_render_mesh(true);
+    }
+    EXPECT_EQ(g_render_worker.settings.mode, render_mode_default_gl);
+    EXPECT_EQ(g_render_worker.result_ready.load(), 0);
+    EXPECT_EQ(g_render_worker.refining.load(), 0);
+    EXPECT_EQ(g_render_worker.busy.load(), 0);
+    EXPECT_EQ(g_render_worker.scene_copy.vertex_count(), 0u);
+    // The scene keeps its mesh.
+    EXPECT_EQ(g_scene.current->base_mesh.face_count(), 2000u);
+    size_t fallbacks = 0;
+    for (const cRecorded_message& m : ui.messages())
+        if (m.text == "Rendermode was changed automatically to more simple (because of 'out of memory' error)") {
+            EXPECT_EQ(m.type, k_message_error);
+            EXPECT_EQ(m.seconds, 9.0f);
+            ++fallbacks;
+        }
+    EXPECT_EQ(fallbacks, 1u);
+}
+
 // ---- meshes marked current for the render mesh ---------------------------------------------------
 
 TEST_F(RenderWorker, back_in_default_gl_the_objects_upload_their_meshes_again)
