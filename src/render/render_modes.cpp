@@ -383,14 +383,6 @@ void cRender_worker::build_sky_sphere()
     sky_built = 1;
 }
 
-void cRender_worker::load_matcaps()
-{
-    if (matcaps_loaded || matcap_names.empty()) return;
-    text256 folder;
-    load_matcap_slots(matcap_folder_path(folder), matcap_names);
-    matcaps_loaded = 1;
-}
-
 void cRender_worker::reload_matcaps()
 {
     for (cTexture_slot& slot : g_texture_store.matcaps) slot.texture.release_image();

@@ -311,6 +311,7 @@ void cRender_worker::rebuild_render_mesh(bool restart_low)
 
 void cRender_worker::track_camera(const cCoord_frame& camera_frame)
 {
+    serve_main_thread();
     const cCoord_frame& saved = settings.camera_frame;
     const cVec3* a = &camera_frame.origin;
     const cVec3* b = &saved.origin;

@@ -20,10 +20,12 @@
 // What the rest of the program calls:
 // - start-up: build_sky_sphere once; the second stage start_thread; exit
 //   stop_thread;
-// - each display frame: load_matcaps (first use), serve_main_thread,
+// - each display frame: the first one with matcap_names loads the slots
+//   (load_matcap_slots from matcap_folder_path) and sets matcaps_loaded;
 //   draw_sky_sphere (the current camera), in a render mode take_result then
 //   draw `display`, draw_ground_fog, and at its end track_camera with the
-//   current camera's frame (in DefaultGL that renews the rebuild stamp);
+//   current camera's frame (in DefaultGL that renews the rebuild stamp; it
+//   also runs serve_main_thread);
 // - scene changes: rebuild_render_mesh (true), or refresh_render_mesh as a
 //   deferred task; render to file rebuild_render_mesh (false) and waits for
 //   `refining` to clear;
@@ -230,9 +232,10 @@ public:
     // The camera moved (the frame's check): its frame is stored; mode 4
     // refines again, modes 5 and 1 re-aim the matcap.
     void on_camera_changed(const cCoord_frame& camera_frame);
-    // The frame's camera check: on_camera_changed when any of the twelve
-    // coordinates differs from settings.camera_frame; in DefaultGL the
-    // rebuild stamp is renewed, so no step in flight publishes.
+    // The frame's camera check: first serve_main_thread; then
+    // on_camera_changed when any of the twelve coordinates differs from
+    // settings.camera_frame; in DefaultGL the rebuild stamp is renewed, so
+    // no step in flight publishes.
     void track_camera(const cCoord_frame& camera_frame);
     // Renews the rebuild stamp (mutex taken inside).
     void bump_rebuild_stamp();
@@ -259,10 +262,6 @@ public:
     int alpha_map_size() const { return 1 << alpha_resolution; }
 
     // ---- matcaps and drawing ----------------------------------------------------------
-    // The first frame's matcap loading: once matcap_names holds names, the
-    // slots are filled from the folder (load_matcap_slots) and
-    // matcaps_loaded set. Main thread, GL context current.
-    void load_matcaps();
     // Releases the matcap slots' images, lists the folder again and lets the
     // next frame load them.
     void reload_matcaps();

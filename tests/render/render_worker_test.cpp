@@ -648,8 +648,9 @@ TEST_F(Threads_RenderWorker, rebuilds_while_refining_publish_only_whole_levels)
         second->base_mesh = two ? closed_box({20, 0, 0}, {30, 10, 10}) : cMesh();
         const size_t scene_faces = two ? 12 : 6;
         g_render_worker.rebuild_render_mesh(true);
-        // Every few rounds the thread is let run to the maximum level.
-        const int polls = round % 5 == 4 ? 2000 : 3;
+        // Every few rounds the thread is let run towards the maximum level;
+        // the last round waits until it is there.
+        const int polls = round == 39 ? 60000 : round % 5 == 4 ? 2000 : 3;
         for (int i = 0; i < polls; ++i) {
             if (g_render_worker.take_result()) {
                 ++taken;
