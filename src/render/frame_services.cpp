@@ -154,8 +154,6 @@ float cFrame_services::lathe_rotation() { return 0.0f; }
 bool cFrame_services::first_frames_drawn() { return false; }
 bool cFrame_services::bone_remesh_tool() { return false; }
 cColor_rgba cFrame_services::workplane_colour() { return {200, 200, 200, 255}; }
-bool cFrame_services::bone_remesh_tool() { return false; }
-bool cFrame_services::tool_uses_workplane() { return true; }
 
 // ---- Generators --------------------------------------------------------------------
 
