@@ -180,10 +180,6 @@ public:
     virtual bool bone_remesh_tool();
     // The theme's workplane colour: (200, 200, 200, 255).
     virtual cColor_rgba workplane_colour();
-    // The render worker's tool questions: the bone tool is "Boneremesh"
-    // (false); the current tool uses the workplane (true).
-    virtual bool bone_remesh_tool();
-    virtual bool tool_uses_workplane();
 
     // ---- Generators ------------------------------------------------------------
     virtual void skeleton_update();               // update_and_convert + bones_drag_node
