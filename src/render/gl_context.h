@@ -20,9 +20,11 @@
 // - the progress throttle: the gate of src/foundation/progress.h.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "foundation/colour.h"
 #include "foundation/coord_frame.h"
+#include "foundation/progress.h"
 #include "foundation/text.h"
 #include "mesh/mesh.h"
 #include "scene/scene_services.h"
@@ -97,6 +99,20 @@ public:
     static void draw_mesh_view_style(cMesh& mesh);
     static void draw_mesh_view_style_unlit_opt(cMesh& mesh, bool unlit);
     void clear_spare_mesh();
+
+    // Where the gate's progress frames go: empty draws them with
+    // draw_progress_frame (tests record them instead).
+    std::function<void(float total, float done, int style)> progress_frame_painter;
+    // The progress gate's draw callback: counts the frame, keeps the message,
+    // sets progress_active around the frame. The counting form shows
+    // (2 x frames drawn so far) mod 100 per cent.
+    void show_progress_state(const cProgress_state& state);
+    // Switches between a window and full screen on the same window and GL
+    // context (shaders.cpp).
+    void toggle_fullscreen();
+    // The window size to return to from full screen.
+    int32_t windowed_width = 0;
+    int32_t windowed_height = 0;
 };
 extern cGl_context g_gl_context;
 
@@ -104,6 +120,9 @@ extern cGl_context g_gl_context;
 // largest texture side from the current GL context (after the window
 // exists); logs a warning below GL 3.0.
 void read_gl_capabilities();
+// The version number at the start of a GL_VERSION text ("4.5 (Core) Mesa" ->
+// 4.5); 1.0 when there is none.
+float gl_version_from_text(const char* text);
 
 // ---- lights and materials (light 0) ----
 void apply_light_values(float light_ambient, float material_ambient, float diffuse, float specular, float shininess);
@@ -115,6 +134,11 @@ void set_default_light_at(const cVec3& position);
 // ---- textures and pixels ----
 // Wrap mode of the bound 2D texture: 0 border, 1 edge, 2 repeat, 3 mirrored, other repeat.
 void set_texture_wrap(int mode);
+// The GL wrap enum of a wrap mode, as set_texture_wrap uses it.
+uint32_t texture_wrap_gl_mode(int mode);
+// The GL row (counted from the bottom) of window row y (counted from the top):
+// g_window_height - 1 - y. The pixel and depth reads under the pointer use it.
+int gl_row_from_window_y(int y);
 // One pixel of the current read buffer at window column x, y from the top
 // (GL row g_window_height - 1 - y).
 cColor_rgba read_pixel_rgba(int x, int y);
@@ -122,3 +146,8 @@ cColor_rgba read_pixel_rgba(int x, int y);
 // The user's four light values ("ambient", "diffuse", "specular",
 // "shininess"), held here until the application state owns them.
 extern cLight_values g_user_light_values;
+
+// Installs the context's progress frames as the progress gate's draw callback
+// and names the calling thread as the one that draws. Start-up calls it on
+// the main thread once the window exists.
+void install_progress_drawing();
