@@ -1,5 +1,5 @@
 // Vertex averages, colour lists, nearest points on triangles, u32 list
-// storage, the square image writer and the range odometer.
+// storage, the image file writers and the range odometer.
 #include "mesh/mesh_utilities.h"
 
 #include <stb_image_write.h>
@@ -8,6 +8,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <strings.h>
 #include <new>
 #include <stdexcept>
 
@@ -280,29 +282,65 @@ bool save_pixels_square_image(std::vector<cColor_rgba>& pixels, const char* path
         log_error("square image", "out of memory");
         return false;
     }
+    const int w = static_cast<int>(side);
+    return save_pixels_image(reinterpret_cast<const uint8_t*>(pixels.data()), w, w, 4, path, format);
+}
 
+const char* image_type_extension(int format)
+{
+    switch (format) {
+    case k_image_format_jpg: return ".jpg";
+    case k_image_format_png: return ".png";
+    default: return ".tga";
+    }
+}
+
+int image_type_from_path(const char* path)
+{
+    if (!path) return k_image_format_tga;
+    const char* dot = std::strrchr(path, '.');
+    const char* slash = std::strrchr(path, '/');
+    if (!dot || (slash && slash > dot)) return k_image_format_tga;
+    if (strcasecmp(dot, ".jpg") == 0 || strcasecmp(dot, ".jpeg") == 0) return k_image_format_jpg;
+    if (strcasecmp(dot, ".png") == 0) return k_image_format_png;
+    return k_image_format_tga;
+}
+
+bool save_pixels_image(const uint8_t* pixels, int width, int height, int channels, const char* path, int format)
+{
+    if (!path || !pixels) return false;
+    if (width <= 0 || height <= 0 || (channels != 3 && channels != 4)) {
+        log_error("image file", "invalid image size");
+        return false;
+    }
+    // stb's encoders count the image's bytes in int.
+    if (static_cast<int64_t>(width) * height * channels > INT_MAX / 2) {
+        log_error("image file", "image too large");
+        return false;
+    }
     cAtomic_file file(path);
     if (!file.ok()) {
-        log_error("square image", path);
+        log_error("image file", path);
         return false;
     }
     cImage_sink sink{&file, false};
-    const int w = static_cast<int>(side);
     int written = 0;
     switch (soil_save_type(format)) {
     case 4: {
         int quality = view_services().jpg_quality();
         if (quality < 1) quality = 1;
         if (quality > 100) quality = 100;
-        written = stbi_write_jpg_to_func(image_sink_write, &sink, w, w, 4, pixels.data(), quality);
+        written = stbi_write_jpg_to_func(image_sink_write, &sink, width, height, channels, pixels, quality);
         break;
     }
-    case 2: written = stbi_write_png_to_func(image_sink_write, &sink, w, w, 4, pixels.data(), w * 4); break;
-    default: written = stbi_write_tga_to_func(image_sink_write, &sink, w, w, 4, pixels.data()); break;
+    case 2:
+        written = stbi_write_png_to_func(image_sink_write, &sink, width, height, channels, pixels, width * channels);
+        break;
+    default: written = stbi_write_tga_to_func(image_sink_write, &sink, width, height, channels, pixels); break;
     }
     if (!written || sink.failed || !file.commit()) {
         file.discard();
-        log_error("square image", path);
+        log_error("image file", path);
         return false;
     }
     return true;

@@ -2,8 +2,8 @@
 // Small operations shared by the mesh kernel, the colour modifiers, sculpting,
 // the voxel mesher and the file writers: averages over vertex lists, a colour
 // list that keeps similar colours side by side, nearest points on triangle
-// lists, the mean size of a quad, u32 list storage, writing a pixel list as a
-// square image and the range odometer of the variants code. Callers rely on
+// lists, the mean size of a quad, u32 list storage, writing pixels as an
+// image file (a list as a square, or width x height) and the range odometer of the variants code. Callers rely on
 // the exact results stated here (empty inputs included).
 #include <cstddef>
 #include <cstdint>
@@ -85,6 +85,21 @@ int soil_save_type(int format);
 // the previous file (or none). False, logged, on failure (also for an empty
 // list); a null path does nothing and gives false.
 bool save_pixels_square_image(std::vector<cColor_rgba>& pixels, const char* path, int format);
+
+// The file extension of a format code: ".jpg" for 1, ".png" for 2, ".tga"
+// for any other code.
+const char* image_type_extension(int format);
+// The format code a path's extension names, ignoring case: ".jpg" and
+// ".jpeg" JPG, ".png" PNG, anything else (no extension too) TGA.
+int image_type_from_path(const char* path);
+
+// Writes a width x height image of `channels` bytes per pixel (3: RGB, 4:
+// RGBA), rows top first without padding, in the format (unknown codes write
+// TGA; JPG at the render worker's quality, alpha dropped). Written beside
+// the target and renamed into place: on any open, write or close failure
+// the result is false (logged) and no new file is left. False also for a
+// null path or pixels, a size <= 0, or a channel count other than 3 or 4.
+bool save_pixels_image(const uint8_t* pixels, int width, int height, int channels, const char* path, int format);
 
 // ---- range odometer -----------------------------------------------------------
 

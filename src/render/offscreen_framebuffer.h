@@ -52,6 +52,8 @@ public:
     void unbind();
 
     // ---- copies to the screen (window coordinates, y from the top) ----
+    // draw_to_screen blits when allowed, unblended, opaque white and at the
+    // framebuffer's own size; otherwise it draws a textured quad.
     void blit_to_screen(int16_t x, int16_t y, int16_t w, int16_t h);
     void draw_to_screen(int16_t x, int16_t y, int16_t w, int16_t h, const cColor_rgba& colour,
                         bool separate_blending, bool allow_blit);
@@ -66,6 +68,11 @@ public:
     void draw_quad_3d(const cVec3& centre, int16_t half_a, int16_t half_b, const cColor_rgba& colour);
 
     // ---- glyph atlas ----
+    // A run of quads with one texture bind and the text colour (without
+    // colour blending a colour of brightness <= 128 becomes opaque white).
+    // Inside a run the run's colour holds; draw_atlas_cell's colour applies
+    // when it draws outside a run. Cells are counted from the top, row 1
+    // first (the text code passes row + 1); column n continues on the next row.
     void begin_glyph_batch(const cColor_rgba& colour);
     void end_glyph_batch();
     void draw_atlas_cell(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t cells_per_row, uint32_t row,
@@ -77,4 +84,24 @@ public:
     // extension. False for an empty path or framebuffer, or when the file
     // could not be written (no file is left then).
     bool save_to_file(const char* path, bool keep_alpha);
+
+    // The single-sample copy a multisampled framebuffer is resolved into
+    // before it is sampled, scaled or read (same size; made on first use,
+    // deleted by release).
+    uint32_t resolve_framebuffer = 0;
+    uint32_t resolve_texture = 0;
+
+private:
+    void release_resolve_target();
+    // Binds the framebuffer and its viewport; false (nothing done) when empty
+    // or without framebuffer support.
+    bool bind_target();
+    // The framebuffer itself, or for a multisampled one its resolved copy,
+    // brought up to date (the current read and draw bindings are kept).
+    uint32_t resolved_framebuffer();
+    uint32_t sampling_texture();
+    // GL_TEXTURE_2D on, the sampling texture bound through the cache, the
+    // colour set; false when there is nothing to draw.
+    bool begin_textured(const cColor_rgba& colour);
+    void end_textured(const char* where);
 };

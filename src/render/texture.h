@@ -9,10 +9,14 @@
 
 #include "foundation/colour.h"
 #include "foundation/coord_frame.h"
+#include "foundation/name_list.h"
 #include "foundation/text.h"
+#include "mesh/mesh_gl.h"
 
 struct cTexture_image {
-    uint8_t* pixels = nullptr;  // owned, 4 bytes a pixel, top row first
+    // Owned, allocated with malloc (the decoder's allocator), freed with
+    // free: 4 bytes a pixel, top row first.
+    uint8_t* pixels = nullptr;
     int32_t width = 0;
     int32_t height = 0;
     uint32_t gl_id = 0;
@@ -30,7 +34,13 @@ public:
     cTexture_image* image = nullptr;  // owned, always present
     uint8_t blend_mode = 0;  // 0 follows "color blending", 1 always, 2 never
 
+    // Decodes the file into pixels (RGBA) and uploads it as a new GL texture
+    // with mipmaps. Refuses images above k_texture_max_pixels or the
+    // decoder's side limit before decoding ("Image too large: <w> x <h>");
+    // a side above the GL limit keeps the full pixel copy and uploads a copy
+    // halved until it fits. Errors are posted for 9 s. True with a GL name.
     bool load_file(const char* path, uint8_t blend);
+    // Frees the pixels, deletes the GL texture and starts a new empty image.
     void release_image();
     void begin_draw(const cColor_rgba& colour);
     void end_draw();
@@ -94,8 +104,46 @@ public:
     cSprite_cell big_menu_cells[8];
     cTexture uv_checker;
     cTexture icons;
+    // Cells of the icon sheet named by the icon cell table (icon_cells.h).
+    cSprite_cell hint_icons[5];  // wide key cap, key cap, left, middle, right mouse button
+    cSprite_cell human_figure_cell;
 };
 extern cTexture_store g_texture_store;
+
+// Images above this many pixels are refused before decoding (64 Mpixel).
+constexpr int64_t k_texture_max_pixels = int64_t{1} << 26;
+
+// The GL side of textures: uploads and deletions, replaceable so that the
+// headless tests load and draw images without a context. The default calls
+// GL (main thread, current context); installing nullptr restores it.
+class cTexture_gl {
+public:
+    virtual ~cTexture_gl() = default;
+    // The largest texture side the GL accepts (GL_MAX_TEXTURE_SIZE, lowered
+    // to g_gl_context.max_texture_size when that is set and smaller).
+    virtual int max_texture_size();
+    // A new texture of the RGBA pixels (rows top first) with mipmaps; 0 when
+    // the GL refused it.
+    virtual uint32_t upload_rgba(const uint8_t* pixels, int32_t width, int32_t height);
+    virtual void delete_texture(uint32_t name);
+};
+void install_texture_gl(cTexture_gl* gl);
+cTexture_gl& texture_gl();
+
+// The mesh-drawing GL table of the renderer: the defaults of cMesh_gl with
+// the texture's GL name and wrap mode read from cTexture.
+class cRender_mesh_gl : public cMesh_gl {
+public:
+    uint32_t texture_name(const cTexture* texture) override;
+    void apply_wrap_mode(const cTexture* texture) override;
+};
+
+// Fills the matcap slots for the first frame: the first min(count, 48)
+// names of the list are tried in order, each loaded from folder + name
+// (folder ends with "/"); a file that loads into an image fills the next
+// slot and gets its path, a file that fails or is refused takes no slot.
+// Reports progress per file. Returns the number of slots filled. Main thread.
+int load_matcap_slots(const char* folder, const cName_list& names);
 
 // Loads the UI images of the "data" folder (start-up).
 void load_ui_textures();
@@ -104,3 +152,6 @@ bool choose_texture_file();
 void apply_current_texture_to_object();
 // An icon cell of the 16 x 16 sheet "data/icons.png" (row, column 1-based).
 cSprite_cell icon_cell(int32_t row, int32_t column);
+// Points every cell of the store at its sheet (grids and positions); part of
+// load_ui_textures, and all a test needs to use the cells without files.
+void set_texture_store_cells();

@@ -1,0 +1,55 @@
+#pragma once
+// The cells of the icon sheet "data/icons.png": 16 x 16 cells of 128 pixels.
+// This one table says which picture sits in which cell. tools/make_icons
+// draws every row of it into the sheet and the texture store hands the cells
+// out by the same rows, so a new icon is a new enumerator, a new row and its
+// drawing in make_icons.
+#include <cstddef>
+#include <cstdint>
+
+constexpr int k_icon_grid = 16;       // cells per side of the sheet
+constexpr int k_icon_cell_pixels = 128;
+
+enum class eIcon : int32_t {
+    wide_key_cap,
+    key_cap,
+    mouse_left,
+    mouse_middle,
+    mouse_right,
+    human_figure,
+    count
+};
+
+struct cIcon_cell_place {
+    eIcon icon;
+    int32_t row;     // 1-based
+    int32_t column;  // 1-based
+    const char* name;
+};
+
+// In enumerator order: k_icon_cells[int(icon)].icon == icon.
+constexpr cIcon_cell_place k_icon_cells[] = {
+    {eIcon::wide_key_cap, 1, 1, "wide key cap"},
+    {eIcon::key_cap, 1, 2, "key cap"},
+    {eIcon::mouse_left, 1, 3, "left mouse button"},
+    {eIcon::mouse_middle, 1, 4, "middle mouse button"},
+    {eIcon::mouse_right, 1, 5, "right mouse button"},
+    {eIcon::human_figure, 2, 1, "human figure"},
+};
+static_assert(sizeof(k_icon_cells) / sizeof(k_icon_cells[0]) == static_cast<size_t>(eIcon::count));
+
+constexpr bool icon_cells_well_formed()
+{
+    for (size_t i = 0; i < sizeof(k_icon_cells) / sizeof(k_icon_cells[0]); ++i) {
+        const cIcon_cell_place& c = k_icon_cells[i];
+        if (static_cast<size_t>(c.icon) != i || c.row < 1 || c.row > k_icon_grid || c.column < 1 ||
+            c.column > k_icon_grid)
+            return false;
+        for (size_t j = 0; j < i; ++j)
+            if (k_icon_cells[j].row == c.row && k_icon_cells[j].column == c.column) return false;
+    }
+    return true;
+}
+static_assert(icon_cells_well_formed(), "icon rows in enumerator order, inside the sheet, one icon a cell");
+
+constexpr const cIcon_cell_place& icon_place(eIcon icon) { return k_icon_cells[static_cast<int>(icon)]; }

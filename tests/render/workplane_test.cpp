@@ -1,0 +1,230 @@
+// The workplane: its frame and angles, angle steps, the reset, the grid
+// snap and steps, the definition by points and the placement history.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "render/view_controller.h"
+#include "render/workplane.h"
+#include "scene/scene_document.h"
+#include "scene/scene_object.h"
+#include "support/recorders.h"
+#include "support/scene_recorders.h"
+
+namespace {
+
+void expect_near_vec(const cVec3& v, float x, float y, float z, float tolerance)
+{
+    EXPECT_NEAR(v.x, x, tolerance);
+    EXPECT_NEAR(v.y, y, tolerance);
+    EXPECT_NEAR(v.z, z, tolerance);
+}
+
+cCoord_frame point_frame(float x, float y, float z)
+{
+    cCoord_frame f;
+    f.set_at_point({x, y, z});
+    return f;
+}
+
+// A fresh workplane and the default current camera, put back afterwards.
+class workplane : public ::testing::Test {
+protected:
+    workplane() : saved_camera_(current_camera()) { current_camera().reset_to_default(); }
+    ~workplane() override { current_camera() = saved_camera_; }
+
+    std::unique_ptr<cWorkplane> plane = std::make_unique<cWorkplane>();
+
+private:
+    cCamera saved_camera_;
+};
+
+} // namespace
+
+TEST_F(workplane, tilt_zero_stands_upright_through_the_origin_and_ninety_lies_flat)
+{
+    cCoord_frame f = plane->get_frame();
+    expect_near_vec(f.origin, 0.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_NEAR(std::fabs(f.z_axis(1.0f).z), 0.0f, 1e-6f);
+    plane->tilt = 90.0f;
+    f = plane->get_frame();
+    expect_near_vec(f.z_axis(1.0f), 0.0f, 0.0f, 1.0f, 1e-6f);
+}
+
+TEST_F(workplane, rotation_wraps_by_whole_turns)
+{
+    plane->rotate(0.0f, 370.0f, 0.0f);
+    EXPECT_FLOAT_EQ(plane->rotation, 10.0f);
+    plane->rotation = 0.0f;
+    plane->rotate(0.0f, -725.0f, 0.0f);
+    EXPECT_FLOAT_EQ(plane->rotation, -5.0f);
+    plane->rotate(15.0f, 0.0f, 0.0f);  // "up" subtracts from the tilt
+    EXPECT_FLOAT_EQ(plane->tilt, -15.0f);
+}
+
+TEST_F(workplane, tick_settles_angles_on_the_step)
+{
+    plane->angle_step = 10;
+    plane->tilt = 49.0f;
+    plane->rotation = 42.0f;
+    plane->tick(20.0f);
+    EXPECT_EQ(plane->tilt, 50.0f);
+    EXPECT_EQ(plane->rotation, 40.0f);
+
+    plane->angle_step = 0;
+    plane->tilt = 49.0f;
+    plane->tick(20.0f);
+    EXPECT_EQ(plane->tilt, 49.0f);
+}
+
+TEST_F(workplane, fade_rises_and_falls_in_two_hundred_milliseconds)
+{
+    plane->fade = 0.5f;
+    plane->tick(50.0f);  // no gesture held: falls by 50 / 200
+    EXPECT_FLOAT_EQ(plane->fade, 0.25f);
+    plane->tick(400.0f);
+    EXPECT_EQ(plane->fade, 0.0f);
+}
+
+TEST_F(workplane, grid_snap_rounds_halves_away_from_zero)
+{
+    plane->cell_size = 2;  // steps of 100
+    const cVec3 s = plane->grid_snap({74.0f, -26.0f, 10.0f});
+    EXPECT_EQ(s.x, 100.0f);
+    EXPECT_EQ(s.y, 0.0f);
+    EXPECT_EQ(s.z, 0.0f);
+    EXPECT_EQ(plane->snapped_index[0], 1);
+    const cVec3 t = plane->grid_snap({-150.0f, 50.0f, -49.0f});
+    EXPECT_EQ(t.x, -200.0f);
+    EXPECT_EQ(t.y, 100.0f);
+    EXPECT_EQ(t.z, 0.0f);
+    EXPECT_EQ(plane->snapped_index[0], -2);
+}
+
+TEST_F(workplane, grid_steps_follow_the_view_scale)
+{
+    plane->update_grid_steps(40.0f);
+    EXPECT_EQ(plane->scaled_view, 5.0f);
+    EXPECT_EQ(plane->major_step, 8.0f);
+    EXPECT_EQ(plane->minor_step, 4.0f);
+    EXPECT_EQ(plane->grid_extent, 72.0f);  // snap(80 - 8, 8)
+    EXPECT_EQ(plane->grid_cells, 9);
+
+    ASSERT_EQ(plane->rebuild_grid, 1);
+    ASSERT_TRUE(plane->rebuild_grid_meshes());
+    EXPECT_EQ(plane->fine_grid_mesh.face_count(), 81u);
+    EXPECT_EQ(plane->rebuild_grid, 0);
+    // Without the flag nothing is rebuilt.
+    EXPECT_FALSE(plane->rebuild_grid_meshes());
+}
+
+TEST_F(workplane, view_scale_is_the_screen_unit_at_the_centre)
+{
+    // Default camera: |eye - origin| = 605.3098; * 0.7 * 35 / 35.
+    EXPECT_NEAR(plane->view_scale(), 423.7169f, 1e-3f);
+}
+
+TEST_F(workplane, pending_move_is_baked_into_the_centre)
+{
+    plane->tilt = 90.0f;  // flat: x is world -X, y world +Y
+    plane->pending_move = {0.0f, 2.0f, 0.0f};
+    const float half = plane->view_scale() * 0.5f;
+    plane->update_placement(false, false);
+    expect_near_vec(plane->centre, 0.0f, 2.0f * half, 0.0f, 1e-3f);
+    expect_near_vec(plane->pending_move, 0.0f, 0.0f, 0.0f, 0.0f);
+
+    plane->fix_at_origin = 1;
+    plane->pending_move = {1.0f, 0.0f, 0.0f};
+    plane->update_placement(false, false);
+    expect_near_vec(plane->centre, 0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+TEST_F(workplane, close_points_are_ignored_and_a_fourth_starts_over)
+{
+    plane->add_definition_point(point_frame(0, 0, 0));
+    plane->add_definition_point(point_frame(5, 0, 0));
+    EXPECT_EQ(plane->definition_points.size(), 1u);
+    plane->add_definition_point(point_frame(20, 0, 0));
+    plane->add_definition_point(point_frame(0, 20, 0));
+    EXPECT_EQ(plane->definition_points.size(), 3u);
+    plane->add_definition_point(point_frame(40, 40, 0));
+    ASSERT_EQ(plane->definition_points.size(), 1u);
+    EXPECT_EQ(plane->definition_points[0].origin, (cVec3{40.0f, 40.0f, 0.0f}));
+}
+
+TEST_F(workplane, three_points_give_their_centroid_and_a_flat_plane)
+{
+    for (const cCoord_frame& f : {point_frame(0, 0, 0), point_frame(100, 0, 0), point_frame(0, 100, 0)})
+        plane->add_definition_point(f);
+    plane->apply_definition_points();
+    expect_near_vec(plane->centre, 33.333f, 33.333f, 0.0f, 1e-3f);
+    EXPECT_NEAR(plane->tilt, 90.0f, 1e-3f);
+    EXPECT_EQ(plane->roll, 0.0f);
+    expect_near_vec(plane->get_frame().z_axis(1.0f), 0.0f, 0.0f, 1.0f, 1e-4f);
+}
+
+TEST_F(workplane, reset_stands_a_flat_plane_up_at_the_origin)
+{
+    plane->tilt = 90.0f;
+    plane->centre = {30.0f, 40.0f, 5.0f};
+    plane->reset();
+    EXPECT_EQ(plane->tilt, 180.0f);
+    expect_near_vec(plane->centre, 0.0f, 0.0f, 0.0f, 0.0f);
+    // The default camera looks along -Y: a plane facing Y is seen face on.
+    EXPECT_GE(camera_workplane_facing(), 0.5f);
+}
+
+TEST_F(workplane, reset_with_cells_goes_to_the_snapped_cell)
+{
+    plane->cells_shown = 1;
+    plane->cell_size = 2;
+    plane->centre = {74.0f, -26.0f, 10.0f};
+    plane->reset();
+    expect_near_vec(plane->centre, 100.0f, 0.0f, 0.0f, 0.0f);
+}
+
+TEST_F(workplane, history_keeps_changes_only_and_at_most_128)
+{
+    ASSERT_EQ(plane->history.size(), 1u);
+    plane->store_placement();
+    EXPECT_EQ(plane->history.size(), 1u);
+    for (int i = 1; i <= 200; ++i) {
+        plane->rotation = static_cast<float>(i);
+        plane->store_placement();
+    }
+    EXPECT_EQ(plane->history.size(), 128u);
+    EXPECT_EQ(plane->history.back().rotation, 200.0f);
+    EXPECT_EQ(plane->history.front().rotation, 73.0f);
+}
+
+TEST_F(workplane, undo_goes_back_to_the_previous_placement)
+{
+    plane->rotation = 30.0f;
+    plane->store_placement();
+    plane->rotation = 60.0f;
+    plane->undo_placement();
+    EXPECT_EQ(plane->rotation, 30.0f);
+}
+
+TEST_F(workplane, merging_the_textured_plane_adds_a_plane_object)
+{
+    cScene_reset scene;
+    cRecording_ui_services ui;
+    plane->tilt = 90.0f;
+    plane->image_width = 200;
+    plane->image_height = 100;  // wide: half sizes 100 x 50
+    plane->merge_textured_plane();
+    EXPECT_TRUE(ui.posted_once("Textured plane merged to scene", 0, 4.0f));
+    const cScene_object* added = g_scene.root.children.back();
+    EXPECT_STREQ(added->name, "Plane");
+    ASSERT_EQ(added->base_mesh.face_count(), 1u);
+    // Flat plane: x is world -X, y world +Y.
+    expect_near_vec(added->base_mesh.vertices[0].position, 100.0f, -50.0f, 0.0f, 1e-4f);
+    expect_near_vec(added->base_mesh.vertices[2].position, -100.0f, 50.0f, 0.0f, 1e-4f);
+    EXPECT_EQ(added->base_mesh.vertices[2].uv[0], 1.0f);
+
+    // Without an image the object is empty.
+    plane->image_width = 0;
+    plane->merge_textured_plane();
+    EXPECT_EQ(g_scene.root.children.back()->base_mesh.face_count(), 0u);
+}

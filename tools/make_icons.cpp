@@ -1,0 +1,238 @@
+// make_icons <folder>: draws the program's UI images into the "data" folder
+// as PNG files, all from vector shapes:
+// - "icons.png": the 16 x 16 sheet of 128-pixel icon cells, one picture for
+//   every row of the icon cell table (src/render/icon_cells.h);
+// - "Ovra_logo_white.png": the white logo on a clear ground;
+// - "ovra_big_menu.png": 3 x 3 decorative pictures of the big menu;
+// - "uv_checker.png": the checker shown on unwrapped meshes;
+// - "info_tablet_pen.png": the tablet-pen hint picture;
+// - "viewport_box.png": 3 x 3 cells, the view cube's faces;
+// - "viewport_bg.png": the background sphere's picture (longitude across,
+//   sky at the top row, ground at the bottom).
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "image_canvas.h"
+#include "render/icon_cells.h"
+
+namespace {
+
+using canvas::cCanvas;
+using canvas::cRgba;
+using canvas::rgba;
+
+const cRgba k_clear = {0, 0, 0, 0};
+const cRgba k_white = rgba(255, 255, 255);
+const cRgba k_cap_face = rgba(238, 238, 238);
+const cRgba k_cap_edge = rgba(72, 72, 72);
+const cRgba k_accent = rgba(255, 150, 40);
+
+// ---- icon cells (x0, y0: the cell's top-left pixel; 128 pixels a side) ----
+
+void key_cap(cCanvas& c, float x0, float y0, float x1, float y1)
+{
+    c.fill([&](float x, float y) { return canvas::sd_round_rect(x, y, x0, y0, x1, y1, 14); }, k_cap_edge);
+    c.fill([&](float x, float y) { return canvas::sd_round_rect(x, y, x0 + 7, y0 + 6, x1 - 7, y1 - 12, 9); }, k_cap_face);
+}
+
+// A mouse seen from above; the button given (0 left, 1 middle, 2 right) lit.
+void mouse(cCanvas& c, float ox, float oy, int lit)
+{
+    const float x0 = ox + 28, x1 = ox + 100, y0 = oy + 8, y1 = oy + 120, split = oy + 56;
+    auto body = [&](float x, float y) { return canvas::sd_round_rect(x, y, x0, y0, x1, y1, 34); };
+    c.fill(body, k_white);
+    // The lit button: the body's upper part on its side.
+    if (lit == 0 || lit == 2) {
+        const float bx0 = lit == 0 ? x0 : ox + 64, bx1 = lit == 0 ? ox + 64 : x1;
+        c.fill([&](float x, float y) {
+            const float in_box = canvas::sd_round_rect(x, y, bx0, y0 - 40, bx1, split, 1);
+            return std::max(body(x, y) + 5, in_box + 2);
+        }, k_accent);
+    }
+    // The split between the buttons and the line below them.
+    c.fill([&](float x, float y) { return canvas::sd_capsule(x, y, ox + 64, y0, ox + 64, split, 2.5f); }, k_cap_edge);
+    c.fill([&](float x, float y) {
+        return std::max(canvas::sd_capsule(x, y, x0, split, x1, split, 2.5f), body(x, y));
+    }, k_cap_edge);
+    // The wheel.
+    c.fill([&](float x, float y) { return canvas::sd_round_rect(x, y, ox + 56, oy + 22, ox + 72, oy + 48, 8); },
+           lit == 1 ? k_accent : k_cap_edge);
+    // Outline.
+    c.fill([&](float x, float y) { return canvas::sd_ring(body(x, y), 5); }, k_cap_edge);
+}
+
+void human_figure(cCanvas& c, float ox, float oy)
+{
+    const cRgba skin = rgba(235, 235, 235);
+    auto limb = [&](float ax, float ay, float bx, float by, float r) {
+        c.fill([&](float x, float y) { return canvas::sd_capsule(x, y, ox + ax, oy + ay, ox + bx, oy + by, r); },
+               skin);
+    };
+    c.fill([&](float x, float y) { return canvas::sd_circle(x, y, ox + 64, oy + 14, 10); }, skin);
+    limb(64, 30, 64, 66, 11);  // trunk
+    limb(52, 32, 76, 32, 6);   // shoulders
+    limb(51, 34, 44, 70, 4.5f);
+    limb(77, 34, 84, 70, 4.5f);
+    limb(58, 66, 55, 122, 6);  // legs
+    limb(70, 66, 73, 122, 6);
+}
+
+void draw_icon(cCanvas& c, eIcon icon, float ox, float oy)
+{
+    switch (icon) {
+    case eIcon::wide_key_cap: key_cap(c, ox + 4, oy + 30, ox + 124, oy + 98); break;
+    case eIcon::key_cap: key_cap(c, ox + 18, oy + 18, ox + 110, oy + 110); break;
+    case eIcon::mouse_left: mouse(c, ox, oy, 0); break;
+    case eIcon::mouse_middle: mouse(c, ox, oy, 1); break;
+    case eIcon::mouse_right: mouse(c, ox, oy, 2); break;
+    case eIcon::human_figure: human_figure(c, ox, oy); break;
+    case eIcon::count: break;
+    }
+}
+
+bool write_icons(const std::string& folder)
+{
+    cCanvas c(k_icon_grid * k_icon_cell_pixels, k_icon_grid * k_icon_cell_pixels);
+    c.clear(k_clear);
+    for (const cIcon_cell_place& place : k_icon_cells) {
+        const int x0 = (place.column - 1) * k_icon_cell_pixels, y0 = (place.row - 1) * k_icon_cell_pixels;
+        // Each picture stays inside its own cell.
+        c.set_clip(x0, y0, x0 + k_icon_cell_pixels, y0 + k_icon_cell_pixels);
+        draw_icon(c, place.icon, static_cast<float>(x0), static_cast<float>(y0));
+    }
+    return c.write_png(folder + "/icons.png", 4);
+}
+
+// ---- the other images ----
+
+bool write_logo(const std::string& folder)
+{
+    cCanvas c(256, 256);
+    c.clear(k_clear);
+    c.fill([](float x, float y) { return canvas::sd_ring(canvas::sd_circle(x, y, 128, 128, 104), 22); }, k_white);
+    // A "V" in the ring.
+    c.fill([](float x, float y) {
+        return std::min(canvas::sd_capsule(x, y, 84, 82, 128, 178, 13), canvas::sd_capsule(x, y, 172, 82, 128, 178, 13));
+    }, k_white);
+    return c.write_png(folder + "/Ovra_logo_white.png", 4);
+}
+
+bool write_big_menu(const std::string& folder)
+{
+    constexpr int cell = 256;
+    cCanvas c(3 * cell, 3 * cell);
+    c.clear(k_clear);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            const float ox = static_cast<float>(col * cell), oy = static_cast<float>(row * cell);
+            const float hue = static_cast<float>(row * 3 + col) / 9.0f;
+            const cRgba tint = {0.5f + 0.4f * std::cos(6.2832f * hue), 0.5f + 0.4f * std::cos(6.2832f * (hue - 0.33f)),
+                                0.5f + 0.4f * std::cos(6.2832f * (hue - 0.67f)), 1};
+            c.fill([&](float x, float y) { return canvas::sd_round_rect(x, y, ox + 8, oy + 8, ox + cell - 8, oy + cell - 8, 28); },
+                   tint);
+            // Overlapping circles of the tint's lighter shades.
+            for (int k = 0; k < 3; ++k) {
+                const float r = 70.0f - 18.0f * k;
+                const cRgba shade = {tint.r + (1 - tint.r) * 0.3f * (k + 1), tint.g + (1 - tint.g) * 0.3f * (k + 1),
+                                     tint.b + (1 - tint.b) * 0.3f * (k + 1), 1};
+                c.fill([&](float x, float y) { return canvas::sd_circle(x, y, ox + 110 + 20 * k, oy + 140 - 16 * k, r); },
+                       shade);
+            }
+        }
+    return c.write_png(folder + "/ovra_big_menu.png", 4);
+}
+
+bool write_uv_checker(const std::string& folder)
+{
+    constexpr int size = 1024, squares = 8;
+    cCanvas c(size, size);
+    c.shade([&](float x, float y) {
+        const int i = static_cast<int>(x) * squares / size, j = static_cast<int>(y) * squares / size;
+        const float hue = static_cast<float>(i) / squares;
+        const float light = ((i + j) % 2 == 0) ? 0.85f : 0.35f;
+        const float v = static_cast<float>(j) / (squares - 1);
+        return cRgba{light * (0.6f + 0.4f * std::cos(6.2832f * hue)), light * (0.6f + 0.4f * std::cos(6.2832f * (hue - 0.33f))),
+                     light * (0.6f + 0.4f * v), 1};
+    });
+    // A small marker in each square's top-left corner shows the orientation.
+    for (int j = 0; j < squares; ++j)
+        for (int i = 0; i < squares; ++i) {
+            const float ox = static_cast<float>(i * size / squares), oy = static_cast<float>(j * size / squares);
+            c.fill([&](float x, float y) { return canvas::sd_circle(x, y, ox + 18, oy + 18, 8); }, k_white);
+        }
+    return c.write_png(folder + "/uv_checker.png", 3);
+}
+
+bool write_tablet_pen(const std::string& folder)
+{
+    cCanvas c(256, 512);
+    c.clear(k_clear);
+    const cRgba body = rgba(60, 64, 72), grip = rgba(30, 32, 36);
+    c.fill([](float x, float y) { return canvas::sd_capsule(x, y, 128, 40, 128, 400, 26); }, body);
+    c.fill([](float x, float y) { return canvas::sd_capsule(x, y, 128, 300, 128, 400, 28); }, grip);
+    // Tip: a cone below the body.
+    c.fill([](float x, float y) {
+        const float t = (y - 400) / 90.0f;
+        const float half = 26.0f * (1.0f - t);
+        return std::max({std::fabs(x - 128) - half, 400 - y, y - 490});
+    }, body);
+    c.fill([](float x, float y) { return canvas::sd_circle(x, y, 128, 488, 5); }, k_white);
+    // The two side buttons, the lower one lit.
+    c.fill([](float x, float y) { return canvas::sd_round_rect(x, y, 118, 230, 138, 262, 8); }, rgba(140, 144, 150));
+    c.fill([](float x, float y) { return canvas::sd_round_rect(x, y, 118, 272, 138, 304, 8); }, k_accent);
+    return c.write_png(folder + "/info_tablet_pen.png", 4);
+}
+
+bool write_viewport_box(const std::string& folder)
+{
+    constexpr int cell = 128;
+    cCanvas c(3 * cell, 3 * cell);
+    c.clear(k_clear);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            const float ox = static_cast<float>(col * cell), oy = static_cast<float>(row * cell);
+            auto face = [&](float x, float y) { return canvas::sd_round_rect(x, y, ox + 2, oy + 2, ox + cell - 2, oy + cell - 2, 10); };
+            c.fill(face, rgba(214, 218, 224, 235));
+            c.fill([&](float x, float y) { return canvas::sd_ring(face(x, y) + 3, 4); }, rgba(90, 96, 108));
+            // The cell's own mark: row + 1 dots across, col + 1 dots down.
+            for (int a = 0; a <= row; ++a)
+                for (int b = 0; b <= col; ++b) {
+                    const float cx = ox + 64 + (a - row * 0.5f) * 20, cy = oy + 64 + (b - col * 0.5f) * 20;
+                    c.fill([&](float x, float y) { return canvas::sd_circle(x, y, cx, cy, 6); }, rgba(90, 96, 108));
+                }
+        }
+    return c.write_png(folder + "/viewport_box.png", 4);
+}
+
+bool write_viewport_bg(const std::string& folder)
+{
+    constexpr int w = 1024, h = 512;
+    cCanvas c(w, h);
+    const cRgba zenith = rgba(70, 92, 128), horizon = rgba(188, 198, 210), ground = rgba(92, 86, 78),
+                nadir = rgba(40, 38, 36);
+    c.shade([&](float, float y) {
+        const float t = y / h;  // 0 top (zenith) .. 1 bottom (nadir)
+        auto mix = [](cRgba a, cRgba b, float s) {
+            return cRgba{a.r + (b.r - a.r) * s, a.g + (b.g - a.g) * s, a.b + (b.b - a.b) * s, 1};
+        };
+        if (t < 0.5f) return mix(zenith, horizon, std::pow(t / 0.5f, 1.6f));
+        return mix(ground, nadir, std::pow((t - 0.5f) / 0.5f, 0.7f));
+    });
+    return c.write_png(folder + "/viewport_bg.png", 3);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_icons <folder>\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    if (!canvas::make_folder(folder)) return 1;
+    const bool ok = write_icons(folder) && write_logo(folder) && write_big_menu(folder) && write_uv_checker(folder) &&
+                    write_tablet_pen(folder) && write_viewport_box(folder) && write_viewport_bg(folder);
+    return ok ? 0 : 1;
+}
