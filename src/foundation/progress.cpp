@@ -4,6 +4,8 @@
 #include <chrono>
 #include <mutex>
 
+#include <omp.h>
+
 #include "foundation/text.h"
 
 namespace {
@@ -109,10 +111,16 @@ void cProgress_gate::report(const char* text, double total, double done, int sty
 {
     cProgress_state state{};
     text_copy(state.text, text ? text : "");
-    double f = total != 0.0 ? done / total : 0.0;
+    // Inside a parallel region each of its n threads does about 1 / n of the
+    // work, and the one that reports counts only its own share.
+    const int threads = omp_get_num_threads();
+    if (threads > 1) total /= threads;
+    // A total of 0 has nothing left to do: any work done is a full bar (and
+    // the step split does not apply), none is an empty one.
+    double f = total != 0.0 ? done / total : (done > 0.0 ? 1.0 : 0.0);
     if (!(f >= 0.0)) f = 0.0;
     if (f > 1.0) f = 1.0;
-    if (step_count > 1) f = (static_cast<double>(step) - 1.0) / step_count + f / step_count;
+    if (step_count > 1 && total != 0.0) f = (static_cast<double>(step) - 1.0) / step_count + f / step_count;
     if (!(f >= 0.0)) f = 0.0;
     if (f > 1.0) f = 1.0;
     state.fraction = static_cast<float>(f);

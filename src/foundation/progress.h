@@ -19,7 +19,10 @@ struct cProgress_state {
 };
 
 // Fraction done / total clamped to 0..1; with several steps,
-// (step - 1) / steps + done / total / steps. Any thread.
+// (step - 1) / steps + done / total / steps. A total of 0 gives a full bar
+// when done > 0 (for any step count), else an empty one. Inside a parallel
+// region of n > 1 threads the total is divided by n first (the reporting
+// thread counts its own share). Any thread.
 void report_progress(const char* text, double total, double done, int style, int step, int step_count);
 // The counting form: a bar that advances by itself on every draw. Any thread.
 void report_progress_count(const char* text, int style);

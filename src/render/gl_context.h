@@ -151,3 +151,9 @@ extern cLight_values g_user_light_values;
 // and names the calling thread as the one that draws. Start-up calls it on
 // the main thread once the window exists.
 void install_progress_drawing();
+// The transfer-progress callback of the model upload (the signature of
+// curl's CURLOPT_XFERINFOFUNCTION, curl_off_t being 64-bit): reports
+// "uploading" in the loading-screen look, total = download total + upload
+// total, done = download done + upload done. Always 0: the transfer goes on.
+int upload_progress_callback(void* user_data, int64_t download_total, int64_t download_done, int64_t upload_total,
+                             int64_t upload_done);

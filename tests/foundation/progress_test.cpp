@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <string>
 #include <thread>
@@ -62,13 +63,35 @@ TEST_F(progress_gate_test, fractions_are_clamped_and_split_into_steps)
         int step, steps;
         float fraction;
     } cases[] = {
-        {10, 20, 1, 1, 1.0f}, {10, -5, 1, 1, 0.0f}, {0, 5, 1, 1, 0.0f}, {10, 5, 2, 4, 0.375f}, {10, 10, 4, 4, 1.0f},
+        {10, 20, 1, 1, 1.0f}, {10, -5, 1, 1, 0.0f}, {10, 5, 2, 4, 0.375f}, {10, 10, 4, 4, 1.0f},
+        // A total of 0 with work done is a full bar, with one step or three
+        // (the step split is skipped); with none done it is empty.
+        {0, 5, 1, 1, 1.0f}, {0, 5, 2, 3, 1.0f}, {0, 0, 1, 1, 0.0f}, {0, -1, 1, 1, 0.0f},
     };
     for (auto& c : cases) {
         now += 100;
         report_progress("t", c.total, c.done, 0, c.step, c.steps);
         EXPECT_FLOAT_EQ(drawn.back().fraction, c.fraction) << c.done << " of " << c.total;
     }
+}
+
+TEST_F(progress_gate_test, a_parallel_region_divides_the_total_by_its_thread_count)
+{
+    // Thread 0 of 4 reports 20 of 100: it counts a quarter of the work, so
+    // 20 of 25 = 0.8. Outside the region the same report shows 0.2.
+#pragma omp parallel num_threads(4)
+    {
+        if (omp_get_thread_num() == 0) {
+            EXPECT_EQ(omp_get_num_threads(), 4);
+            report_progress("t", 100, 20, 0, 1, 1);
+        }
+    }
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_FLOAT_EQ(drawn[0].fraction, 0.8f);
+    now += 100;
+    report_progress("t", 100, 20, 0, 1, 1);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_FLOAT_EQ(drawn[1].fraction, 0.2f);
 }
 
 TEST_F(progress_gate_test, the_counting_form_advances_on_each_draw)

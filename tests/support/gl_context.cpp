@@ -9,8 +9,6 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
-namespace {
-
 // The GL driver loads its back end (GLX vendor library, DRI driver, LLVM)
 // with dlopen and unloads it at exit, after which the leak checker can no
 // longer name the library that kept memory. Pinning every loaded library
@@ -25,8 +23,6 @@ void pin_loaded_libraries()
         },
         nullptr);
 }
-
-} // namespace
 
 struct cTest_gl_context::cImpl {
     Display* display = nullptr;
