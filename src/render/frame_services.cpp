@@ -83,6 +83,16 @@ void cFrame_services::mark_all_dirty(bool) {}
 bool cFrame_services::last_input_element(cUI_rect&, int&) { return false; }
 void cFrame_services::refresh_layout(int, int) {}
 void cFrame_services::ui_draw_pass() {}
+cColor_rgba cFrame_services::text_colour() { return {255, 255, 255, 255}; }
+void cFrame_services::fill_bevel(const cUI_rect& r, const cColor_rgba& colour, int, int grow) { fill(r, colour, grow); }
+cColor_rgba cFrame_services::opaque_over_scheme_base(const cColor_rgba& colour)
+{
+    cColor_rgba base = theme_base_colour();
+    base.a = 255;
+    cColor_rgba out;
+    base.lerp(out, colour, static_cast<float>(colour.a) / 255.0f);
+    return out;
+}
 
 // ---- Application shell -----------------------------------------------------------
 

@@ -5,7 +5,10 @@
 
 #include <cmath>
 
+#include "render/gl_context.h"
 #include "render/primitives.h"
+#include "render/texture.h"
+#include "support/frame_services_double.h"
 #include "support/primitive_recorder.h"
 #include "support/recorders.h"
 
@@ -220,16 +223,84 @@ TEST(primitives_2d, arrow_head_sits_at_the_tip_and_a_pointless_arrow_has_none)
     }
 }
 
-TEST(primitives_2d, two_tone_rule_lays_the_first_colour_over_the_second)
+// Colour blending switched for one case and put back.
+class primitives_blending : public ::testing::Test {
+protected:
+    void SetUp() override { saved_ = g_gl_context.color_blending; }
+    void TearDown() override { g_gl_context.color_blending = saved_; }
+    cFrame_services_double ui;
+
+private:
+    uint8_t saved_ = 1;
+};
+
+TEST_F(primitives_blending, two_tone_rule_lays_the_first_colour_over_the_second)
 {
+    ui.line_width = 2;
+    g_gl_context.color_blending = 1;
     cPrimitive_recorder gl;
-    draw_two_tone_rule(5, 6, 50, k_red, k_white);
+    draw_two_tone_rule(5, 6, 50, k_red, k_blue);
     ASSERT_EQ(gl.runs.size(), 2u);
-    // A UI line width of 1: two pixels of colour 2, then one of colour 1.
-    expect_at(gl.runs[0].vertices[2], 55, 8);
-    EXPECT_EQ(gl.runs[0].vertices[0].colour, k_white);
-    expect_at(gl.runs[1].vertices[2], 55, 7);
+    // Two UI line widths of colour 2, then one of colour 1.
+    expect_at(gl.runs[0].vertices[2], 55, 10);
+    EXPECT_EQ(gl.runs[0].vertices[0].colour, k_blue);
+    expect_at(gl.runs[1].vertices[2], 55, 8);
     EXPECT_EQ(gl.runs[1].vertices[0].colour, k_red);
+    // Without colour blending both are laid over the scheme's base first:
+    // an opaque colour stays, a clear one becomes the base.
+    ui.line_width = 0;  // at least 1
+    ui.theme_base = {60, 70, 80, 200};
+    g_gl_context.color_blending = 0;
+    gl.runs.clear();
+    draw_two_tone_rule(5, 6, 50, k_red, cColor_rgba{0, 0, 255, 0});
+    ASSERT_EQ(gl.runs.size(), 2u);
+    expect_at(gl.runs[0].vertices[2], 55, 8);
+    EXPECT_EQ(gl.runs[0].vertices[0].colour, (cColor_rgba{60, 70, 80, 255}));
+    EXPECT_EQ(gl.runs[1].vertices[0].colour, k_red);
+}
+
+TEST_F(primitives_blending, outlined_icon_draws_four_shifted_outlines_then_the_icon)
+{
+    cTexture sheet;
+    const cSprite_cell cell{&sheet, 4, 2, 3};
+    struct {
+        cColor_rgba text;
+        bool keep_alpha, black_or_white;
+        cColor_rgba outline, icon;
+    } const cases[] = {
+        // A third of the alpha; a light icon gets a black outline of alpha 85 / 2.7.
+        {{200, 200, 200, 255}, false, false, {0, 0, 0, 31}, {200, 200, 200, 85}},
+        // Black or white: light grey becomes white; the outline alpha is capped at 140 / 2.7.
+        {{200, 200, 200, 255}, true, true, {0, 0, 0, 51}, {255, 255, 255, 255}},
+        // A dark icon gets a white outline.
+        {{20, 20, 20, 255}, true, false, {255, 255, 255, 51}, {20, 20, 20, 255}},
+    };
+    g_gl_context.color_blending = 1;
+    for (const auto& c : cases) {
+        ui.text = c.text;
+        cPrimitive_recorder gl;
+        draw_icon_outlined(cell, 50, 40, 8, c.keep_alpha, c.black_or_white);
+        ASSERT_EQ(gl.runs.size(), 5u);
+        const float shifts[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+        for (size_t k = 0; k < 5; ++k) {
+            const auto& v = gl.runs[k].vertices;
+            ASSERT_EQ(v.size(), 4u);
+            const float dx = k < 4 ? shifts[k][0] : 0.0f, dy = k < 4 ? shifts[k][1] : 0.0f;
+            expect_at(v[0], 42 + dx, 32 + dy);
+            expect_at(v[2], 58 + dx, 48 + dy);
+            EXPECT_EQ(v[0].colour, k < 4 ? c.outline : c.icon) << "run " << k;
+            // Row 2, column 3 of a 4 x 4 sheet.
+            EXPECT_FLOAT_EQ(v[0].u, 0.5f);
+            EXPECT_FLOAT_EQ(v[0].v, 0.25f);
+        }
+    }
+    // Without colour blending: the cell once, opaque white.
+    g_gl_context.color_blending = 0;
+    cPrimitive_recorder gl;
+    draw_icon_outlined(cell, 50, 40, 8, false, false);
+    ASSERT_EQ(gl.runs.size(), 1u);
+    EXPECT_EQ(gl.runs[0].vertices[0].colour, k_white);
+    expect_at(gl.runs[0].vertices[0], 42, 32);
 }
 
 TEST(primitives_colour, nearest_black_or_white_splits_above_brightness_128)

@@ -106,6 +106,14 @@ public:
         ++plain_styles;
         if (forward_) cMesh_gl::line_style_plain();
     }
+    // Texture binds are kept, never passed on without a context.
+    void bind_texture(uint32_t target, uint32_t name) override
+    {
+        texture_binds.push_back(name);
+        if (forward_) cMesh_gl::bind_texture(target, name);
+    }
+    std::vector<uint32_t> texture_binds;
+
     // The number of vertices recorded inside runs.
     int vertex_count() const
     {
