@@ -6,11 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "foundation/app_state_base.h"
 #include "foundation/name_list.h"
 #include "foundation/services.h"
 #include "render/gl_context.h"
 #include "render/text_font.h"
+#include "render/texture.h"
 #include "support/frame_services_double.h"
+#include "support/primitive_recorder.h"
+#include "support/recorders.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -180,4 +185,69 @@ TEST_F(text_font, fitting_drops_characters_from_the_end)
     EXPECT_STREQ(text_fit_width(out, "wwww", 5, 0, 0.0f, true), "w");  // one left: no dot
     EXPECT_STREQ(text_fit_width(out, "wwww", 3, 4, 1.0f, true), "ww.");  // limit 19: 3
     EXPECT_STREQ(text_fit_width(out, "wwww", 0, 0, 0.0f, true), "");
+}
+
+TEST_F(text_font, a_missing_font_is_reported_and_leaves_text_off)
+{
+    cTemp_folder folder;
+    text256 saved;
+    text_copy(saved, app_state_base().base_folder);
+    text_copy(app_state_base().base_folder, folder.path().c_str());
+    cRecording_ui_services messages;
+    ::testing::internal::CaptureStderr();
+    const bool ready = init_freetype_text();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    text_copy(app_state_base().base_folder, saved);
+    EXPECT_FALSE(ready);
+    EXPECT_EQ(g_freetype_ready, 0);
+    EXPECT_EQ(errors, "Could not open font\n");
+    EXPECT_TRUE(messages.posted_once("ERROR Freetype: Could not open font", k_message_error, 9.0f));
+    EXPECT_EQ(g_freetype_text.library, nullptr);
+    EXPECT_EQ(g_freetype_text.face, nullptr);
+    // Without FreeType the atlas is never rendered.
+    g_ui_font.atlas_dirty = 1;
+    g_ui_font.rebuild_atlas();
+    EXPECT_EQ(g_ui_font.atlas_dirty, 1);
+    EXPECT_EQ(g_ui_font.atlas.width, 0);
+}
+
+TEST_F(text_font, hint_label_icon_square_follows_its_kind_and_opacity)
+{
+    cTexture sheet;
+    g_texture_store.hint_icons[0] = cSprite_cell{&sheet, 16, 1, 1};
+    g_texture_store.hint_icons[2] = cSprite_cell{&sheet, 16, 1, 3};
+    cPrimitive_recorder gl;
+    draw_hint_label(100, 50, "Pan", 0, "", 0.5f, 5);
+    draw_hint_label(100, 50, "Orbit", 2, "", 1.0f, 5);
+    draw_hint_label(100, 50, "None", 7, "", 1.0f, 5);
+    ASSERT_EQ(gl.runs.size(), 2u);
+    // Kind 0: half size 24 around (x, y + 4), white at half opacity.
+    const auto& wide = gl.runs[0].vertices;
+    ASSERT_EQ(wide.size(), 4u);
+    EXPECT_FLOAT_EQ(wide[0].position.x, 76.0f);
+    EXPECT_FLOAT_EQ(wide[0].position.y, 30.0f);
+    EXPECT_FLOAT_EQ(wide[2].position.x, 124.0f);
+    EXPECT_FLOAT_EQ(wide[2].position.y, 78.0f);
+    EXPECT_EQ(wide[0].colour, (cColor_rgba{255, 255, 255, 127}));
+    // Kind 2: half size 16.
+    const auto& mouse = gl.runs[1].vertices;
+    EXPECT_FLOAT_EQ(mouse[0].position.x, 84.0f);
+    EXPECT_FLOAT_EQ(mouse[2].position.y, 70.0f);
+    EXPECT_EQ(mouse[0].colour.a, 255);
+    g_texture_store.hint_icons[0] = cSprite_cell{};
+    g_texture_store.hint_icons[2] = cSprite_cell{};
+}
+
+TEST_F(text_font, plate_spans_the_text_width_and_the_width_of_a)
+{
+    set_advances(20, 2.0f);  // 10 pixels a character
+    const cColor_rgba plate{10, 20, 30, 200};
+    draw_text_on_plate(7, 9, "abc", plate, cColor_rgba{255, 255, 255, 255});
+    ASSERT_EQ(ui_.bevels, 1);
+    ASSERT_EQ(ui_.fills.size(), 1u);
+    EXPECT_EQ(ui_.fills[0].rect.x, 7);
+    EXPECT_EQ(ui_.fills[0].rect.y, 9);
+    EXPECT_EQ(ui_.fills[0].rect.w, 30);
+    EXPECT_EQ(ui_.fills[0].rect.h, 10);
+    EXPECT_EQ(ui_.fills[0].colour, plate);
 }

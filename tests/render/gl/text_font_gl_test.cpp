@@ -6,6 +6,8 @@
 
 #include <GL/glew.h>
 
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "foundation/app_state_base.h"
@@ -13,6 +15,7 @@
 #include "render/offscreen_framebuffer.h"
 #include "render/text_font.h"
 #include "support/gl_context.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -115,4 +118,27 @@ TEST_F(text_font_gl, an_over_long_word_is_drawn_on_as_many_lines_as_counted)
     ASSERT_EQ(wrapped_line_count(60, word), 3);
     draw_text_wrapped(4, 10, 60, word, 3, cColor_rgba{255, 255, 255, 255});
     EXPECT_EQ(ink().bands(), 3);
+}
+
+TEST_F(text_font_gl, missing_shaders_leave_text_off)
+{
+    // The font alone, without the shaders beside it.
+    const std::string build_folder = app_state_base().base_folder;
+    cTemp_folder folder;
+    folder.make_folder("data");
+    {
+        std::ifstream from(build_folder + "data/symb.dat", std::ios::binary);
+        std::ofstream to(folder.file("data/symb.dat"), std::ios::binary);
+        to << from.rdbuf();
+    }
+    text_copy(app_state_base().base_folder, folder.path().c_str());
+    ::testing::internal::CaptureStderr();
+    const bool ready = init_freetype_text();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    text_copy(app_state_base().base_folder, build_folder.c_str());
+    EXPECT_FALSE(ready);
+    EXPECT_EQ(g_freetype_ready, 0);
+    EXPECT_NE(errors.find("Error opening " + folder.file("data/text.v.glsl") + ": "), std::string::npos) << errors;
+    EXPECT_EQ(g_freetype_text.face, nullptr);
+    EXPECT_EQ(g_freetype_text.program, 0u);
 }
