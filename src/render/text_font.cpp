@@ -183,7 +183,14 @@ void cText_font::rebuild_atlas()
     // earlier one.
     for (cGlyph_metrics& m : glyphs) m = cGlyph_metrics{};
     atlas.create(k_atlas_cells * p, k_atlas_cells * p);
-    const cColor_rgba clear = g_gl_context.color_blending ? cColor_rgba{255, 255, 255, 0} : cColor_rgba{61, 61, 61, 255};
+    // Without an atlas (no framebuffer objects, or an incomplete one) the
+    // glyphs would land in whatever surface is bound: nothing is rendered.
+    if (atlas.width == 0) {
+        atlas_dirty = 0;
+        return;
+    }
+    const cColor_rgba clear =
+        g_gl_context.color_blending ? cColor_rgba{255, 255, 255, 0} : cColor_rgba{61, 61, 61, 255};
     atlas.bind_2d(&clear);
     // Coverage is kept as the atlas alpha: with the colour's blend factors
     // for alpha too it would be squared and the glyphs would thin out.
@@ -200,7 +207,8 @@ void cText_font::rebuild_atlas()
         glUniform4f(ft.uniform_color, 1.0f, 1.0f, 1.0f, 1.0f);
         // The cell's left edge and a baseline three quarters of a cell down.
         const float x = static_cast<float>(column * p - g_render_target_x) * 2.0f / w - 1.0f;
-        const float y = 1.0f - (static_cast<float>(row * p - g_render_target_y) + 0.75f * static_cast<float>(p)) * 2.0f / h;
+        const float y =
+            1.0f - (static_cast<float>(row * p - g_render_target_y) + 0.75f * static_cast<float>(p)) * 2.0f / h;
         // Twice at the same place: the antialiased edges come out stronger.
         render_glyph_run_into(*this, one, x, y, 2.0f / w, 2.0f / h);
         render_glyph_run_into(*this, one, x, y, 2.0f / w, 2.0f / h);
