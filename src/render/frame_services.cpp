@@ -83,6 +83,10 @@ void cFrame_services::mark_all_dirty(bool) {}
 bool cFrame_services::last_input_element(cUI_rect&, int&) { return false; }
 void cFrame_services::refresh_layout(int, int) {}
 void cFrame_services::ui_draw_pass() {}
+bool cFrame_services::ui_shown() { return true; }
+bool cFrame_services::gizmo_editing_allowed() { return true; }
+cColor_rgba cFrame_services::line_colour() { return {200, 200, 200, 255}; }
+cColor_rgba cFrame_services::second_line_colour() { return {120, 120, 120, 255}; }
 cColor_rgba cFrame_services::text_colour() { return {255, 255, 255, 255}; }
 void cFrame_services::fill_bevel(const cUI_rect& r, const cColor_rgba& colour, int, int grow) { fill(r, colour, grow); }
 cColor_rgba cFrame_services::opaque_over_scheme_base(const cColor_rgba& colour)
@@ -142,6 +146,14 @@ void cFrame_services::swap_buffers()
     if (glut_window_exists()) glutSwapBuffers();
 }
 bool cFrame_services::selection_drag(cUI_rect&) { return false; }
+bool cFrame_services::layer_preview_theme_background() { return false; }
+bool cFrame_services::draws_on_surface() { return false; }
+bool cFrame_services::view_2d() { return false; }
+void cFrame_services::clear_edit_position() {}
+void cFrame_services::clear_gizmo_drag() {}
+void cFrame_services::pick_cursor_frame() {}
+bool cFrame_services::take_render_mesh_refresh() { return false; }
+void cFrame_services::clamp_panel_scroll(int, int) {}
 
 // ---- Generators --------------------------------------------------------------------
 
@@ -180,3 +192,5 @@ int cFrame_services::window_width()
 }
 float cFrame_services::workplane_view_scale() { return 1.0f; }
 int cFrame_services::jpg_quality() { return 95; }
+void cFrame_services::draw_workplane() {}
+void cFrame_services::draw_workplane_grid() {}

@@ -82,6 +82,16 @@ public:
     virtual void refresh_layout(int width, int height);
     // The main UI's draw pass: panels, messages and overlays.
     virtual void ui_draw_pass();
+    // The main UI's ui_shown byte: the normal window with panels (true), or
+    // only the scene (render to file without the UI). Default true.
+    virtual bool ui_shown();
+    // The gizmo-editing working conditions hold: the selected modifier's
+    // handles are drawn and dragged. Default true.
+    virtual bool gizmo_editing_allowed();
+    // The theme's line colour (200, 200, 200, 255) and second line colour
+    // (120, 120, 120, 255), of the brush form renders.
+    virtual cColor_rgba line_colour();
+    virtual cColor_rgba second_line_colour();
     // The theme text colour of the current scheme: opaque white.
     virtual cColor_rgba text_colour();
     // A corner-cut rectangle in one colour, grown by grow pixels; the
@@ -140,6 +150,27 @@ public:
     virtual void swap_buffers();
     // The rectangle-selection drag under way: false when none.
     virtual bool selection_drag(cUI_rect& rect);
+    // Layer previews clear to the theme's background (the preview-background
+    // option) instead of (61, 61, 61). Default false.
+    virtual bool layer_preview_theme_background();
+    // Strokes go onto object surfaces (cApp_state::draws_on_surface). Default false.
+    virtual bool draws_on_surface();
+    // The "2D" view mode (the height map shows on the workplane). Default false.
+    virtual bool view_2d();
+    // The modifier panel's "edit position" switch goes off.
+    virtual void clear_edit_position();
+    // The modifier-gizmo drag state of the modifier system and the shell is
+    // cleared (no handle held, axis 255); the pass calls it while the left
+    // button is up.
+    virtual void clear_gizmo_drag();
+    // The 3D cursor frame picked from the depth under the pointer and rebuilt
+    // from the stroke state's last point frame (3D pass, surface strokes).
+    virtual void pick_cursor_frame();
+    // The document's render-mesh refresh request, taken: true once per request.
+    virtual bool take_render_mesh_refresh();
+    // The main panel column's scroll clamped to a new window size, unless
+    // panel scrolling is locked.
+    virtual void clamp_panel_scroll(int width, int height);
 
     // ---- Generators ------------------------------------------------------------
     virtual void skeleton_update();               // update_and_convert + bones_drag_node
@@ -179,6 +210,10 @@ public:
     // The workplane's view scale (1) and the render worker's JPG quality (95).
     virtual float workplane_view_scale();
     virtual int jpg_quality();
+    // The workplane (with its image) and the workplane's grid, drawn by the
+    // 3D pass. Nothing by default.
+    virtual void draw_workplane();
+    virtual void draw_workplane_grid();
 };
 
 // nullptr restores the quiet defaults.

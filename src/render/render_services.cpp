@@ -3,9 +3,19 @@
 // frame services.
 #include "render/render_services.h"
 
+#include <thread>
+
+#include "brushes/brush_record_services.h"
+#include "brushes/brush_shell_services.h"
 #include "foundation/services.h"
+#include "mesh/mesh_gl.h"
+#include "modifiers/modifier_services.h"
+#include "render/brush_preview_render.h"
 #include "render/frame_services.h"
 #include "render/gl_context.h"
+#include "render/layer_services.h"
+#include "render/object_drawing.h"
+#include "scene/scene_services.h"
 
 namespace {
 
@@ -29,9 +39,39 @@ void install_foundation_services()
     install_progress_drawing();
 }
 
+// ---- mesh kernel, modifiers, scene, brushes -----------------------------------------
+
+// Mesh drawing reads texture names and wrap modes from cTexture.
+void install_mesh_services() { install_mesh_gl(&render_mesh_gl()); }
+
+// The help meshes' checker texture and the viewport handles' camera.
+void install_modifier_services_render()
+{
+    install_modifier_services(&modifier_services_render());
+    install_gizmo_services(&gizmo_services_render());
+}
+
+// Layer previews, the render worker's rebuild, the workplane and camera
+// resets, the user's lights.
+void install_scene_services() { install_scene_render_services(&scene_render_services_gl()); }
+
+// The workplane, the render mode and matcap, and the preview renderer.
+void install_brush_services_render()
+{
+    cBrush_shell_services_render& shell = brush_shell_services_render();
+    shell.set_main_thread(std::this_thread::get_id());
+    shell.refresh_workplane_frame();
+    install_brush_shell_services(&shell);
+    install_brush_preview_renderer(&brush_preview_renderer_gl());
+}
+
 } // namespace
 
 void install_render_services()
 {
     install_foundation_services();
+    install_mesh_services();
+    install_modifier_services_render();
+    install_scene_services();
+    install_brush_services_render();
 }

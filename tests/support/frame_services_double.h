@@ -260,6 +260,42 @@ public:
     float workplane_view_scale() override { return view_scale; }
     int jpg_quality() override { return jpg; }
 
+    // ---- entries of the display frame and object drawing ----
+    bool shown = true;
+    bool gizmo_editing = true;
+    cColor_rgba line = {200, 200, 200, 255};
+    cColor_rgba second_line = {120, 120, 120, 255};
+    bool preview_theme_background = false;
+    bool on_surface = false;
+    bool mode_2d = false;
+    int edit_position_clears = 0;
+    int gizmo_drag_clears = 0;
+    int cursor_frame_picks = 0;
+    bool render_mesh_refresh = false;
+    int panel_scroll_clamps = 0;
+    int workplane_draws = 0;
+    int workplane_grid_draws = 0;
+
+    bool ui_shown() override { return shown; }
+    bool gizmo_editing_allowed() override { return gizmo_editing; }
+    cColor_rgba line_colour() override { return line; }
+    cColor_rgba second_line_colour() override { return second_line; }
+    bool layer_preview_theme_background() override { return preview_theme_background; }
+    bool draws_on_surface() override { return on_surface; }
+    bool view_2d() override { return mode_2d; }
+    void clear_edit_position() override { ++edit_position_clears; }
+    void clear_gizmo_drag() override { ++gizmo_drag_clears; }
+    void pick_cursor_frame() override { ++cursor_frame_picks; }
+    bool take_render_mesh_refresh() override
+    {
+        const bool was = render_mesh_refresh;
+        render_mesh_refresh = false;
+        return was;
+    }
+    void clamp_panel_scroll(int, int) override { ++panel_scroll_clamps; }
+    void draw_workplane() override { ++workplane_draws; }
+    void draw_workplane_grid() override { ++workplane_grid_draws; }
+
 private:
     static void copy_answer(char* buffer, const std::string& answer)
     {
