@@ -14,6 +14,7 @@
 #include "foundation/name_list.h"
 #include "foundation/services.h"
 #include "mesh/mesh_gl.h"
+#include "render/display_frame.h"
 #include "render/frame_services.h"
 #include "render/gl_context.h"
 #include "render/shaders.h"
@@ -160,7 +161,7 @@ void cText_font::update_pixel_size(int32_t for_size)
         scale = 1.0f;
     else if (gl.pixel_ratio > 1)
         scale = 2.0f;
-    else if (frame_services().window_width() > 1920 && g_window_height > 1080)
+    else if (g_window_width > 1920 && g_window_height > 1080)
         scale = 2.0f;
     else
         scale = 4.0f;

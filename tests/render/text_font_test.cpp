@@ -9,6 +9,7 @@
 #include "foundation/app_state_base.h"
 #include "foundation/name_list.h"
 #include "foundation/services.h"
+#include "render/display_frame.h"
 #include "render/gl_context.h"
 #include "render/text_font.h"
 #include "render/texture.h"
@@ -29,6 +30,7 @@ protected:
         saved_resolution_ = g_gl_context.font_resolution;
         saved_blending_ = g_gl_context.color_blending;
         saved_ratio_ = g_gl_context.pixel_ratio;
+        saved_width_ = g_window_width;
         saved_height_ = g_window_height;
         g_gl_context.font_resolution = 0;
         g_gl_context.color_blending = 1;
@@ -43,11 +45,12 @@ protected:
         g_gl_context.font_resolution = saved_resolution_;
         g_gl_context.color_blending = saved_blending_;
         g_gl_context.pixel_ratio = saved_ratio_;
+        g_window_width = saved_width_;
         g_window_height = saved_height_;
     }
-    void set_window(int16_t width, int16_t height)
+    static void set_window(int16_t width, int16_t height)
     {
-        ui_.width = width;
+        g_window_width = width;
         g_window_height = height;
     }
     // Every printable character advances by the same atlas pixels.
@@ -72,7 +75,7 @@ private:
     std::unique_ptr<cText_font> saved_font_;
     uint8_t saved_resolution_ = 0, saved_blending_ = 1;
     uint32_t saved_ratio_ = 1;
-    int16_t saved_height_ = 0;
+    int16_t saved_width_ = 0, saved_height_ = 0;
 };
 
 } // namespace
