@@ -18,7 +18,7 @@ const cColor_rgba k_white{255, 255, 255, 255};
 const cColor_rgba k_red{255, 0, 0, 255};
 const cColor_rgba k_blue{0, 0, 255, 128};
 
-void expect_at(const cRecorded_vertex& v, float x, float y, float z = 0.0f)
+void expect_at(const cPrimitive_vertex& v, float x, float y, float z = 0.0f)
 {
     EXPECT_FLOAT_EQ(v.position.x, x);
     EXPECT_FLOAT_EQ(v.position.y, y);
@@ -27,8 +27,8 @@ void expect_at(const cRecorded_vertex& v, float x, float y, float z = 0.0f)
 
 bool all_finite(const cPrimitive_recorder& gl)
 {
-    for (const cRecorded_run& r : gl.runs)
-        for (const cRecorded_vertex& v : r.vertices)
+    for (const cPrimitive_run& r : gl.runs)
+        for (const cPrimitive_vertex& v : r.vertices)
             if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y) || !std::isfinite(v.position.z))
                 return false;
     return true;
@@ -408,8 +408,8 @@ TEST(primitives_lines, sphere_points_lie_on_the_sphere)
         // points and six slices of seven.
         EXPECT_EQ(gl.runs.size(), wire ? 11u : 6u);
         EXPECT_EQ(gl.vertex_count(), wire ? 5 * 6 + 6 * 7 : 6 * 14);
-        for (const cRecorded_run& r : gl.runs)
-            for (const cRecorded_vertex& v : r.vertices)
+        for (const cPrimitive_run& r : gl.runs)
+            for (const cPrimitive_vertex& v : r.vertices)
                 EXPECT_NEAR(vec3_distance(v.position, {1, 2, 3}), 5.0f, 1e-4f);
     }
     cPrimitive_recorder gl;
@@ -583,7 +583,7 @@ TEST(primitives_frame, axis_letters_face_the_camera_in_the_axis_colours)
     cVec3 centre = gl.runs[0].vertices[0].position + gl.runs[0].vertices[1].position;
     EXPECT_NEAR(centre.x / 2, 2.0f, 1e-4f);
     EXPECT_NEAR(centre.y / 2, 0.0f, 1e-4f);
-    for (const cRecorded_vertex& p : gl.runs[0].vertices) EXPECT_NEAR(p.position.y, 0.0f, 1e-4f);
+    for (const cPrimitive_vertex& p : gl.runs[0].vertices) EXPECT_NEAR(p.position.y, 0.0f, 1e-4f);
     EXPECT_TRUE(gl.lighting);
     EXPECT_EQ(gl.enabled.count(GL_LINE_SMOOTH), 0u);
 }
