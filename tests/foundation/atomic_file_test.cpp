@@ -5,18 +5,6 @@
 #include "foundation/atomic_file.h"
 #include "support/temp_folder.h"
 
-namespace {
-int files_in(const std::string& folder)
-{
-    int n = 0;
-    for (auto& e : std::filesystem::directory_iterator(folder)) {
-        (void)e;
-        ++n;
-    }
-    return n;
-}
-} // namespace
-
 TEST(atomic_file, commit_replaces_the_target_and_leaves_no_temporary)
 {
     cTemp_folder folder;
@@ -31,7 +19,7 @@ TEST(atomic_file, commit_replaces_the_target_and_leaves_no_temporary)
         EXPECT_TRUE(f.commit());
     }
     EXPECT_EQ(cTemp_folder::read(folder.file("t.txt")), "new content");
-    EXPECT_EQ(files_in(folder.path()), 1);
+    EXPECT_EQ(cTemp_folder::files_in(folder.path()), 1);
 }
 
 TEST(atomic_file, an_abandoned_or_failed_write_keeps_the_old_file)
@@ -43,7 +31,7 @@ TEST(atomic_file, an_abandoned_or_failed_write_keeps_the_old_file)
         f.write_text("never committed");
     }
     EXPECT_EQ(cTemp_folder::read(folder.file("t.txt")), "old");
-    EXPECT_EQ(files_in(folder.path()), 1);
+    EXPECT_EQ(cTemp_folder::files_in(folder.path()), 1);
 
     atomic_file_fail_after_bytes(3);
     {
@@ -54,7 +42,7 @@ TEST(atomic_file, an_abandoned_or_failed_write_keeps_the_old_file)
     }
     atomic_file_fail_after_bytes(-1);
     EXPECT_EQ(cTemp_folder::read(folder.file("t.txt")), "old");
-    EXPECT_EQ(files_in(folder.path()), 1);
+    EXPECT_EQ(cTemp_folder::files_in(folder.path()), 1);
 
     cAtomic_file unreachable(folder.file("t.txt/below").c_str());
     EXPECT_FALSE(unreachable.ok());
@@ -71,12 +59,12 @@ TEST(atomic_file, a_finished_file_waits_beside_the_target_until_its_commit)
         ASSERT_TRUE(f.finish());
         EXPECT_EQ(cTemp_folder::read(f.temp_path()), "new");
         EXPECT_EQ(cTemp_folder::read(folder.file("t.txt")), "old");
-        EXPECT_EQ(files_in(folder.path()), 2);
+        EXPECT_EQ(cTemp_folder::files_in(folder.path()), 2);
         EXPECT_FALSE(f.write_text("late"));
         EXPECT_TRUE(f.commit());
     }
     EXPECT_EQ(cTemp_folder::read(folder.file("t.txt")), "new");
-    EXPECT_EQ(files_in(folder.path()), 1);
+    EXPECT_EQ(cTemp_folder::files_in(folder.path()), 1);
 
     // A finished file that is never committed is removed with its owner.
     {
@@ -85,5 +73,5 @@ TEST(atomic_file, a_finished_file_waits_beside_the_target_until_its_commit)
         ASSERT_TRUE(f.finish());
     }
     EXPECT_EQ(cTemp_folder::read(folder.file("t.txt")), "new");
-    EXPECT_EQ(files_in(folder.path()), 1);
+    EXPECT_EQ(cTemp_folder::files_in(folder.path()), 1);
 }

@@ -30,15 +30,6 @@ cMesh_vertex placed(cVec3 p, cVec3 n)
     return v;
 }
 
-int files_in(const std::string& folder)
-{
-    int n = 0;
-    for (auto& e : std::filesystem::directory_iterator(folder)) {
-        (void)e;
-        ++n;
-    }
-    return n;
-}
 
 struct cDecoded {
     int width = 0, height = 0;
@@ -277,7 +268,7 @@ TEST(mesh_utilities, square_image_pads_with_the_last_pixel_and_reads_back)
         EXPECT_EQ(d.height, 3);
         EXPECT_EQ(d.pixels, expected) << format;
     }
-    EXPECT_EQ(files_in(folder.path()), 2);  // no temporary file left beside them
+    EXPECT_EQ(cTemp_folder::files_in(folder.path()), 2);  // no temporary file left beside them
 
     std::vector<cColor_rgba> nine(9, cColor_rgba{1, 2, 3, 4});
     nine[8] = {9, 9, 9, 9};
@@ -351,13 +342,13 @@ TEST(mesh_utilities, square_image_failures_leave_no_file)
     atomic_file_fail_after_bytes(10);
     EXPECT_FALSE(save_pixels_square_image(pixels, folder.file("cut.png").c_str(), k_image_format_png));
     atomic_file_fail_after_bytes(-1);
-    EXPECT_EQ(files_in(folder.path()), 0);
+    EXPECT_EQ(cTemp_folder::files_in(folder.path()), 0);
 
     EXPECT_FALSE(save_pixels_square_image(pixels, folder.file("missing/x.tga").c_str(), k_image_format_tga));
 
     std::vector<cColor_rgba> none;
     EXPECT_FALSE(save_pixels_square_image(none, folder.file("none.tga").c_str(), k_image_format_tga));
-    EXPECT_EQ(files_in(folder.path()), 0);
+    EXPECT_EQ(cTemp_folder::files_in(folder.path()), 0);
 
     // A null path does nothing at all, not even the padding.
     std::vector<cColor_rgba> untouched = five_pixels();
@@ -374,7 +365,7 @@ TEST(mesh_utilities, square_image_keeps_the_previous_file_when_a_write_fails)
     EXPECT_FALSE(save_pixels_square_image(pixels, folder.file("old.png").c_str(), k_image_format_png));
     atomic_file_fail_after_bytes(-1);
     EXPECT_EQ(cTemp_folder::read(folder.file("old.png")), "previous");
-    EXPECT_EQ(files_in(folder.path()), 1);
+    EXPECT_EQ(cTemp_folder::files_in(folder.path()), 1);
 }
 
 TEST(mesh_utilities, image_type_extension_and_type_of_a_path)
@@ -420,7 +411,7 @@ TEST(mesh_utilities, width_by_height_image_keeps_its_shape_and_top_row)
     int channels = 0, w = 0, h = 0;
     ASSERT_TRUE(stbi_info(folder.file("rgb.png").c_str(), &w, &h, &channels));
     EXPECT_EQ(channels, 3);
-    EXPECT_EQ(files_in(folder.path()), 3);
+    EXPECT_EQ(cTemp_folder::files_in(folder.path()), 3);
 }
 
 TEST(mesh_utilities, width_by_height_image_failures_leave_no_file)
@@ -444,7 +435,7 @@ TEST(mesh_utilities, width_by_height_image_failures_leave_no_file)
     EXPECT_FALSE(save_pixels_image(nullptr, 2, 2, 4, folder.file("d.png").c_str(), k_image_format_png));
     EXPECT_FALSE(save_pixels_image(rgba, 2, 2, 4, nullptr, k_image_format_png));
     EXPECT_FALSE(save_pixels_image(rgba, 65536, 65536, 4, folder.file("e.png").c_str(), k_image_format_png));
-    EXPECT_EQ(files_in(folder.path()), 1);  // only the plain file
+    EXPECT_EQ(cTemp_folder::files_in(folder.path()), 1);  // only the plain file
 }
 
 // ---- range odometer -----------------------------------------------------------

@@ -44,15 +44,6 @@ private:
     int16_t saved_;
 };
 
-int files_in(const std::string& folder)
-{
-    int n = 0;
-    for (auto& e : std::filesystem::directory_iterator(folder)) {
-        (void)e;
-        ++n;
-    }
-    return n;
-}
 
 } // namespace
 
@@ -78,7 +69,7 @@ TEST(screenshots, tga_of_640_by_480_has_its_header_and_size)
     EXPECT_EQ(static_cast<uint8_t>(bytes[at]), 33);
     EXPECT_EQ(static_cast<uint8_t>(bytes[at + 1]), 34);
     EXPECT_EQ(static_cast<uint8_t>(bytes[at + 2]), 35);
-    EXPECT_EQ(files_in(folder.path()), 1);
+    EXPECT_EQ(cTemp_folder::files_in(folder.path()), 1);
 }
 
 TEST(screenshots, tga_rectangle_sizes_and_rows)
@@ -116,7 +107,7 @@ TEST(screenshots, tga_failures_write_nothing)
     EXPECT_FALSE(save_window_tga(folder.file("zero.tga").c_str(), 0, 0, 0, 8));
     EXPECT_FALSE(save_window_tga(folder.file("negative.tga").c_str(), 0, 0, 8, -2));
     EXPECT_FALSE(save_window_tga(folder.file("wide.tga").c_str(), 0, 0, 65536, 1));
-    EXPECT_EQ(files_in(folder.path()), 1);
+    EXPECT_EQ(cTemp_folder::files_in(folder.path()), 1);
 }
 
 // ---- the typed writer --------------------------------------------------------------
@@ -146,7 +137,7 @@ TEST(screenshots, image_refusals_name_their_reason_and_write_nothing)
         EXPECT_NE(log.content().find(c.reason), std::string::npos) << c.reason;
     }
     EXPECT_TRUE(reader.reads.empty());
-    EXPECT_EQ(files_in(folder.path()), 0);
+    EXPECT_EQ(cTemp_folder::files_in(folder.path()), 0);
 }
 
 TEST(screenshots, image_is_written_top_row_first_in_its_type)
@@ -191,7 +182,7 @@ TEST(screenshots, image_into_an_unwritable_folder_fails_without_a_file)
     cWindow_height window(20);
     cPattern_reader reader;
     EXPECT_EQ(save_window_image(folder.file("plain_file/shot.png").c_str(), 0, 0, 4, 4, k_image_format_png), 0);
-    EXPECT_EQ(files_in(folder.path()), 1);
+    EXPECT_EQ(cTemp_folder::files_in(folder.path()), 1);
 }
 
 // ---- capture requests --------------------------------------------------------------

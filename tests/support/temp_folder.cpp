@@ -35,3 +35,13 @@ std::string cTemp_folder::read(const std::string& full_path)
 }
 
 void cTemp_folder::make_folder(const std::string& name) const { std::filesystem::create_directories(file(name)); }
+
+int cTemp_folder::files_in(const std::string& folder)
+{
+    int n = 0;
+    for (auto& e : std::filesystem::directory_iterator(folder)) {
+        (void)e;
+        ++n;
+    }
+    return n;
+}

@@ -18,6 +18,8 @@ public:
     // Reads a whole file; empty when it cannot be read.
     static std::string read(const std::string& full_path);
     void make_folder(const std::string& name) const;
+    // How many entries a folder holds (files a failed write may have left).
+    static int files_in(const std::string& folder);
 
 private:
     std::string path_;
