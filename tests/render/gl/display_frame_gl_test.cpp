@@ -1,0 +1,247 @@
+// The display frame in the hidden test window, on the frame services
+// double: the scene framebuffer holds the background where nothing is
+// drawn, a box lands where its corners project, the framebuffer reaches
+// from the window's left edge to the viewport's right edge, a minimised
+// window does nothing at all, and a rendered brush tile is saved as a
+// 128 x 128 picture from the frame after the one that drew it.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "brushes/brush.h"
+#include "brushes/brush_library.h"
+#include "brushes/builtin_brushes.h"
+#include "brushes/placement.h"
+#include "foundation/app_state_base.h"
+#include "foundation/services.h"
+#include "mesh/mesh_gl.h"
+#include "render/display_frame.h"
+#include "render/gl_context.h"
+#include "render/render_worker.h"
+#include "render/texture.h"
+#include "render/view_controller.h"
+#include "scene/scene_document.h"
+#include "support/frame_services_double.h"
+#include "support/gl_window.h"
+#include "support/temp_folder.h"
+#include "support/test_meshes.h"
+
+namespace {
+
+struct cImage {
+    int width = 0;
+    int height = 0;
+    std::vector<cColor_rgba> pixels;  // GL rows, bottom first
+    const cColor_rgba& at(int x, int row) const { return pixels[static_cast<size_t>(row) * width + x]; }
+};
+
+bool near(const cColor_rgba& p, int r, int g, int b, int tolerance)
+{
+    return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
+}
+
+class DisplayFrameGlTest : public cGl_window_test {
+protected:
+    void SetUp() override
+    {
+        cGl_window_test::SetUp();
+        saved_viewport_ = current_viewport();
+        saved_settings_ = g_render_worker.settings;
+        saved_current_ = g_scene.current;
+        on_reshape(window().width, window().height);
+        g_scene.new_scene();  // (this resets the current camera too)
+        set_viewport(0, 0, static_cast<int16_t>(window().width), static_cast<int16_t>(window().height));
+        g_render_worker.settings.sky_alpha = 0.0f;
+        g_render_worker.settings.mode = render_mode_default_gl;
+        g_render_worker.matcaps_loaded = 1;
+    }
+    void TearDown() override
+    {
+        g_scene.new_scene();
+        current_viewport() = saved_viewport_;
+        g_render_worker.settings = saved_settings_;
+        on_reshape(window().width, window().height);
+        g_scene_framebuffer.release();
+        g_gl_bind_cache.reset();
+    }
+
+    static void set_viewport(int16_t x, int16_t y, int16_t w, int16_t h)
+    {
+        cViewport& v = current_viewport();
+        v.x = x;
+        v.y = y;
+        v.w = w;
+        v.h = h;
+        v.orthographic = 0;
+        v.camera = cCamera();
+    }
+
+    // The scene framebuffer resolved into a single-sample copy and read.
+    static cImage scene_image()
+    {
+        cImage image;
+        image.width = g_scene_framebuffer.width;
+        image.height = g_scene_framebuffer.height;
+        cOffscreen_framebuffer resolved;
+        EXPECT_TRUE(resolved.create(image.width, image.height));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g_scene_framebuffer.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved.framebuffer);
+        glBlitFramebuffer(0, 0, image.width, image.height, 0, 0, image.width, image.height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved.framebuffer);
+        image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+        glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        resolved.release();
+        return image;
+    }
+
+    cFrame_services_double services;
+
+private:
+    cViewport saved_viewport_;
+    cRender_settings saved_settings_;
+    cScene_object* saved_current_ = nullptr;
+};
+
+TEST_F(DisplayFrameGlTest, without_the_sky_the_scene_framebuffer_shows_the_background_in_its_corners)
+{
+    services.background = cColor_rgba{70, 70, 70, 255};
+    display_frame();
+    const cImage image = scene_image();
+    ASSERT_EQ(image.width, 640);
+    ASSERT_EQ(image.height, 480);
+    for (const auto& [x, row] : {std::pair{0, 0}, {639, 0}, {0, 479}, {639, 479}})
+        EXPECT_TRUE(near(image.at(x, row), 70, 70, 70, 2))
+            << x << "," << row << ": " << int(image.at(x, row).r) << " " << int(image.at(x, row).g) << " "
+            << int(image.at(x, row).b);
+    EXPECT_EQ(services.swaps, 1);
+    EXPECT_EQ(services.ui_draw_passes, 1);
+}
+
+TEST_F(DisplayFrameGlTest, a_box_in_default_gl_inks_the_rectangle_its_corners_project_to)
+{
+    ASSERT_NE(g_scene.current, nullptr);
+    cScene_object& object = *g_scene.current;
+    object.base_mesh = closed_box({-50.0f, -50.0f, -20.0f}, {50.0f, 50.0f, 80.0f});
+    object.base_mesh.fill_colour(cColor_rgba{255, 255, 255, 255});
+    object.unlit = 1;
+    display_frame();
+    // The corners through the matrices the viewport set-up stored.
+    float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+    for (int i = 0; i < 8; ++i) {
+        const cVec3 corner{i & 1 ? 50.0f : -50.0f, i & 2 ? 50.0f : -50.0f, i & 4 ? 80.0f : -20.0f};
+        cVec3 screen;
+        corner.project_to_screen(screen);
+        left = std::min(left, screen.x);
+        right = std::max(right, screen.x);
+        top = std::min(top, screen.y);
+        bottom = std::max(bottom, screen.y);
+    }
+    ASSERT_GT(right - left, 20.0f);
+    ASSERT_GT(bottom - top, 20.0f);
+    const cImage image = scene_image();
+    int ink_left = image.width, ink_right = -1, ink_top = image.height, ink_bottom = -1;
+    for (int row = 0; row < image.height; ++row)
+        for (int x = 0; x < image.width; ++x) {
+            if (near(image.at(x, row), 70, 70, 70, 8)) continue;
+            const int y = image.height - 1 - row;  // from the top
+            ink_left = std::min(ink_left, x);
+            ink_right = std::max(ink_right, x);
+            ink_top = std::min(ink_top, y);
+            ink_bottom = std::max(ink_bottom, y);
+        }
+    EXPECT_NEAR(ink_left, left, 2.0f);
+    EXPECT_NEAR(ink_right, right, 2.0f);
+    EXPECT_NEAR(ink_top, top, 2.0f);
+    EXPECT_NEAR(ink_bottom, bottom, 2.0f);
+}
+
+TEST_F(DisplayFrameGlTest, the_scene_framebuffer_reaches_from_the_window_edge_to_the_viewport_edge)
+{
+    set_viewport(300, 0, 900, 480);
+    display_frame();
+    EXPECT_EQ(g_scene_framebuffer.width, 1200);
+    EXPECT_EQ(g_scene_framebuffer.height, 480);
+    int32_t w = 0, h = 0;
+    scene_framebuffer_size(300, 900, 480, true, 1, w, h);
+    EXPECT_EQ(w, 1200);
+    scene_framebuffer_size(300, 900, 480, false, 2, w, h);
+    EXPECT_EQ(w, 1800);
+    EXPECT_EQ(h, 960);
+}
+
+TEST_F(DisplayFrameGlTest, a_window_of_height_zero_loads_no_matcap_draws_nothing_and_does_not_swap)
+{
+    g_render_worker.matcaps_loaded = 0;
+    g_render_worker.matcap_names.add("ovra__default.png");
+    on_reshape(640, 0);
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const cTexture_slot& slot = g_texture_store.matcaps[0];
+    const bool slot_was_empty = slot.texture.empty();
+    display_frame();
+    EXPECT_EQ(g_render_worker.matcaps_loaded, 0);
+    EXPECT_EQ(slot.texture.empty(), slot_was_empty);
+    EXPECT_EQ(services.swaps, 0);
+    EXPECT_EQ(services.ui_draw_passes, 0);
+    EXPECT_EQ(services.panel_refreshes, 0);
+    // The back buffer keeps what it held.
+    glReadBuffer(GL_BACK);
+    cColor_rgba pixel{};
+    glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+    EXPECT_EQ(pixel.g, 255);
+    EXPECT_EQ(pixel.r, 0);
+    g_render_worker.matcap_names.clear();
+    g_render_worker.matcaps_loaded = 1;
+}
+
+TEST_F(DisplayFrameGlTest, a_rendered_tile_is_saved_as_a_128_square_picture_in_the_next_frame)
+{
+    cTemp_folder folder;
+    folder.make_folder("brushes");
+    folder.make_folder("brushes/previews");
+    text256 saved_base{};
+    text_copy(saved_base, app_state_base().base_folder);
+    text_copy(app_state_base().base_folder, folder.path().c_str());
+    services.ready = false;  // the library's own preview check stays out of this frame
+    g_brush_library.brushes.clear();
+    g_brush_library.brushes.reserve(32);
+    create_builtin_brushes();
+    ASSERT_GE(g_brush_library.builtin_round_index, 0);
+    cBrush& round = g_brush_library.brushes[static_cast<size_t>(g_brush_library.builtin_round_index)];
+    cMesh sample;
+    round.build_sample_mesh(sample, nullptr, true, nullptr, 24.0f, take_placement_snapshot(true));
+    ASSERT_TRUE(round.render_preview(sample));
+    text_copy(round.file_name, "tile_case.obj");
+    round.temporary = 0;
+    round.preview_failed = 0;
+    round.preview_to_save = 1;
+    round.preview_save_count = 0;
+    // A picture whose brush file is not listed would be deleted as stale.
+    g_brush_library.local_files.add("tile_case.obj");
+    const std::string picture = folder.path() + "brushes/previews/tile_case.tga";
+
+    display_frame();  // draws the tile
+    EXPECT_EQ(round.preview_save_count, 1);
+    EXPECT_EQ(std::fopen(picture.c_str(), "rb"), nullptr);
+    display_frame();  // draws it again and saves it before the swap
+    EXPECT_EQ(round.preview_to_save, 0);
+    FILE* f = std::fopen(picture.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    unsigned char header[18] = {};
+    EXPECT_EQ(std::fread(header, 1, 18, f), 18u);
+    std::fclose(f);
+    EXPECT_EQ(header[12] | (header[13] << 8), 128);
+    EXPECT_EQ(header[14] | (header[15] << 8), 128);
+
+    g_brush_library.brushes.clear();
+    g_brush_library.local_files.clear();
+    text_copy(app_state_base().base_folder, saved_base);
+}
+
+}  // namespace
