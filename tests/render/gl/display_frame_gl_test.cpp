@@ -1,6 +1,7 @@
 // The display frame in the hidden test window, on the frame services
 // double: the scene framebuffer holds the background where nothing is
-// drawn, a box lands where its corners project, the framebuffer reaches
+// drawn, a box lands where its corners project, a sphere in the matcap mode
+// shows the matcap centred and upright, the framebuffer reaches
 // from the window's left edge to the viewport's right edge, a minimised
 // window does nothing at all, and a rendered brush tile is saved as a
 // 128 x 128 picture from the frame after the one that drew it.
@@ -19,6 +20,8 @@
 #include "foundation/app_state_base.h"
 #include "foundation/services.h"
 #include "mesh/mesh_gl.h"
+#include "modifiers/modifier_stack.h"
+#include "modifiers/primitives.h"
 #include "render/display_frame.h"
 #include "render/gl_context.h"
 #include "render/render_worker.h"
@@ -29,6 +32,7 @@
 #include "support/gl_window.h"
 #include "support/temp_folder.h"
 #include "support/test_meshes.h"
+#include "support/texture_files.h"
 
 namespace {
 
@@ -64,6 +68,7 @@ protected:
         g_scene.new_scene();
         current_viewport() = saved_viewport_;
         g_render_worker.settings = saved_settings_;
+        g_render_worker.display.clear(true, true, true);
         on_reshape(window().width, window().height);
         g_scene_framebuffer.release();
         g_gl_bind_cache.reset();
@@ -159,6 +164,59 @@ TEST_F(DisplayFrameGlTest, a_box_in_default_gl_inks_the_rectangle_its_corners_pr
     EXPECT_NEAR(ink_right, right, 2.0f);
     EXPECT_NEAR(ink_top, top, 2.0f);
     EXPECT_NEAR(ink_bottom, bottom, 2.0f);
+}
+
+TEST_F(DisplayFrameGlTest, a_white_sphere_in_matcap_mode_shows_the_matcap_centred_and_upright)
+{
+    // A matcap whose top half is red and bottom half blue.
+    cTemp_folder folder;
+    const std::string path = folder.path() + "halves.png";
+    ASSERT_TRUE(write_test_png(path, 64, 64, [](int, int y) {
+        return y < 32 ? cColor_rgba{255, 0, 0, 255} : cColor_rgba{0, 0, 255, 255};
+    }));
+    cTexture& matcap = g_texture_store.matcaps[0].texture;
+    ASSERT_TRUE(matcap.load_file(path.c_str(), 0));
+    g_texture_store.current_matcap = 0;
+
+    ASSERT_NE(g_scene.current, nullptr);
+    cScene_object& object = *g_scene.current;
+    Modificator_List make;
+    make.add(new cMDF_create_sphere(cCoord_frame{}, 50.0f, 32), false);
+    make.apply_copies(object.base_mesh);
+    object.base_mesh.fill_colour(cColor_rgba{255, 255, 255, 255});
+    ASSERT_GT(object.base_mesh.vertex_count(), 100u);
+    cCamera& camera = current_viewport().camera;
+    camera = cCamera(cVec3{0.0f, -400.0f, 0.0f}, cVec3{0.0f, 0.0f, 0.0f}, 35.0f);
+    g_render_worker.settings.mode = render_mode_matcap;
+    g_render_worker.rebuild_render_mesh(true);
+    display_frame();  // the frame notes the camera and aims the matcap from it
+    display_frame();
+
+    cVec3 centre;
+    cVec3{0.0f, 0.0f, 0.0f}.project_to_screen(centre);
+    const cImage image = scene_image();
+    int left = image.width, right = -1, top = image.height, bottom = -1;
+    for (int row = 0; row < image.height; ++row)
+        for (int x = 0; x < image.width; ++x) {
+            if (near(image.at(x, row), 70, 70, 70, 8)) continue;
+            const int y = image.height - 1 - row;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    ASSERT_GT(right - left, 40);
+    EXPECT_NEAR((left + right) / 2.0f, centre.x, 3.0f);
+    EXPECT_NEAR((top + bottom) / 2.0f, centre.y, 3.0f);
+    // Upright: red above the middle, blue below it.
+    const int cx = (left + right) / 2;
+    const cColor_rgba upper = image.at(cx, image.height - 1 - (top + (bottom - top) / 4));
+    const cColor_rgba lower = image.at(cx, image.height - 1 - (bottom - (bottom - top) / 4));
+    EXPECT_GT(upper.r, 200);
+    EXPECT_LT(upper.b, 60);
+    EXPECT_GT(lower.b, 200);
+    EXPECT_LT(lower.r, 60);
+    matcap.release_image();
 }
 
 TEST_F(DisplayFrameGlTest, the_scene_framebuffer_reaches_from_the_window_edge_to_the_viewport_edge)
