@@ -611,6 +611,8 @@ int display_frame()
     if (fs.app_is_ready() && check_brush_previews()) fs.mark_all_dirty(false);
     fs.refresh_dirty_panels();
     fs.height_map_render_preview();
+    // GL buffers the render worker let go of, and its fall-back's main-thread part.
+    g_render_worker.serve_main_thread();
     // 9-11. The window cleared, the view cube, culling.
     const cColor_rgba background = fs.background_colour();
     set_clear_colour(background);
