@@ -21,6 +21,8 @@
 #include <cmath>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "brushes/brush_library.h"
 #include "brushes/preview_queue.h"
@@ -61,6 +63,20 @@ constexpr float k_strip_fade_full = 0.1f;
 
 // The brush download is finished once; the frame stops asking after that.
 bool g_brush_download_finished = false;
+
+std::vector<std::function<void()>> g_pending_captures;
+
+// The captures requested before this point of the frame; one requested by
+// a capture waits for the next frame.
+void serve_pending_captures()
+{
+    if (g_pending_captures.empty()) return;
+    std::vector<std::function<void()>> captures;
+    captures.swap(g_pending_captures);
+    glReadBuffer(GL_BACK);
+    for (std::function<void()>& capture : captures)
+        if (capture) capture();
+}
 
 int64_t steady_now_ns()
 {
@@ -293,7 +309,6 @@ void draw_normal_scene(cViewport& viewport)
 
 void draw_uv_layout()
 {
-    cFrame_services& fs = frame_services();
     cScene_object* current = g_scene.current;
     if (!current) return;
     draw_object_with_settings(*current, false, true);
@@ -328,7 +343,6 @@ void draw_uv_layout()
     glPopMatrix();
     glPopMatrix();
     gl_set_lighting(g_mesh_draw_settings.view_lighting != 0);
-    (void)fs;
 }
 
 void draw_texture_layout()
@@ -479,6 +493,10 @@ void apply_fog()
 }  // namespace
 
 // ---- the passes -------------------------------------------------------------------------
+
+void request_frame_capture(std::function<void()> capture) { g_pending_captures.push_back(std::move(capture)); }
+
+bool capture_pending() { return !g_pending_captures.empty(); }
 
 bool scene_multisample_wanted()
 {
@@ -674,6 +692,7 @@ int display_frame()
     }
     // 26. Pictures read from the back buffer before the swap.
     save_rendered_previews();
+    serve_pending_captures();
     // 27-28. The optional sleep, the swap.
     const int sleep = fs.frame_sleep_setting();
     if (sleep == 1)

@@ -6,6 +6,7 @@
 // window does nothing at all, and a rendered brush tile is saved as a
 // 128 x 128 picture from the frame after the one that drew it.
 #include <GL/glew.h>
+#include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -217,6 +218,67 @@ TEST_F(DisplayFrameGlTest, a_white_sphere_in_matcap_mode_shows_the_matcap_centre
     EXPECT_GT(lower.b, 200);
     EXPECT_LT(lower.r, 60);
     matcap.release_image();
+}
+
+TEST_F(DisplayFrameGlTest, surface_strokes_outside_the_view_tool_drop_multisampling_for_the_depth_pick)
+{
+    ASSERT_EQ(g_gl_context.antialiasing, 1);
+    services.on_surface = true;
+    services.tool = 8;  // a stroke tool
+    display_frame();
+    EXPECT_EQ(g_scene_framebuffer.multisample, 0);
+    EXPECT_EQ(services.depth_picks, 1);
+    // The view tool keeps the antialiasing; so does a pointer over the panels,
+    // which only skips the pick.
+    services.tool = 0;
+    services.over_ui = true;
+    display_frame();
+    EXPECT_EQ(g_scene_framebuffer.multisample, 1);
+    EXPECT_EQ(services.depth_picks, 1);
+    EXPECT_EQ(services.surface_clears, 1);
+    services.on_surface = false;
+    services.tool = 8;
+    display_frame();
+    EXPECT_EQ(g_scene_framebuffer.multisample, 1);
+}
+
+std::vector<cColor_rgba> read_back_buffer(int width, int height)
+{
+    std::vector<cColor_rgba> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+std::vector<cColor_rgba> g_captured;
+bool g_timer_fired = false;
+
+TEST_F(DisplayFrameGlTest, a_capture_requested_from_a_timer_lands_in_the_next_frame_and_reads_its_back_buffer)
+{
+    const int w = window().width, h = window().height;
+    g_captured.clear();
+    g_timer_fired = false;
+    glutTimerFunc(
+        0,
+        [](int) {
+            g_timer_fired = true;
+            request_frame_capture([] {
+                g_captured = read_back_buffer(test_gl_window().width, test_gl_window().height);
+            });
+        },
+        0);
+    for (int i = 0; i < 200 && !g_timer_fired; ++i) glutMainLoopEvent();
+    ASSERT_TRUE(g_timer_fired);
+    EXPECT_TRUE(capture_pending());
+    EXPECT_TRUE(g_captured.empty());
+    services.background = cColor_rgba{90, 40, 20, 255};
+    display_frame();
+    EXPECT_FALSE(capture_pending());
+    ASSERT_EQ(g_captured.size(), static_cast<size_t>(w) * static_cast<size_t>(h));
+    // The swap is the double's, so the back buffer still holds the frame.
+    EXPECT_TRUE(g_captured == read_back_buffer(w, h));
+    EXPECT_TRUE(near(g_captured[static_cast<size_t>(h / 2) * w + w / 2], 90, 40, 20, 2));
+    EXPECT_EQ(services.swaps, 1);
 }
 
 TEST_F(DisplayFrameGlTest, the_scene_framebuffer_reaches_from_the_window_edge_to_the_viewport_edge)
