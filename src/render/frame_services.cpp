@@ -142,6 +142,15 @@ void cFrame_services::clear_gizmo_drag() {}
 void cFrame_services::pick_cursor_frame() {}
 bool cFrame_services::take_render_mesh_refresh() { return false; }
 void cFrame_services::clamp_panel_scroll(int, int) {}
+bool cFrame_services::tool_uses_workplane() { return true; }
+bool cFrame_services::workplane_gesture_active() { return false; }
+bool cFrame_services::workplane_rotate_active() { return false; }
+bool cFrame_services::camera_gesture_active() { return false; }
+bool cFrame_services::ui_element_dragged() { return false; }
+bool cFrame_services::lathe_around_origin() { return false; }
+float cFrame_services::lathe_rotation() { return 0.0f; }
+bool cFrame_services::first_frames_drawn() { return false; }
+bool cFrame_services::bone_remesh_tool() { return false; }
 
 // ---- Generators --------------------------------------------------------------------
 

@@ -163,6 +163,21 @@ public:
     // The main panel column's scroll clamped to a new window size, unless
     // panel scrolling is locked.
     virtual void clamp_panel_scroll(int width, int height);
+    // What the camera, the workplane and the render modes ask of the tools
+    // and gestures: the tool uses the workplane (true); a workplane, a
+    // workplane-rotate or a camera gesture is held, a UI element is dragged
+    // (false); the Lathe tool turns about the origin (false) by its rotation
+    // (0); the first frames have been drawn (false); the bone tool is
+    // "Boneremesh" (false).
+    virtual bool tool_uses_workplane();
+    virtual bool workplane_gesture_active();
+    virtual bool workplane_rotate_active();
+    virtual bool camera_gesture_active();
+    virtual bool ui_element_dragged();
+    virtual bool lathe_around_origin();
+    virtual float lathe_rotation();
+    virtual bool first_frames_drawn();
+    virtual bool bone_remesh_tool();
 
     // ---- Generators ------------------------------------------------------------
     virtual void skeleton_update();               // update_and_convert + bones_drag_node

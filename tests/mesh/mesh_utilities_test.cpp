@@ -377,6 +377,76 @@ TEST(mesh_utilities, square_image_keeps_the_previous_file_when_a_write_fails)
     EXPECT_EQ(files_in(folder.path()), 1);
 }
 
+TEST(mesh_utilities, image_type_extension_and_type_of_a_path)
+{
+    EXPECT_STREQ(image_type_extension(0), ".tga");
+    EXPECT_STREQ(image_type_extension(1), ".jpg");
+    EXPECT_STREQ(image_type_extension(2), ".png");
+    EXPECT_STREQ(image_type_extension(7), ".tga");
+    EXPECT_STREQ(image_type_extension(-1), ".tga");
+    const struct {
+        const char* path;
+        int type;
+    } cases[] = {
+        {"a/b.png", 2},  {"a/b.PNG", 2},    {"b.jpg", 1},        {"b.JPEG", 1}, {"b.tga", 0},
+        {"b.bmp", 0},    {"no_extension", 0}, {"dir.png/file", 0}, {"", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(image_type_from_path(c.path), c.type) << c.path;
+    EXPECT_EQ(image_type_from_path(nullptr), 0);
+}
+
+TEST(mesh_utilities, width_by_height_image_keeps_its_shape_and_top_row)
+{
+    cTemp_folder folder;
+    // 3 x 2 RGBA, top row red, green, blue; bottom row grey levels with alpha.
+    const uint8_t rgba[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
+                            10, 10, 10, 0, 20, 20, 20, 100, 30, 30, 30, 200};
+    for (int format : {k_image_format_png, k_image_format_tga}) {
+        const std::string path = folder.file(format == k_image_format_png ? "wide.png" : "wide.tga");
+        ASSERT_TRUE(save_pixels_image(rgba, 3, 2, 4, path.c_str(), format)) << format;
+        cDecoded d = decode(path);
+        EXPECT_EQ(d.width, 3);
+        EXPECT_EQ(d.height, 2);
+        const std::vector<cColor_rgba> expected = {{255, 0, 0, 255}, {0, 255, 0, 255},   {0, 0, 255, 255},
+                                                   {10, 10, 10, 0},  {20, 20, 20, 100}, {30, 30, 30, 200}};
+        EXPECT_EQ(d.pixels, expected) << format;
+    }
+    // Three channels: RGB without alpha, which reads back opaque.
+    const uint8_t rgb[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};  // 2 x 2
+    ASSERT_TRUE(save_pixels_image(rgb, 2, 2, 3, folder.file("rgb.png").c_str(), k_image_format_png));
+    cDecoded d = decode(folder.file("rgb.png"));
+    const std::vector<cColor_rgba> expected = {{1, 2, 3, 255}, {4, 5, 6, 255}, {7, 8, 9, 255}, {10, 11, 12, 255}};
+    EXPECT_EQ(d.pixels, expected);
+    int channels = 0, w = 0, h = 0;
+    ASSERT_TRUE(stbi_info(folder.file("rgb.png").c_str(), &w, &h, &channels));
+    EXPECT_EQ(channels, 3);
+    EXPECT_EQ(files_in(folder.path()), 3);
+}
+
+TEST(mesh_utilities, width_by_height_image_failures_leave_no_file)
+{
+    cTemp_folder folder;
+    folder.write("plain_file", "not a folder");
+    const uint8_t rgba[16] = {};
+    // A folder that cannot be written into (a path below a regular file).
+    EXPECT_FALSE(save_pixels_image(rgba, 2, 2, 4, folder.file("plain_file/x.png").c_str(), k_image_format_png));
+    EXPECT_FALSE(save_pixels_image(rgba, 2, 2, 4, folder.file("missing/x.tga").c_str(), k_image_format_tga));
+    // A write that fails part-way, for each encoder.
+    for (int format : {k_image_format_tga, k_image_format_jpg, k_image_format_png}) {
+        atomic_file_fail_after_bytes(8);
+        EXPECT_FALSE(save_pixels_image(rgba, 2, 2, 4, folder.file("cut").c_str(), format)) << format;
+        atomic_file_fail_after_bytes(-1);
+    }
+    // Arguments that describe no image.
+    EXPECT_FALSE(save_pixels_image(rgba, 0, 2, 4, folder.file("a.png").c_str(), k_image_format_png));
+    EXPECT_FALSE(save_pixels_image(rgba, 2, -1, 4, folder.file("b.png").c_str(), k_image_format_png));
+    EXPECT_FALSE(save_pixels_image(rgba, 2, 2, 2, folder.file("c.png").c_str(), k_image_format_png));
+    EXPECT_FALSE(save_pixels_image(nullptr, 2, 2, 4, folder.file("d.png").c_str(), k_image_format_png));
+    EXPECT_FALSE(save_pixels_image(rgba, 2, 2, 4, nullptr, k_image_format_png));
+    EXPECT_FALSE(save_pixels_image(rgba, 65536, 65536, 4, folder.file("e.png").c_str(), k_image_format_png));
+    EXPECT_EQ(files_in(folder.path()), 1);  // only the plain file
+}
+
 // ---- range odometer -----------------------------------------------------------
 
 namespace {

@@ -186,6 +186,24 @@ public:
         if (has_selection_drag) rect = selection_rect;
         return has_selection_drag;
     }
+    bool uses_workplane = true;
+    bool workplane_gesture = false;
+    bool workplane_rotate = false;
+    bool camera_gesture = false;
+    bool element_dragged = false;
+    bool lathe_origin = false;
+    float lathe_angle = 0.0f;
+    bool first_frames = false;
+    bool bone_remesh = false;
+    bool tool_uses_workplane() override { return uses_workplane; }
+    bool workplane_gesture_active() override { return workplane_gesture; }
+    bool workplane_rotate_active() override { return workplane_rotate; }
+    bool camera_gesture_active() override { return camera_gesture; }
+    bool ui_element_dragged() override { return element_dragged; }
+    bool lathe_around_origin() override { return lathe_origin; }
+    float lathe_rotation() override { return lathe_angle; }
+    bool first_frames_drawn() override { return first_frames; }
+    bool bone_remesh_tool() override { return bone_remesh; }
 
     // ---- Generators ----
     int skeleton_updates = 0;
