@@ -40,6 +40,7 @@
 #include "render/object_drawing.h"
 #include "render/primitives.h"
 #include "render/render_worker.h"
+#include "render/screenshots.h"
 #include "render/texture.h"
 #include "render/view_controller.h"
 #include "render/workplane.h"
@@ -63,20 +64,6 @@ constexpr float k_strip_fade_full = 0.1f;
 
 // The brush download is finished once; the frame stops asking after that.
 bool g_brush_download_finished = false;
-
-std::vector<std::function<void()>> g_pending_captures;
-
-// The captures requested before this point of the frame; one requested by
-// a capture waits for the next frame.
-void serve_pending_captures()
-{
-    if (g_pending_captures.empty()) return;
-    std::vector<std::function<void()>> captures;
-    captures.swap(g_pending_captures);
-    glReadBuffer(GL_BACK);
-    for (std::function<void()>& capture : captures)
-        if (capture) capture();
-}
 
 int64_t steady_now_ns()
 {
@@ -494,10 +481,6 @@ void apply_fog()
 
 // ---- the passes -------------------------------------------------------------------------
 
-void request_frame_capture(std::function<void()> capture) { g_pending_captures.push_back(std::move(capture)); }
-
-bool capture_pending() { return !g_pending_captures.empty(); }
-
 bool scene_multisample_wanted()
 {
     if (!g_gl_context.antialiasing) return false;
@@ -690,7 +673,8 @@ int display_frame()
         g_frame_timing.frames += 1.0;
         g_frame_timing.frame_ms_sum += ms;
     }
-    // 26. Pictures read from the back buffer before the swap.
+    // 26. Pictures read from the back buffer before the swap: the brush
+    // previews, then the captures requested since the last frame.
     save_rendered_previews();
     serve_pending_captures();
     // 27-28. The optional sleep, the swap.

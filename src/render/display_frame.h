@@ -7,7 +7,6 @@
 // previews and of pending captures, the optional sleep, the swap), and the
 // passes it calls. Main thread only, with the GL context current.
 #include <cstdint>
-#include <functional>
 
 #include "foundation/colour.h"
 #include "render/offscreen_framebuffer.h"
@@ -53,14 +52,6 @@ void draw_reference_planes(cViewport& viewport);
 void draw_ui_pass();
 // The reshape callback: the window size, and the UI layout for it.
 void on_reshape(int width, int height);
-
-// Captures of the finished frame (a recording frame, a render-to-file
-// image, the layer atlas): each runs once, in the next frame after the
-// brush previews are saved and before the swap, with the back buffer as
-// the read buffer, so it reads exactly what that frame shows. A request
-// made outside a frame makes the next tick redraw (capture_pending).
-void request_frame_capture(std::function<void()> capture);
-bool capture_pending();
 
 // The multisampling of the scene framebuffer this frame: the antialiasing
 // preference, except while strokes go onto surfaces (the depth pick needs a

@@ -26,6 +26,7 @@
 #include "render/display_frame.h"
 #include "render/gl_context.h"
 #include "render/render_worker.h"
+#include "render/screenshots.h"
 #include "render/texture.h"
 #include "render/view_controller.h"
 #include "scene/scene_document.h"
@@ -250,34 +251,55 @@ std::vector<cColor_rgba> read_back_buffer(int width, int height)
     return pixels;
 }
 
-std::vector<cColor_rgba> g_captured;
 bool g_timer_fired = false;
+bool g_capture_written = false;
+std::string g_capture_path;
 
 TEST_F(DisplayFrameGlTest, a_capture_requested_from_a_timer_lands_in_the_next_frame_and_reads_its_back_buffer)
 {
     const int w = window().width, h = window().height;
-    g_captured.clear();
+    cTemp_folder folder;
+    g_capture_path = folder.path() + "frame.tga";
     g_timer_fired = false;
+    g_capture_written = false;
     glutTimerFunc(
         0,
         [](int) {
             g_timer_fired = true;
-            request_frame_capture([] {
-                g_captured = read_back_buffer(test_gl_window().width, test_gl_window().height);
-            });
+            cCapture_request request;
+            request.kind = eCapture_kind::recording_frame;
+            request.path = g_capture_path;
+            request.w = test_gl_window().width;
+            request.h = test_gl_window().height;
+            request.done = [](bool written) { g_capture_written = written; };
+            request_window_capture(request);
         },
         0);
     for (int i = 0; i < 200 && !g_timer_fired; ++i) glutMainLoopEvent();
     ASSERT_TRUE(g_timer_fired);
-    EXPECT_TRUE(capture_pending());
-    EXPECT_TRUE(g_captured.empty());
+    EXPECT_TRUE(window_captures_pending());
     services.background = cColor_rgba{90, 40, 20, 255};
     display_frame();
-    EXPECT_FALSE(capture_pending());
-    ASSERT_EQ(g_captured.size(), static_cast<size_t>(w) * static_cast<size_t>(h));
-    // The swap is the double's, so the back buffer still holds the frame.
-    EXPECT_TRUE(g_captured == read_back_buffer(w, h));
-    EXPECT_TRUE(near(g_captured[static_cast<size_t>(h / 2) * w + w / 2], 90, 40, 20, 2));
+    EXPECT_FALSE(window_captures_pending());
+    ASSERT_TRUE(g_capture_written);
+    // The picture: an 18-byte header, then blue, green, red per pixel, rows
+    // from the bottom; the swap is the double's, so the back buffer still
+    // holds the frame to compare with.
+    FILE* f = std::fopen(g_capture_path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<uint8_t> bytes(18 + static_cast<size_t>(w) * h * 3);
+    const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    ASSERT_EQ(got, bytes.size());
+    const std::vector<cColor_rgba> back = read_back_buffer(w, h);
+    int differing = 0;
+    for (size_t i = 0; i < back.size(); ++i) {
+        const uint8_t* p = &bytes[18 + i * 3];
+        if (p[0] != back[i].b || p[1] != back[i].g || p[2] != back[i].r) ++differing;
+    }
+    EXPECT_EQ(differing, 0);
+    const cColor_rgba& middle = back[static_cast<size_t>(h / 2) * w + w / 2];
+    EXPECT_TRUE(near(middle, 90, 40, 20, 2));
     EXPECT_EQ(services.swaps, 1);
 }
 
