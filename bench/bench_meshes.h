@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <random>
 #include <string>
 
 #include "foundation/fnv_hash.h"
@@ -96,6 +97,31 @@ inline cMesh wavy_grid(uint32_t side, float spacing, float x0 = 0.0f, float y0 =
 inline cMesh wavy_grid_of(size_t n)
 {
     return wavy_grid(static_cast<uint32_t>(std::sqrt(static_cast<double>(n))), 0.01f);
+}
+
+// A side x side grid of quads that share nothing: four vertices each, the
+// corners of neighbours at the same positions (what a stroke or a clone
+// produces before welding). With jitter every vertex is moved by up to that
+// much on each axis.
+inline cMesh unshared_grid(int side, float spacing, float jitter)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> off(-jitter, jitter);
+    cMesh m;
+    m.vertices.reserve(static_cast<size_t>(side) * side * 4);
+    m.quads.reserve(static_cast<size_t>(side) * side * 4);
+    const int dx[4] = {0, 1, 1, 0}, dy[4] = {0, 0, 1, 1};
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            for (int k = 0; k < 4; ++k) {
+                cMesh_vertex v;
+                cVec3 p{(x + dx[k]) * spacing, (y + dy[k]) * spacing, 0.0f};
+                if (jitter > 0) p = {p.x + off(rng), p.y + off(rng), off(rng)};
+                v.init_pos_normal(p, {0, 0, 1});
+                m.quads.push_back(static_cast<uint32_t>(m.vertices.size()));
+                m.vertices.push_back(v);
+            }
+    return m;
 }
 
 // A frame looking along (3, -4, 12) from the origin and turned about its own

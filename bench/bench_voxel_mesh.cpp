@@ -1,6 +1,6 @@
 // The voxel mesher: voxel_grid_to_mesh on a filled 256^3 block and on a
 // ball of radius 128 in a 256^3 grid, blocky (smooth 0) and deflated and
-// relaxed (smooth 1, 3 relax iterations), on one thread and on all. The
+// relaxed (smooth 1, 3 relax iterations), on 1, 8 and all threads (0). The
 // faces of every run are compared with the one-thread result.
 #include <benchmark/benchmark.h>
 #include <omp.h>
@@ -66,11 +66,11 @@ void voxel_grid_to_mesh_bench(benchmark::State& state)
 {
     const int shape = static_cast<int>(state.range(0));
     const float smooth = static_cast<float>(state.range(1));
-    const bool all_threads = state.range(2) != 0;
+    const int asked = static_cast<int>(state.range(2));
     const cVoxel_grid& grid = bench_grid(shape);
     const std::vector<uint32_t>& reference = one_thread_faces(shape, smooth);
     const int saved = omp_get_max_threads();
-    const int threads = all_threads ? omp_get_num_procs() : 1;
+    const int threads = asked > 0 ? asked : omp_get_num_procs();
     omp_set_num_threads(threads);
     cMesh mesh;
     for (auto _ : state) {
@@ -92,14 +92,7 @@ void voxel_grid_to_mesh_bench(benchmark::State& state)
 
 // shape 0: the filled block, 1: the ball of radius 128.
 BENCHMARK(voxel_grid_to_mesh_bench)
-    ->ArgNames({"ball", "smooth", "all_threads"})
-    ->Args({0, 0, 0})
-    ->Args({0, 0, 1})
-    ->Args({0, 1, 0})
-    ->Args({0, 1, 1})
-    ->Args({1, 0, 0})
-    ->Args({1, 0, 1})
-    ->Args({1, 1, 0})
-    ->Args({1, 1, 1})
+    ->ArgNames({"ball", "smooth", "threads"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {1, 8, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

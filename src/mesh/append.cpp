@@ -6,6 +6,7 @@
 
 #include "mesh/mesh.h"
 #include "mesh/mesh_memory.h"
+#include "mesh/vertex_loop.h"
 
 bool cMesh::append(const cMesh& other, bool reserve)
 {
@@ -30,24 +31,21 @@ bool cMesh::append(const cMesh& other, bool reserve)
     const size_t v = vertices.size();
     const size_t old_indices = quads.size();
 
-    // Stage 1: B's faces with offset indices; removed corners stay removed.
-    std::vector<uint32_t> offset_quads;
+    // Stage 1: B's faces must fit the budget as an array of their own (they
+    // are copied straight into A's array, then offset in place).
     try {
         check_mesh_allocation(other.quads.size() * sizeof(uint32_t));
-        offset_quads = other.quads;
     } catch (const std::exception& e) {
         if (!is_memory_failure(e)) throw;
         post_merge_memory_error();
         return false;
     }
-    for (uint32_t& index : offset_quads)
-        if (index != k_removed_index) index += static_cast<uint32_t>(v);
 
     // Stage 2: room for the exact result.
     if (reserve) {
         try {
             reserve_vertices(v + other.vertices.size());
-            reserve_quads(old_indices + offset_quads.size());
+            reserve_quads(old_indices + other.quads.size());
             vertex_mask.reserve(v + other.vertices.size());
         } catch (const std::exception& e) {
             if (!is_memory_failure(e)) throw;
@@ -57,13 +55,22 @@ bool cMesh::append(const cMesh& other, bool reserve)
         }
     }
 
-    // Stage 3: the geometry and the selection.
+    // Stage 3: the geometry and the selection. B's faces are copied, then
+    // their indices moved past A's vertices in place; removed corners stay
+    // removed.
     bool inserted = true;
     try {
         check_mesh_vertices(v + other.vertices.size());
-        check_mesh_indices(old_indices + offset_quads.size());
+        check_mesh_indices(old_indices + other.quads.size());
         vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
-        quads.insert(quads.end(), offset_quads.begin(), offset_quads.end());
+        quads.insert(quads.end(), other.quads.begin(), other.quads.end());
+        if (v != 0) {
+            uint32_t* added = quads.data() + old_indices;
+            const uint32_t offset = static_cast<uint32_t>(v);
+            for_each_index(0, other.quads.size(), 4 * k_parallel_faces, [&](size_t j) {
+                if (added[j] != k_removed_index) added[j] += offset;
+            });
+        }
         if (vertex_mask.size() != v) vertex_mask.resize(v);
         cBit_vector theirs = other.vertex_mask;
         theirs.resize(other.vertices.size());

@@ -208,7 +208,9 @@ public:
 
     // ---- transforms ------------------------------------------------------------
     void transform_by_frame(const cCoord_frame& frame, bool with_normals, float scale);
-    void rotate_in_frame(float ax, float ay, float az, const cCoord_frame& frame);
+    // Vertices from first_vertex on turn (the ones before stay), so that a
+    // builder can place one copy among several in its own array.
+    void rotate_in_frame(float ax, float ay, float az, const cCoord_frame& frame, size_t first_vertex = 0);
     void rotate_positions_euler(float ax, float ay, float az);
     void scale_world(float sx, float sy, float sz);
     void scale_in_frame(float sx, float sy, float sz, const cCoord_frame& frame);
@@ -225,8 +227,9 @@ public:
     void mirror(bool mirror_x, bool mirror_y, bool mirror_z, const cCoord_frame& frame);
     void fill_colour(const cColor_rgba& colour, const std::vector<uint32_t>* list = nullptr);
     void fill_colour_from(const cColor_rgba& colour, size_t first);
-    void translate(const cVec3& offset);
-    void translate_in_frame(float x, float y, float z, const cCoord_frame& frame);
+    // Both move the vertices from first_vertex on (the ones before stay).
+    void translate(const cVec3& offset, size_t first_vertex = 0);
+    void translate_in_frame(float x, float y, float z, const cCoord_frame& frame, size_t first_vertex = 0);
     void raise_by_brightness(float amount);
 
     // ---- welding ---------------------------------------------------------------

@@ -87,26 +87,26 @@ void cMesh::fill_colour_from(const cColor_rgba& colour, size_t first)
     for_each_index(first, vertices.size(), k_parallel_vertices, [&](size_t i) { v[i].colour = c; });
 }
 
-void cMesh::translate(const cVec3& offset)
+void cMesh::translate(const cVec3& offset, size_t first_vertex)
 {
     const cVec3 d = offset;  // the argument may be one of this mesh's positions
     if (d.x == 0.0f && d.y == 0.0f && d.z == 0.0f) return;
     cMesh_vertex* v = vertices.data();
-    for_each_index(0, vertices.size(), k_parallel_vertices, [&](size_t i) { v[i].position.add(d); });
+    for_each_index(first_vertex, vertices.size(), k_parallel_vertices, [&](size_t i) { v[i].position.add(d); });
     vbo_current = 0;
 }
 
-void cMesh::translate_in_frame(float x, float y, float z, const cCoord_frame& frame)
+void cMesh::translate_in_frame(float x, float y, float z, const cCoord_frame& frame, size_t first_vertex)
 {
     if (x == 0.0f && y == 0.0f && z == 0.0f) return;
     if (frame.is_identity()) {
-        translate({x, y, z});
+        translate({x, y, z}, first_vertex);
         return;
     }
     // The local offset of cCoord_frame::add_local_offset, formed once.
     const cVec3 d = frame.x_axis(1.0f) * x + frame.y_axis(1.0f) * y + frame.z_axis(1.0f) * z;
     cMesh_vertex* v = vertices.data();
-    for_each_index(0, vertices.size(), k_parallel_vertices, [&](size_t i) { v[i].position.add(d); });
+    for_each_index(first_vertex, vertices.size(), k_parallel_vertices, [&](size_t i) { v[i].position.add(d); });
     vbo_current = 0;
 }
 

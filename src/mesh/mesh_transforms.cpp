@@ -216,7 +216,7 @@ void cMesh::transform_by_frame(const cCoord_frame& frame, bool with_normals, flo
     });
 }
 
-void cMesh::rotate_in_frame(float ax, float ay, float az, const cCoord_frame& frame)
+void cMesh::rotate_in_frame(float ax, float ay, float az, const cCoord_frame& frame, size_t first_vertex)
 {
     if (is_zero_angles(ax, ay, az)) return;
     const cVec3 angles{ax, ay, az};
@@ -224,7 +224,7 @@ void cMesh::rotate_in_frame(float ax, float ay, float az, const cCoord_frame& fr
     // The normal travels as its tip p + n, which turns with the position;
     // the new normal is the unit vector from the turned position to it.
     auto turn_all = [&](const auto& turn) {
-        for_each_index(0, vertices.size(), k_parallel_vertices, [&](size_t i) {
+        for_each_index(first_vertex, vertices.size(), k_parallel_vertices, [&](size_t i) {
             cVec3 p = v[i].position;
             cVec3 tip = p + v[i].normal;
             turn.apply(p);

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <new>
 #include <stdexcept>
 
@@ -87,6 +88,29 @@ public:
         const float t = (d00_ * d12 - d01_ * d02) / den_;
         const float s = (d11_ * d02 - d01_ * d12) / den_;
         return s >= 0.0f && t >= 0.0f && s + t < 1.0f;
+    }
+
+    // Bit i set where holds() may be true for point i of a block of
+    // cEar_clipper::k_block points given by coordinates (the same float
+    // operations, written so that the compiler can run several points at
+    // once; a NaN coordinate never holds). Every bit for triangles with
+    // equal corners, whose test is not this one.
+    uint64_t block_mask(const float* x, const float* y, const float* z) const
+    {
+        constexpr size_t n = cEar_clipper::k_block;
+        if (!general_) return n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+        uint8_t inside[n];
+        for (size_t i = 0; i < n; ++i) {
+            const float wx = x[i] - a_.x, wy = y[i] - a_.y, wz = z[i] - a_.z;
+            const float d02 = eb_.x * wx + eb_.y * wy + eb_.z * wz;
+            const float d12 = ec_.x * wx + ec_.y * wy + ec_.z * wz;
+            const float t = (d00_ * d12 - d01_ * d02) / den_;
+            const float s = (d11_ * d02 - d01_ * d12) / den_;
+            inside[i] = static_cast<uint8_t>((s >= 0.0f) & (t >= 0.0f) & (s + t < 1.0f));
+        }
+        uint64_t mask = 0;
+        for (size_t i = 0; i < n; ++i) mask |= static_cast<uint64_t>(inside[i]) << i;
+        return mask;
     }
 
 private:
@@ -380,6 +404,17 @@ void cEar_clipper::build_tree()
         if (!finite(position(static_cast<uint32_t>(e)))) return;
     leaves_ = 1;
     while (leaves_ * k_block < n) leaves_ *= 2;
+    // The coordinates by entry for the block tests, NaN past the last entry.
+    const float none = std::numeric_limits<float>::quiet_NaN();
+    xs_.assign(leaves_ * k_block, none);
+    ys_.assign(leaves_ * k_block, none);
+    zs_.assign(leaves_ * k_block, none);
+    for (size_t e = 0; e < n; ++e) {
+        const cVec3& p = position(static_cast<uint32_t>(e));
+        xs_[e] = p.x;
+        ys_[e] = p.y;
+        zs_[e] = p.z;
+    }
     tree_.assign(2 * leaves_, cTree_node{});
     for (size_t leaf = 0; leaf < leaves_; ++leaf) refresh_leaf(leaf);
     for (size_t i = leaves_; i-- > 1;) merge_children(i);
@@ -430,8 +465,9 @@ void cEar_clipper::tree_remove(uint32_t e)
     for (size_t i = (leaves_ + leaf) / 2; i >= 1; i /= 2) merge_children(i);
 }
 
-template <typename Test>
-uint32_t cEar_clipper::find_entry(const cTriangle_region* const* regions, int count, Test&& test) const
+template <typename Test, typename Block_mask>
+uint32_t cEar_clipper::find_entry(const cTriangle_region* const* regions, int count, Test&& test,
+                                  Block_mask&& block_mask) const
 {
     bool prune = use_tree_;
     for (int i = 0; i < count; ++i)
@@ -454,9 +490,15 @@ uint32_t cEar_clipper::find_entry(const cTriangle_region* const* regions, int co
                 stack[top++] = 2 * i;
                 continue;
             }
-            const size_t first = (i - leaves_) * k_block, last = std::min(first + k_block, index_.size());
-            for (size_t e = first; e < last; ++e)
+            // The leaf's points that may pass, all at once; then the full
+            // test in entry order on those alone.
+            const size_t first = (i - leaves_) * k_block, in_leaf = std::min(k_block, index_.size() - first);
+            uint64_t bits = block_mask(&xs_[first], &ys_[first], &zs_[first]);
+            if (in_leaf < 64) bits &= (uint64_t{1} << in_leaf) - 1;  // no entries past the last
+            for (; bits != 0; bits &= bits - 1) {
+                const size_t e = first + static_cast<size_t>(std::countr_zero(bits));
                 if (alive_[e] && test(static_cast<uint32_t>(e))) return static_cast<uint32_t>(e);
+            }
         }
         return k_none;
     }
@@ -518,12 +560,17 @@ void cEar_clipper::evaluate_quad(uint32_t e)
     const cTriangle_region first(pa, pb, pc), second(pa, pc, pd);
     const cTriangle_region* regions[2] = {&first, &second};
     const cPrepared_triangle abc(pa, pb, pc), acd(pa, pc, pd);
-    const uint32_t blocker = find_entry(regions, 2, [&](uint32_t k) {
-        const uint32_t v = index_[k];
-        if (v == a || v == b || v == c || v == d) return false;
-        const cVec3& p = mesh_.vertices[v].position;
-        return abc.holds(p) || acd.holds(p);
-    });
+    const uint32_t blocker = find_entry(
+        regions, 2,
+        [&](uint32_t k) {
+            const uint32_t v = index_[k];
+            if (v == a || v == b || v == c || v == d) return false;
+            const cVec3& p = mesh_.vertices[v].position;
+            return abc.holds(p) || acd.holds(p);
+        },
+        [&](const float* x, const float* y, const float* z) {
+            return abc.block_mask(x, y, z) | acd.block_mask(x, y, z);
+        });
     if (blocker != k_none) {
         w.state = window_blocked;
         w.blocker = blocker;
@@ -550,11 +597,14 @@ void cEar_clipper::evaluate_triangle(uint32_t e)
     const cTriangle_region region(va.position, vb.position, vc.position);
     const cTriangle_region* regions[1] = {&region};
     const cPrepared_triangle abc(va.position, vb.position, vc.position);
-    const uint32_t blocker = find_entry(regions, 1, [&](uint32_t k) {
-        const uint32_t v = index_[k];
-        if (v == a || v == b || v == c) return false;
-        return abc.holds(mesh_.vertices[v].position);
-    });
+    const uint32_t blocker = find_entry(
+        regions, 1,
+        [&](uint32_t k) {
+            const uint32_t v = index_[k];
+            if (v == a || v == b || v == c) return false;
+            return abc.holds(mesh_.vertices[v].position);
+        },
+        [&](const float* x, const float* y, const float* z) { return abc.block_mask(x, y, z); });
     if (blocker != k_none) {
         w.state = window_blocked;
         w.blocker = blocker;

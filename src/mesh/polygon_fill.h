@@ -31,7 +31,9 @@
 // the entries that point_in_triangle could possibly accept: a tree of
 // bounding boxes over runs of consecutive entries is descended where a bound
 // on the test's own float rounding does not rule a box out (a thin slab
-// around the triangle, through the ring's whole depth along its normal).
+// around the triangle, through the ring's whole depth along its normal),
+// and in a leaf that is not ruled out the triangle test runs on all of its
+// entries' coordinates at once before the full test of those that pass.
 // Filling a ring of n entries costs about O(n log n) for rings that are
 // roughly planar; the faces and their order are exactly those of the
 // step-by-step definition above.
@@ -74,6 +76,10 @@ private:
 // Faces are appended to the mesh's own faces.
 class cEar_clipper {
 public:
+    // Entries per leaf of the box tree (at most 64, one bit each in a leaf's mask).
+    static constexpr size_t k_block = 32;
+    static_assert(k_block <= 64, "a leaf's entries are the bits of one word");
+
     cEar_clipper(cMesh& mesh, const std::vector<uint32_t>& ring, bool best_ear);
 
     // One step: appends one face, removes its inner entries and returns
@@ -100,9 +106,13 @@ private:
     void merge_children(size_t node);
     void tree_remove(uint32_t e);
     // Returns an entry left, among those no region rules out, for which
-    // test(entry) is true; -1 (all bits set) when there is none.
-    template <typename Test>
-    uint32_t find_entry(const cTriangle_region* const* regions, int count, Test&& test) const;
+    // test(entry) is true; -1 (all bits set) when there is none. In the
+    // tree's leaves only the entries whose bit block_mask(x, y, z) sets (a
+    // superset of those test accepts, from the coordinates of the leaf's
+    // k_block entries) are tested.
+    template <typename Test, typename Block_mask>
+    uint32_t find_entry(const cTriangle_region* const* regions, int count, Test&& test,
+                        Block_mask&& block_mask) const;
 
     void evaluate_quad(uint32_t e);
     void evaluate_triangle(uint32_t e);
@@ -120,7 +130,7 @@ private:
     uint32_t head_ = 0;  // the first entry left in ring order
     size_t alive_count_ = 0;
 
-    // Bounding boxes of the entries left: leaves of 8 consecutive entries
+    // Bounding boxes of the entries left: leaves of 32 consecutive entries
     // (ring neighbours lie close together) in a complete binary tree, node 1
     // the root, node i's children 2i and 2i + 1. Kept up to date as entries go.
     struct cTree_node {
@@ -128,10 +138,10 @@ private:
         float hi[3] = {0, 0, 0};
         uint32_t alive = 0;
     };
-    static constexpr size_t k_block = 8;
     bool use_tree_ = false;
     size_t leaves_ = 0;
     std::vector<cTree_node> tree_;
+    std::vector<float> xs_, ys_, zs_;  // the entries' coordinates, a leaf's block after block
 
     // Entries with a bit each, and the lowest set bit found through a
     // summary word per 64 words.

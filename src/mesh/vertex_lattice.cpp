@@ -17,22 +17,6 @@
 
 namespace {
 
-// Corner offsets (a, b, c) of corner c_abc, four per face type, in order.
-constexpr uint8_t k_face_corners[12][4][3] = {
-    {{0, 1, 1}, {0, 1, 0}, {0, 0, 0}, {0, 0, 1}},  // 0: x = x0, filled neighbour at -x
-    {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},  // 1: x = x1, at +x
-    {{1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {0, 0, 0}},  // 2: y = y0, at -y
-    {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}},  // 3: y = y1, at +y
-    {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},  // 4: z = z1, at +z
-    {{0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 0, 0}},  // 5: z = z0, at -z
-    {{0, 0, 1}, {0, 0, 0}, {0, 1, 0}, {0, 1, 1}},  // 6: x = 0 border of a filled cell
-    {{1, 0, 1}, {1, 1, 1}, {1, 1, 0}, {1, 0, 0}},  // 7: x = nx - 1
-    {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}},  // 8: y = 0
-    {{1, 1, 0}, {1, 1, 1}, {0, 1, 1}, {0, 1, 0}},  // 9: y = ny - 1
-    {{0, 1, 1}, {1, 1, 1}, {1, 0, 1}, {0, 0, 1}},  // 10: z = nz - 1
-    {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},  // 11: z = 0
-};
-
 // Make room for `extra` more vertices or indices, doubling when they have to
 // grow; the mesh's reserve checks the grown size against its limits.
 void reserve_vertex_room(cMesh& mesh, size_t extra)
@@ -91,7 +75,7 @@ bool cVertex_lattice::add_cell_face(int32_t x, int32_t y, int32_t z, cMesh& mesh
     reserve_vertex_room(mesh, 4);
     reserve_index_room(mesh, 4);
     for (int k = 0; k < 4; ++k) {
-        const uint8_t* c = k_face_corners[face][k];
+        const uint8_t* c = k_lattice_face_corners[face][k];
         int32_t& slot = corners[corner_slot(x + c[0], y + c[1], z + c[2])];
         if (slot == -1) {
             cMesh_vertex v;

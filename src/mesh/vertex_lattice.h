@@ -29,6 +29,22 @@
 
 class cMesh;
 
+// Corner offsets (a, b, c) of corner c_abc, four per face type, in order.
+inline constexpr uint8_t k_lattice_face_corners[12][4][3] = {
+    {{0, 1, 1}, {0, 1, 0}, {0, 0, 0}, {0, 0, 1}},  // 0: x = x0, filled neighbour at -x
+    {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},  // 1: x = x1, at +x
+    {{1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {0, 0, 0}},  // 2: y = y0, at -y
+    {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}},  // 3: y = y1, at +y
+    {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},  // 4: z = z1, at +z
+    {{0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 0, 0}},  // 5: z = z0, at -z
+    {{0, 0, 1}, {0, 0, 0}, {0, 1, 0}, {0, 1, 1}},  // 6: x = 0 border of a filled cell
+    {{1, 0, 1}, {1, 1, 1}, {1, 1, 0}, {1, 0, 0}},  // 7: x = nx - 1
+    {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}},  // 8: y = 0
+    {{1, 1, 0}, {1, 1, 1}, {0, 1, 1}, {0, 1, 0}},  // 9: y = ny - 1
+    {{0, 1, 1}, {1, 1, 1}, {1, 0, 1}, {0, 0, 1}},  // 10: z = nz - 1
+    {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},  // 11: z = 0
+};
+
 // Appends one 32-bit index to an index array. Growth is geometric and
 // checked against the mesh index limits first: std::length_error or
 // std::bad_alloc, the array unchanged, when it does not fit.

@@ -9,7 +9,11 @@
 // the faces use are counted through the lattice's own table, so the vertex
 // and index arrays are reserved once at their final sizes and checked
 // against the memory budget as a whole: either every face goes in or none.
+// voxel_grid_to_mesh, whose lattice is always fresh, takes the fully
+// parallel build below instead, which needs no corner table at all.
 #include "mesh/voxel_mesh.h"
+
+#include <omp.h>
 
 #include <atomic>
 #include <climits>
@@ -109,6 +113,237 @@ void scan_slab(const cVoxel_grid& grid, int32_t x, std::vector<cFace_record>& ou
             }
         }
     }
+}
+
+// ---- the parallel build on a fresh lattice --------------------------------------
+//
+// With no vertex made yet, the lattice's numbering is plain: vertices are
+// numbered in order of first use, face by face in slab order, corner by
+// corner. Slab x uses only the corner planes x and x + 1, so a corner is
+// new in slab x unless it lies on plane x and slab x - 1 used it. That
+// needs no corner table for the whole grid: per slab, one bit per corner
+// of its upper plane says which corners it used; a slab's new vertices
+// follow those of the slabs before it (a prefix sum over the slabs), in
+// the order its own walk first meets them; and a slab finds the numbers of
+// the plane-x corners its left neighbour made by walking that slab again.
+// Every slab runs by itself on any thread, and the vertices and faces land
+// exactly where the serial adds would put them. Slabs are handed out one at
+// a time: their work differs (the faces cluster where the surface is), and a
+// thread held up elsewhere then delays one slab, not a run of them.
+
+// The corner of face corner k of a face record: its plane (x + a) and its
+// place in the plane.
+struct cFace_corner {
+    int32_t plane;
+    size_t at;
+};
+
+class cSlab_corners {
+public:
+    cSlab_corners(int32_t ny, int32_t nz) : row_(static_cast<size_t>(nz) + 1),
+        plane_size_(static_cast<size_t>(ny + 1LL) * static_cast<size_t>(nz + 1LL)) {}
+    size_t plane_size() const { return plane_size_; }
+    cFace_corner corner(int32_t x, const cFace_record& r, int k) const
+    {
+        const uint8_t* c = k_lattice_face_corners[r.face][k];
+        return {x + c[0], static_cast<size_t>(r.y + c[1]) * row_ + static_cast<size_t>(r.z + c[2])};
+    }
+
+private:
+    size_t row_, plane_size_;
+};
+
+// Per-thread scratch over two corner planes: which corners the current walk
+// has met (a stamp per walk, so nothing is cleared between walks) and the
+// number it gave each.
+struct cWalk_scratch {
+    std::vector<uint32_t> stamp[2];
+    std::vector<uint32_t> local[2];
+    std::vector<uint32_t> left_index;  // numbers of the plane-x corners made by slab x - 1
+    uint32_t walk = 0;
+    void init(size_t plane_size)
+    {
+        for (int p = 0; p < 2; ++p) {
+            stamp[p].assign(plane_size, 0);
+            local[p].resize(plane_size);
+        }
+        left_index.resize(plane_size);
+    }
+};
+
+bool bit_of(const std::vector<uint64_t>& bits, size_t i) { return (bits[i / 64] >> (i % 64)) & 1u; }
+
+// Walks the faces of slab x in order and calls made(corner, local number) for
+// each corner the slab makes, used(record index, k, corner, from_left, local
+// number) for every face corner. left_used: the upper-plane bits of slab
+// x - 1 (none for slab 0). Returns the number of corners made.
+template <typename Made, typename Used>
+uint32_t walk_slab(const cSlab_corners& corners, int32_t x, const std::vector<cFace_record>& faces,
+                   const std::vector<uint64_t>* left_used, cWalk_scratch& scratch, Made&& made, Used&& used)
+{
+    const uint32_t stamp = ++scratch.walk;
+    uint32_t count = 0;
+    for (size_t f = 0; f < faces.size(); ++f)
+        for (int k = 0; k < 4; ++k) {
+            const cFace_corner c = corners.corner(x, faces[f], k);
+            const int side = c.plane == x ? 0 : 1;
+            if (side == 0 && left_used && bit_of(*left_used, c.at)) {
+                used(f, k, c, true, 0u);
+                continue;
+            }
+            if (scratch.stamp[side][c.at] != stamp) {
+                scratch.stamp[side][c.at] = stamp;
+                scratch.local[side][c.at] = count;
+                made(c, count);
+                ++count;
+            }
+            used(f, k, c, false, scratch.local[side][c.at]);
+        }
+    return count;
+}
+
+// mesh_voxel_boundary with a lattice no face has used yet, in parallel.
+bool mesh_voxel_boundary_fresh(cMesh& mesh, const cVoxel_grid& grid)
+{
+    const int32_t nx = grid.nx(), ny = grid.ny(), nz = grid.nz();
+    if (nx == 0 || ny == 0 || nz == 0) return true;
+    const cSlab_corners corners(ny, nz);
+    const size_t plane = corners.plane_size(), words = (plane + 63) / 64;
+    const size_t slabs_n = static_cast<size_t>(nx);
+    const int threads = omp_get_max_threads();
+
+    std::vector<std::vector<cFace_record>> slabs;
+    std::vector<std::vector<uint64_t>> upper_used;  // per slab: the corners of plane x + 1 it uses
+    std::vector<cWalk_scratch> scratch;
+    std::vector<size_t> first_vertex(slabs_n + 1, 0), first_face(slabs_n + 1, 0);
+    std::atomic<bool> out_of_memory{false};
+    try {
+        check_mesh_allocation(slabs_n * words * sizeof(uint64_t));
+        check_mesh_allocation(plane * sizeof(uint32_t));
+        slabs.resize(slabs_n);
+        upper_used.resize(slabs_n);
+        scratch.resize(static_cast<size_t>(threads));
+    } catch (const std::exception& e) {
+        if (!is_memory_failure(e)) throw;
+        out_of_memory.store(true);
+    }
+
+    // 1. Per slab: its faces, the upper-plane corners they use, and (once the
+    //    left neighbour's bits are in) how many corners it makes.
+    auto guarded = [&](auto&& body) {
+        if (out_of_memory.load(std::memory_order_relaxed)) return;
+        try {
+            body();
+        } catch (...) {
+            // bad_alloc or length_error from a list: no exception may leave the region.
+            out_of_memory.store(true);
+        }
+    };
+    if (!out_of_memory.load()) {
+#pragma omp parallel
+        {
+            cWalk_scratch& mine = scratch[static_cast<size_t>(omp_get_thread_num())];
+            guarded([&] { mine.init(plane); });
+#pragma omp for schedule(dynamic, 1)
+            for (int32_t x = 0; x < nx; ++x)
+                guarded([&] {
+                    std::vector<cFace_record>& faces = slabs[static_cast<size_t>(x)];
+                    scan_slab(grid, x, faces);
+                    std::vector<uint64_t>& bits = upper_used[static_cast<size_t>(x)];
+                    bits.assign(words, 0);
+                    for (const cFace_record& r : faces)
+                        for (int k = 0; k < 4; ++k) {
+                            const cFace_corner c = corners.corner(x, r, k);
+                            if (c.plane != x) bits[c.at / 64] |= uint64_t{1} << (c.at % 64);
+                        }
+                });
+#pragma omp for schedule(dynamic, 1)
+            for (int32_t x = 0; x < nx; ++x)
+                guarded([&] {
+                    const size_t s = static_cast<size_t>(x);
+                    first_vertex[s + 1] = walk_slab(corners, x, slabs[s], x > 0 ? &upper_used[s - 1] : nullptr, mine,
+                                                    [](const cFace_corner&, uint32_t) {},
+                                                    [](size_t, int, const cFace_corner&, bool, uint32_t) {});
+                    first_face[s + 1] = slabs[s].size();
+                });
+        }
+    }
+    if (out_of_memory.load()) {
+        post_merge_memory_error();
+        return false;
+    }
+
+    // 2. Where each slab's vertices and faces go; room for all of them.
+    const size_t base_vertices = mesh.vertices.size();
+    const size_t base_indices = mesh.quads.size();
+    for (size_t s = 0; s < slabs_n; ++s) {
+        first_vertex[s + 1] += first_vertex[s];
+        first_face[s + 1] += first_face[s];
+    }
+    const size_t new_vertices = first_vertex[slabs_n], faces = first_face[slabs_n];
+    try {
+        const size_t vertex_total = base_vertices + new_vertices;
+        if (vertex_total > static_cast<size_t>(INT32_MAX)) throw std::length_error("voxel mesh vertices");
+        if (faces > (k_max_quad_indices - base_indices) / 4) throw std::length_error("voxel mesh indices");
+        check_mesh_vertices(vertex_total);
+        check_mesh_indices(base_indices + 4 * faces);
+        mesh.reserve_vertices(vertex_total);
+        mesh.reserve_quads(base_indices + 4 * faces);
+        mesh.vertices.resize(vertex_total);
+        mesh.quads.resize(base_indices + 4 * faces);
+    } catch (const std::exception& e) {
+        if (!is_memory_failure(e)) throw;
+        mesh.vertices.resize(base_vertices);
+        mesh.quads.resize(base_indices);
+        post_merge_memory_error();
+        return false;
+    }
+
+    // 3. Per slab: the numbers of the corners its left neighbour made on
+    //    plane x, then its own vertices and faces.
+    const float size = grid.cell_size;
+    cMesh_vertex* vertices = mesh.vertices.data();
+    uint32_t* indices = mesh.quads.data();
+#pragma omp parallel
+    {
+        cWalk_scratch& mine = scratch[static_cast<size_t>(omp_get_thread_num())];
+        // A thread that had no part in the first stage sets up its scratch now.
+        if (mine.left_index.size() != plane) guarded([&] { mine.init(plane); });
+#pragma omp for schedule(dynamic, 1)
+        for (int32_t x = 0; x < nx; ++x) {
+            if (out_of_memory.load(std::memory_order_relaxed)) continue;
+            const size_t s = static_cast<size_t>(x);
+            if (x > 0) {
+                const uint32_t left_first = static_cast<uint32_t>(base_vertices + first_vertex[s - 1]);
+                walk_slab(corners, x - 1, slabs[s - 1], s > 1 ? &upper_used[s - 2] : nullptr, mine,
+                          [&](const cFace_corner& c, uint32_t local) {
+                              if (c.plane == x) mine.left_index[c.at] = left_first + local;
+                          },
+                          [](size_t, int, const cFace_corner&, bool, uint32_t) {});
+            }
+            const uint32_t own_first = static_cast<uint32_t>(base_vertices + first_vertex[s]);
+            uint32_t* out = indices + base_indices + 4 * first_face[s];
+            const size_t row = static_cast<size_t>(nz) + 1;
+            walk_slab(corners, x, slabs[s], x > 0 ? &upper_used[s - 1] : nullptr, mine,
+                      [&](const cFace_corner& c, uint32_t local) {
+                          const int32_t j = static_cast<int32_t>(c.at / row), k = static_cast<int32_t>(c.at % row);
+                          vertices[own_first + local].init_pos(
+                              {static_cast<float>(c.plane) * size, static_cast<float>(j) * size,
+                               static_cast<float>(k) * size});
+                      },
+                      [&](size_t f, int k, const cFace_corner& c, bool from_left, uint32_t local) {
+                          out[4 * f + static_cast<size_t>(k)] = from_left ? mine.left_index[c.at] : own_first + local;
+                      });
+        }
+    }
+    if (out_of_memory.load()) {
+        mesh.vertices.resize(base_vertices);
+        mesh.quads.resize(base_indices);
+        post_merge_memory_error();
+        return false;
+    }
+    mesh.vbo_current = 0;
+    return true;
 }
 
 } // namespace
@@ -232,10 +467,5 @@ void finish_volume_mesh(cMesh& mesh, const cVoxel_grid& grid, float relax_iterat
 void voxel_grid_to_mesh(cMesh& mesh, const cVoxel_grid& grid, float relax_iterations, float smooth)
 {
     if (grid.nx() == 0 || grid.ny() == 0 || grid.nz() == 0) return;
-    cVertex_lattice lattice;
-    if (!lattice.init(grid.nx(), grid.ny(), grid.nz())) {
-        post_merge_memory_error();
-        return;
-    }
-    if (mesh_voxel_boundary(mesh, grid, lattice)) finish_volume_mesh(mesh, grid, relax_iterations, smooth);
+    if (mesh_voxel_boundary_fresh(mesh, grid)) finish_volume_mesh(mesh, grid, relax_iterations, smooth);
 }

@@ -45,8 +45,11 @@ bool mesh_voxel_boundary(cMesh& mesh, const cVoxel_grid& grid, cVertex_lattice& 
 // reverses every face. Nothing when a voxel count is 0.
 void finish_volume_mesh(cMesh& mesh, const cVoxel_grid& grid, float relax_iterations, float relax_strength);
 
-// The lattice with the grid's counts, mesh_voxel_boundary, then (when the
-// faces were added) finish_volume_mesh with `smooth` as the strength.
-// Nothing when a count is 0; a lattice beyond the budget posts the merge
-// message and leaves the mesh.
+// mesh_voxel_boundary through a fresh lattice with the grid's counts, then
+// (when the faces were added) finish_volume_mesh with `smooth` as the
+// strength. Nothing when a count is 0. The boundary is built without a
+// corner table for the whole grid (see voxel_mesh.cpp): every stage runs in
+// parallel over x slabs, with the same bytes as the serial adds on any
+// thread count; besides the faces it holds one bit per corner of a plane
+// per slab and five planes of 32-bit scratch per thread.
 void voxel_grid_to_mesh(cMesh& mesh, const cVoxel_grid& grid, float relax_iterations, float smooth);

@@ -14,6 +14,7 @@
 #include "foundation/scalar.h"
 #include "foundation/text.h"
 #include "mesh/mesh_memory.h"
+#include "mesh/vertex_loop.h"
 #include "modifiers/primitives.h"
 #include "modifiers/profile_primitives.h"
 #include "modifiers/symmetry.h"
@@ -90,25 +91,61 @@ void cMDF_mesh_array::process(cMesh& mesh)
     const cVec3 centre{bool_params[0].get() ? count * move.x * 0.5f : 0.0f,
                        bool_params[1].get() ? count * move.y * 0.5f : 0.0f,
                        bool_params[2].get() ? count * move.z * 0.5f : 0.0f};
-    cCoord_frame walker = gizmo;
-    cMesh copy;
-    for (int32_t i = 0; i < n; ++i) {
-        const float k = static_cast<float>(i);
-        if (!copy.assign_geometry(mesh)) {
-            failed = 1;
-            break;
+    // Every copy lands straight in the output, whose arrays are sized once:
+    // copy i is the mesh moved by i steps in the gizmo frame, then turned by
+    // i steps about the frame walked i steps along (the walk is serial and
+    // cheap; the moves and turns run in parallel over each copy's vertices).
+    // An empty output starts with the target itself, so that the pipeline
+    // takes the result over without copying it again.
+    const size_t nv = mesh.vertices.size(), ni = mesh.quads.size();
+    if (nv == 0) return;  // nothing to copy (a mesh of paths only brings none)
+    const bool with_target = output.vertices.empty() && output.quads.empty();
+    if (with_target) output.clear(false, true, false);
+    const size_t blocks = static_cast<size_t>(n) + (with_target ? 1 : 0);
+    const size_t base_vertices = output.vertices.size(), base_indices = output.quads.size();
+    try {
+        check_mesh_vertices(base_vertices + nv * blocks);
+        check_mesh_indices(base_indices + ni * blocks);
+        output.reserve_vertices(base_vertices + nv * blocks);
+        output.reserve_quads(base_indices + ni * blocks);
+        output.sync_mask_sizes();
+        output.vertex_mask.reserve(base_vertices + nv * blocks);
+        cBit_vector block_mask = mesh.vertex_mask;
+        block_mask.resize(nv);
+        output.quads.resize(base_indices + ni * blocks);
+        cCoord_frame walker = gizmo;
+        for (size_t b = 0; b < blocks; ++b) {
+            const size_t first = output.vertices.size();
+            output.vertices.insert(output.vertices.end(), mesh.vertices.begin(), mesh.vertices.end());
+            output.vertex_mask.append(block_mask);
+            if (with_target && b == 0) continue;
+            const float k = static_cast<float>(with_target ? b - 1 : b);
+            output.translate_in_frame(k * move.x - centre.x, k * move.y - centre.y, k * move.z - centre.z, gizmo,
+                                      first);
+            output.rotate_in_frame(k * turn.x, k * turn.y, k * turn.z, walker, first);
+            walker.move_local(move - centre);
         }
-        copy.translate_in_frame(k * move.x - centre.x, k * move.y - centre.y, k * move.z - centre.z, gizmo);
-        copy.rotate_in_frame(k * turn.x, k * turn.y, k * turn.z, walker);
-        walker.move_local(move - centre);
-        if (!output.append(copy, false)) {
-            failed = 1;
-            break;
+        // The faces of each block name its own vertices; removed corners stay removed.
+        const uint32_t* source = mesh.quads.data();
+        for (size_t b = 0; b < blocks; ++b) {
+            uint32_t* block = output.quads.data() + base_indices + b * ni;
+            const uint32_t offset = static_cast<uint32_t>(base_vertices + b * nv);
+            for_each_index(0, ni, 4 * k_parallel_faces, [&](size_t j) {
+                block[j] = source[j] == k_removed_index ? source[j] : source[j] + offset;
+            });
         }
-        copy.clear(true, true, false);
+    } catch (const std::exception& e) {
+        if (!is_memory_failure(e)) throw;
+        post_merge_memory_error();
+        failed = 1;
     }
-    if (failed) output.clear(true, true, true);
-    output.shrink_to_fit(true);
+    if (failed) {
+        output.clear(true, true, true);
+        return;
+    }
+    output.sync_mask_sizes();
+    output.vbo_current = 0;
+    output_holds_target = with_target ? 1 : 0;
 }
 
 void cMDF_mesh_array::help_preset_end()

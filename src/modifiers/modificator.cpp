@@ -35,6 +35,7 @@ cModificator::cModificator(const cModificator& other)
       show_preview(other.show_preview),
       normals_after(other.normals_after),
       replace_target(other.replace_target),
+      output_holds_target(other.output_holds_target),
       relative_radius(other.relative_radius),
       place_gizmo_at_target(other.place_gizmo_at_target),
       radius_param_index(other.radius_param_index),

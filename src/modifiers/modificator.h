@@ -243,6 +243,11 @@ public:
     uint8_t show_preview = 1;
     uint8_t normals_after = 0;
     uint8_t replace_target = 0;
+    // Set by a pass (the pipeline clears it before each): the output begins
+    // with the target's own vertices, faces and vertex selection, unchanged,
+    // so the pipeline moves the output into the target instead of appending
+    // a copy. The result is the same as appending the rest.
+    uint8_t output_holds_target = 0;
     uint8_t relative_radius = 1;
     uint8_t place_gizmo_at_target = 1;
     uint32_t radius_param_index = 0;

@@ -70,6 +70,34 @@ void clamped_voxel(const cVoxel_grid& g, const cVec3& p, int& x, int& y, int& z)
     z = cell_index(p.z, g.box.min.z, g.box.max.z, g.nz(), true);
 }
 
+// Whether a result of the output's size passes the limits that appending
+// `added_indices` of its indices would check (the added faces as an array of
+// their own, then the whole vertex and index arrays); posts the merge
+// message when it does not.
+bool result_fits_as_appended(const cMesh& result, size_t added_indices)
+{
+    try {
+        check_mesh_allocation(added_indices * sizeof(uint32_t));
+        check_mesh_vertices(result.vertices.size());
+        check_mesh_indices(result.quads.size());
+    } catch (const std::exception& e) {
+        if (!is_memory_failure(e)) throw;
+        post_merge_memory_error();
+        return false;
+    }
+    return true;
+}
+
+// After the target took the output's arrays: the selections sized to them
+// (new bits clear) and the output's paths after the target's.
+void take_output_masks_and_paths(cMesh& mesh, const cMesh& output)
+{
+    mesh.vertex_mask.resize(mesh.vertices.size());
+    mesh.sync_mask_sizes();
+    mesh.paths.append_all(output.paths);
+    mesh.vbo_current = 0;
+}
+
 } // namespace
 
 void cModificator::mark_failed()
@@ -121,6 +149,7 @@ void cModificator::apply(cMesh& mesh)
                 angles = mesh.align_to_min_bounds(false);
                 aligned = true;
             }
+            output_holds_target = 0;
             prepare(mesh);
             process(mesh);
             deform_paths(mesh.paths);
@@ -137,7 +166,34 @@ void cModificator::apply(cMesh& mesh)
                 std::swap(set_aside.paths, mesh.paths);
                 mesh.clear(true, true, true);
             }
-            if (!mesh.append(output, false)) {
+            if (output_holds_target && !replace_target && !output.vertices.empty()) {
+                // The output is the target followed by what the pass added:
+                // the target takes its arrays, keeping its own face selection
+                // and paths, as appending the added part would (and under
+                // the same limits).
+                const size_t added = output.quads.size() - std::min(output.quads.size(), mesh.quads.size());
+                if (result_fits_as_appended(output, added)) {
+                    cBit_vector faces;
+                    std::swap(faces, mesh.face_mask);
+                    mesh.swap_geometry(output);
+                    std::swap(mesh.face_mask, faces);
+                    take_output_masks_and_paths(mesh, output);
+                } else {
+                    failed = 1;
+                }
+            } else if (replace_target && !output.vertices.empty()) {
+                // The emptied target takes the output's arrays as they are:
+                // what appending them would give, without copying them.
+                if (result_fits_as_appended(output, output.quads.size())) {
+                    mesh.swap_geometry(output);
+                    mesh.face_mask = cBit_vector();
+                    take_output_masks_and_paths(mesh, output);
+                } else {
+                    failed = 1;
+                    mesh.swap_geometry(set_aside);
+                    std::swap(mesh.paths, set_aside.paths);
+                }
+            } else if (!mesh.append(output, false)) {
                 failed = 1;
                 if (replace_target) {
                     mesh.swap_geometry(set_aside);

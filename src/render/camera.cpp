@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/view_queries.h"
+#include "render/frame_services.h"
 #include "render/view_controller.h"
 #include "render/workplane.h"
 
@@ -120,15 +120,19 @@ float camera_near_plane(const cCamera* camera)
 {
     if (!camera) return 0.1f;
     const float fine = clip_scale(*camera) * 0.16f * 0.001f;
-    return camera_fine_near_plane() ? fine : fine * 50.0f;
+    // The fine plane only while strokes go onto object surfaces: the depth
+    // under the cursor must be precise there.
+    cFrame_services& s = frame_services();
+    const bool coarse = s.tool_mode() == 0 || s.generator_tool_active() || s.is_select_tool() || s.draws_on_workplane();
+    return coarse ? fine * 50.0f : fine;
 }
 
 float camera_pan_step()
 {
     const cCamera& camera = current_camera();
     const double fov_ratio = static_cast<double>(camera.field_of_view) / 35.0;
-    return camera_pan_speed_setting() * 4.5f * static_cast<float>(std::pow(fov_ratio, 0.75)) *
-           camera.eye().length() / 1000.0f;
+    const float pan_speed = frame_services().navigation_settings().pan_speed;
+    return pan_speed * 4.5f * static_cast<float>(std::pow(fov_ratio, 0.75)) * camera.eye().length() / 1000.0f;
 }
 
 void align_camera_to_axes()

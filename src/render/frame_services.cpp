@@ -85,6 +85,16 @@ bool cFrame_services::ui_shown() { return true; }
 bool cFrame_services::gizmo_editing_allowed() { return true; }
 cColor_rgba cFrame_services::line_colour() { return {200, 200, 200, 255}; }
 cColor_rgba cFrame_services::second_line_colour() { return {120, 120, 120, 255}; }
+cColor_rgba cFrame_services::text_colour() { return {255, 255, 255, 255}; }
+void cFrame_services::fill_bevel(const cUI_rect& r, const cColor_rgba& colour, int, int grow) { fill(r, colour, grow); }
+cColor_rgba cFrame_services::opaque_over_scheme_base(const cColor_rgba& colour)
+{
+    cColor_rgba base = theme_base_colour();
+    base.a = 255;
+    cColor_rgba out;
+    base.lerp(out, colour, static_cast<float>(colour.a) / 255.0f);
+    return out;
+}
 
 // ---- Application shell -----------------------------------------------------------
 
@@ -151,6 +161,7 @@ bool cFrame_services::lathe_around_origin() { return false; }
 float cFrame_services::lathe_rotation() { return 0.0f; }
 bool cFrame_services::first_frames_drawn() { return false; }
 bool cFrame_services::bone_remesh_tool() { return false; }
+cColor_rgba cFrame_services::workplane_colour() { return {200, 200, 200, 255}; }
 
 // ---- Generators --------------------------------------------------------------------
 

@@ -92,6 +92,14 @@ public:
     // (120, 120, 120, 255), of the brush form renders.
     virtual cColor_rgba line_colour();
     virtual cColor_rgba second_line_colour();
+    // The theme text colour of the current scheme: opaque white.
+    virtual cColor_rgba text_colour();
+    // A corner-cut rectangle in one colour, grown by grow pixels; the
+    // default fills the plain rectangle.
+    virtual void fill_bevel(const cUI_rect& r, const cColor_rgba& colour, int bevel, int grow);
+    // The colour made opaque over the scheme's base: the base at full alpha
+    // moved towards the colour by the colour's alpha / 255 (all four channels).
+    virtual cColor_rgba opaque_over_scheme_base(const cColor_rgba& colour);
 
     // ---- Application shell -----------------------------------------------------
     // Background work may run: the application is ready, no dialog or file
@@ -178,6 +186,8 @@ public:
     virtual float lathe_rotation();
     virtual bool first_frames_drawn();
     virtual bool bone_remesh_tool();
+    // The theme's workplane colour: (200, 200, 200, 255).
+    virtual cColor_rgba workplane_colour();
 
     // ---- Generators ------------------------------------------------------------
     virtual void skeleton_update();               // update_and_convert + bones_drag_node

@@ -11,22 +11,11 @@
 #include "foundation/scalar.h"
 #include "foundation/services.h"
 #include "mesh/mesh_gl.h"
+#include "render/frame_services.h"
 #include "render/gl_context.h"
+#include "render/texture.h"
 
 namespace {
-
-// What the UI toolkit answers once it exists: the UI line width and a colour
-// laid opaquely over the colour scheme's base.
-int ui_line_width() { return 1; }
-cColor_rgba ui_opaque_over_scheme_base(const cColor_rgba& colour)
-{
-    const cColor_rgba base{61, 61, 61, 255};
-    const float t = static_cast<float>(colour.a) / 255.0f;
-    cColor_rgba out;
-    base.lerp(out, colour, t);
-    out.a = 255;
-    return out;
-}
 
 void vertex_2d(cMesh_gl& gl, float x, float y) { gl.vertex(cVec3{x, y, 0.0f}); }
 
@@ -619,13 +608,38 @@ void draw_polyline_2d(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3
 
 void draw_two_tone_rule(int16_t x, int16_t y, int16_t w, const cColor_rgba& colour_1, const cColor_rgba& colour_2)
 {
-    int t = ui_line_width();
+    cFrame_services& ui = frame_services();
+    int t = ui.ui_line_width();
     if (t < 1) t = 1;
     cColor_rgba first = colour_1, second = colour_2;
     if (!g_gl_context.color_blending) {
-        first = ui_opaque_over_scheme_base(first);
-        second = ui_opaque_over_scheme_base(second);
+        first = ui.opaque_over_scheme_base(first);
+        second = ui.opaque_over_scheme_base(second);
     }
     quad_2d(x, y, w, static_cast<int16_t>(2 * t), second, second, second, second);
     quad_2d(x, y, w, static_cast<int16_t>(t), first, first, first, first);
+}
+
+void draw_icon_outlined(const cSprite_cell& cell, int16_t x, int16_t y, int16_t r, bool keep_alpha,
+                        bool black_or_white)
+{
+    const float x0 = static_cast<float>(x - r), y0 = static_cast<float>(y - r);
+    const float x1 = static_cast<float>(x + r), y1 = static_cast<float>(y + r);
+    if (!g_gl_context.color_blending) {
+        cell.draw(x0, y0, x1, y1, cColor_rgba{255, 255, 255, 255});
+        return;
+    }
+    cColor_rgba colour = frame_services().text_colour();
+    if (black_or_white) colour = nearest_black_or_white(colour);
+    if (!keep_alpha) colour.a = static_cast<uint8_t>(colour.a / 3);
+    // The outline contrasts with the icon: white behind a dark icon, black
+    // behind a light one.
+    const cColor_rgba inverse{static_cast<uint8_t>(255 - colour.r), static_cast<uint8_t>(255 - colour.g),
+                              static_cast<uint8_t>(255 - colour.b), 255};
+    const uint8_t level = brightness(inverse) > 128 ? 255 : 0;
+    const int outline_alpha = static_cast<int>(static_cast<float>(colour.a < 140 ? colour.a : 140) / 2.7f);
+    const cColor_rgba outline{level, level, level, static_cast<uint8_t>(outline_alpha)};
+    static const float k_shifts[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (const auto& d : k_shifts) cell.draw(x0 + d[0], y0 + d[1], x1 + d[0], y1 + d[1], outline);
+    cell.draw(x0, y0, x1, y1, colour);
 }

@@ -16,11 +16,11 @@
 #include "modifiers/colour_modifiers.h"
 #include "modifiers/colour_neighbourhood.h"
 #include "modifiers/dome_light.h"
-#include "modifiers/modifier_services.h"
 #include "modifiers/primitives.h"
 #include "modifiers/subdivide_modifiers.h"
 #include "modifiers/uv_modifiers.h"
-#include "render/render_shell.h"
+#include "render/gl_context.h"
+#include "render/frame_services.h"
 #include "render/render_worker.h"
 #include "render/texture.h"
 #include "scene/scene_services.h"
@@ -140,7 +140,7 @@ float render_mode_max_level(const cRender_settings& settings)
     }
 }
 
-bool vbo_available() { return g_mesh_draw_settings.buffer_objects_available != 0; }
+bool vbo_available() { return cGl_context::vbo_available(); }
 
 bool render_mode_uses_matcap(const cRender_settings& settings)
 {
@@ -149,12 +149,12 @@ bool render_mode_uses_matcap(const cRender_settings& settings)
 
 bool render_colour_adjust_active(const cRender_settings& settings)
 {
-    return settings.mode != render_mode_default_gl && render_shell().legacy_render_options();
+    return settings.mode != render_mode_default_gl && frame_services().legacy_render_options();
 }
 
 bool render_blending_active(const cRender_settings& settings)
 {
-    if (!render_shell().color_blending()) return false;
+    if (!g_gl_context.color_blending) return false;
     return !(settings.mode == render_mode_depth_mask && settings.depth_blend == 0);
 }
 
@@ -271,6 +271,11 @@ bool select_matcap_by_name(const char* name)
 
 void refresh_render_mesh() { g_render_worker.rebuild_render_mesh(true); }
 
+void frame_rate_rebuild_check()
+{
+    if (frame_services().frame_rate() < 60.0f) g_render_worker.rebuild_render_mesh(true);
+}
+
 void auto_switch_render_mode()
 {
     cRender_worker& worker = g_render_worker;
@@ -279,8 +284,8 @@ void auto_switch_render_mode()
     uint8_t mode = old_mode;
     bool refresh = false;
     bool allow_gray = true;
-    const int tool = modifier_services().tool_mode();
-    cRender_shell& shell = render_shell();
+    cFrame_services& shell = frame_services();
+    const int tool = shell.tool_mode();
 
     if (!vbo_available()) {
         mode = render_mode_default_gl;
@@ -301,7 +306,7 @@ void auto_switch_render_mode()
                 break;
             case k_tool_plants:
                 // Selecting a matcap switches to a matcap mode itself.
-                if (select_matcap_by_name(shell.plants_colorized() ? k_plant_matcap : k_default_matcap))
+                if (select_matcap_by_name(shell.plant_colorized() ? k_plant_matcap : k_default_matcap))
                     mode = worker.settings.mode;
                 break;
             case k_tool_buildings:

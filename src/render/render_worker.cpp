@@ -19,11 +19,10 @@
 #include <new>
 #include <stdexcept>
 
-#include "foundation/log.h"
 #include "foundation/services.h"
 #include "mesh/mesh_gl.h"
 #include "modifiers/primitives.h"
-#include "render/render_shell.h"
+#include "render/frame_services.h"
 #include "render/render_worker.h"
 #include "scene/scene_document.h"
 #include "scene/scene_object.h"
@@ -35,6 +34,9 @@ namespace {
 constexpr int k_sleep_not_allowed_ms = 200;
 constexpr int k_sleep_default_mode_ms = 500;
 constexpr int k_sleep_nothing_left_ms = 200;
+// While a rebuild or hand-over runs the thread waits a little instead of
+// spinning on the flag.
+constexpr int k_sleep_busy_ms = 5;
 
 constexpr const char* k_fallback_message =
     "Rendermode was changed automatically to more simple (because of 'out of memory' error)";
@@ -81,7 +83,7 @@ void cRender_worker::thread_body()
             std::lock_guard<std::mutex> lock(thread_mutex_);
             if (stop_requested_) return;
         }
-        const int ms = render_shell().workers_may_run() ? refine_step() : k_sleep_not_allowed_ms;
+        const int ms = frame_services().workers_may_run() ? refine_step() : k_sleep_not_allowed_ms;
         if (ms > 0) thread_sleep(ms);
     }
 }
@@ -101,8 +103,9 @@ int cRender_worker::refine_step()
 bool cRender_worker::begin_refine(cRefine_job& job, int& sleep_ms)
 {
     job.active = false;
-    sleep_ms = 0;
+    sleep_ms = k_sleep_busy_ms;
     if (busy.load()) return false;
+    sleep_ms = 0;
     {
         std::lock_guard<std::mutex> lock(mutex);
         job.settings = settings;
@@ -124,7 +127,10 @@ bool cRender_worker::begin_refine(cRefine_job& job, int& sleep_ms)
         sleep_ms = k_sleep_nothing_left_ms;
         return false;
     }
-    if (busy.load()) return false;
+    if (busy.load()) {
+        sleep_ms = k_sleep_busy_ms;
+        return false;
+    }
     job.stamp = rebuild_stamp;
     level = std::min(maximum, level * 1.5f);
     job.level = scene_copy.vertices.size() <= 4 ? 2 : static_cast<int>(level);
@@ -305,6 +311,7 @@ void cRender_worker::rebuild_render_mesh(bool restart_low)
 
 void cRender_worker::track_camera(const cCoord_frame& camera_frame)
 {
+    serve_main_thread();
     const cCoord_frame& saved = settings.camera_frame;
     const cVec3* a = &camera_frame.origin;
     const cVec3* b = &saved.origin;
@@ -418,7 +425,7 @@ void cRender_worker::serve_main_thread()
     }
     if (changed) {
         post_ui_message(k_fallback_message, k_message_error, 9.0f);
-        render_shell().mark_all_dirty();
+        frame_services().mark_all_dirty(false);
     }
     g_scene.root.shrink_storage();
     release_queued_buffers();

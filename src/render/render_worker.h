@@ -16,6 +16,22 @@
 // the stamp check before it publishes. The worker never deletes GL buffers:
 // names it lets go of are queued and deleted by release_queued_buffers on
 // the main thread.
+//
+// What the rest of the program calls:
+// - start-up: build_sky_sphere once; the second stage start_thread; exit
+//   stop_thread;
+// - each display frame: the first one with matcap_names loads the slots
+//   (load_matcap_slots from matcap_folder_path) and sets matcaps_loaded;
+//   draw_sky_sphere (the current camera), in a render mode take_result then
+//   draw `display`, draw_ground_fog, and at its end track_camera with the
+//   current camera's frame (in DefaultGL that renews the rebuild stamp; it
+//   also runs serve_main_thread);
+// - scene changes: rebuild_render_mesh (true), or refresh_render_mesh as a
+//   deferred task; render to file rebuild_render_mesh (false) and waits for
+//   `refining` to clear;
+// - tools and panels: auto_switch_render_mode, switch_to_matcap_mode,
+//   select_matcap_slot / select_matcap_by_name, set_default_gl_mode,
+//   set_depth_mask_mode, reload_matcaps; strokes apply_matcap_to_mesh.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -130,6 +146,9 @@ bool select_matcap_by_name(const char* name);
 void auto_switch_render_mode();
 // The deferred-task form of rebuild_render_mesh (true).
 void refresh_render_mesh();
+// Deferred task after a render to file: rebuild_render_mesh (true) when the
+// frame rate dropped below 60, so the viewport goes back to the cheap level.
+void frame_rate_rebuild_check();
 
 class cRender_worker {
 public:
@@ -213,9 +232,10 @@ public:
     // The camera moved (the frame's check): its frame is stored; mode 4
     // refines again, modes 5 and 1 re-aim the matcap.
     void on_camera_changed(const cCoord_frame& camera_frame);
-    // The frame's camera check: on_camera_changed when any of the twelve
-    // coordinates differs from settings.camera_frame; in DefaultGL the
-    // rebuild stamp is renewed, so no step in flight publishes.
+    // The frame's camera check: first serve_main_thread; then
+    // on_camera_changed when any of the twelve coordinates differs from
+    // settings.camera_frame; in DefaultGL the rebuild stamp is renewed, so
+    // no step in flight publishes.
     void track_camera(const cCoord_frame& camera_frame);
     // Renews the rebuild stamp (mutex taken inside).
     void bump_rebuild_stamp();

@@ -8,7 +8,7 @@
 #include "foundation/gl_draw.h"
 #include "mesh/mesh_draw.h"
 #include "render/camera.h"
-#include "render/render_shell.h"
+#include "render/frame_services.h"
 #include "render/render_worker.h"
 
 void cRender_worker::set_depth_mask_mode()
@@ -25,13 +25,15 @@ void cRender_worker::draw_sky_sphere(const cCamera& camera)
 {
     float a = settings.sky_alpha;
     if (!vbo_available() || !g_mesh_draw_settings.use_vbo_if_supported) {
+        // The thread copies the settings under the lock.
+        std::lock_guard<std::mutex> lock(mutex);
         settings.sky_alpha = 0.0f;
         a = 0.0f;
     }
     if (a <= 0.0f || !sky_built) return;
-    cRender_shell& shell = render_shell();
+    cFrame_services& shell = frame_services();
     float shade = 1.0f;
-    if (shell.brush_preview_open())
+    if (!shell.brush_preview_closed())
         shade = 0.25f;
     else if (settings.darken_in_view_mode && !(shell.tool_uses_workplane() && shell.draws_on_workplane()))
         shade = 0.5f;
@@ -44,10 +46,12 @@ void cRender_worker::draw_sky_sphere(const cCamera& camera)
     glPushMatrix();
     const float s = 0.75f * camera_far_plane(&camera);
     glScalef(s, s, s);
+    // Faces only, in the one colour; lighting stays off (the sphere is a
+    // backdrop, its normals face the viewer).
     cMesh_draw_options options;
     options.faces = 1;
     options.wire = 0;
-    options.lighting = 1;
+    options.lighting = 0;
     options.face_colour = &colour;
     sky_mesh.draw(options);
     glPopMatrix();
@@ -65,7 +69,7 @@ void cRender_worker::draw_ground_fog(const cCamera& camera, float view_scale)
     const float s = 8.0f * view_scale;
     const float low = render_bounds.min.z;
     const float step = (render_bounds.max.z - low) * settings.fog_height / static_cast<float>(n);
-    cColor_rgba colour = render_shell().background_colour();
+    cColor_rgba colour = frame_services().background_colour();
     gl_set_colour_alpha(colour, settings.fog_alpha);
     const float eye_z = camera.eye().z;
     // Layers below the eye from the bottom up, then those above it from the

@@ -26,6 +26,7 @@
 #include "foundation/log.h"
 #include "foundation/progress.h"
 #include "foundation/services.h"
+#include "render/frame_services.h"
 #include "render/gl_context.h"
 #include "render/icon_cells.h"
 #include "scene/scene_document.h"
@@ -42,6 +43,7 @@ constexpr int64_t k_decoder_max_side = int64_t{1} << 24;
 #endif
 
 constexpr float k_error_seconds = 9.0f;
+constexpr int k_image_file_filter = 1;  // the shell's open-file filter for images
 
 cTexture_gl g_default_texture_gl;
 std::atomic<cTexture_gl*> g_texture_gl{&g_default_texture_gl};
@@ -125,14 +127,6 @@ void frame_quad(const cCoord_frame& frame, float a, float b, float u0, float v0,
     emit_quad({{o - xa - yb, u0, v1}, {o + xa - yb, u1, v1}, {o + xa + yb, u1, v0}, {o - xa + yb, u0, v0}});
 }
 
-// The open-file dialog of the shell, until the frame services serve it:
-// no answer, as when the user cancels.
-bool ask_image_file(char* out, const char*)
-{
-    text_clear(out);
-    return false;
-}
-
 char* program_path(char* dst, const char* file) { return text_join(dst, app_state_base().base_folder, file); }
 
 } // namespace
@@ -153,7 +147,9 @@ int cTexture_gl::max_texture_size()
 
 uint32_t cTexture_gl::upload_rgba(const uint8_t* pixels, int32_t width, int32_t height)
 {
-    while (glGetError() != GL_NO_ERROR) {
+    // Errors left by earlier calls are not this upload's (a bounded drain:
+    // a lost context may report its error again).
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
     }
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -437,13 +433,19 @@ bool choose_texture_file()
     cTexture_slot* slot = s.pending_slot;
     if (!slot) return false;
     text256 chosen = {};
-    if (!ask_image_file(chosen, "Please Select a File") || !chosen[0]) {
+    frame_services().choose_open_file(chosen, k_image_file_filter, "Please Select a File");
+    chosen[255] = 0;
+    if (!chosen[0]) {
         s.pending_slot = nullptr;
         return false;
     }
     slot->texture.release_image();
     const bool ok = slot->texture.load_file(chosen, 0);
-    text_copy(slot->path, chosen);
+    if (ok) {
+        text_copy(slot->path, chosen);
+    } else {
+        text_clear(slot->path);
+    }
     if (g_scene.current) g_scene.current->base_mesh.vbo_current = 0;
     s.pending_slot = nullptr;
     return ok;
@@ -475,5 +477,8 @@ int load_matcap_slots(const char* folder, const cName_list& names)
         text_copy(slot.path, path);
         ++filled;
     }
+    // Slots past the last image keep no path of an earlier listing.
+    for (int j = filled; j < k_matcap_slots; ++j)
+        if (g_texture_store.matcaps[j].texture.empty()) text_clear(g_texture_store.matcaps[j].path);
     return filled;
 }

@@ -6,6 +6,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <mutex>
+
 #include "foundation/app_state_base.h"
 #include "foundation/services.h"
 
@@ -197,6 +199,24 @@ bool cView_controller::hotkeys_save()
 cViewport& current_viewport() { return g_view_controller.current_viewport(); }
 
 cCamera& current_camera() { return g_view_controller.current_viewport().camera; }
+
+namespace {
+std::mutex g_published_camera_mutex;
+cCamera g_published_camera;
+} // namespace
+
+void publish_current_camera()
+{
+    const cCamera copy = current_camera();
+    std::lock_guard<std::mutex> lock(g_published_camera_mutex);
+    g_published_camera = copy;
+}
+
+cCamera published_camera()
+{
+    std::lock_guard<std::mutex> lock(g_published_camera_mutex);
+    return g_published_camera;
+}
 
 cViewport_projection viewport_projection(const cViewport& viewport, int window_height)
 {

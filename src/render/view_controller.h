@@ -149,6 +149,11 @@ extern cView_controller g_view_controller;
 cViewport& current_viewport();
 cCamera& current_camera();
 
+// A copy of the current camera for worker threads: published on the main
+// thread (the display frame does so as it starts), read from any thread.
+void publish_current_camera();
+cCamera published_camera();
+
 // The projection of a viewport in a window of the given height.
 cViewport_projection viewport_projection(const cViewport& viewport, int window_height);
 // Sets up the GL viewport, projection and model-view (the camera's look-at)

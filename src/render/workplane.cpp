@@ -7,14 +7,23 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "foundation/geometry.h"
 #include "foundation/scalar.h"
 #include "foundation/services.h"
 #include "render/view_controller.h"
-#include "render/view_queries.h"
+#include "render/frame_services.h"
 #include "scene/scene_document.h"
 #include "scene/scene_object.h"
+
+namespace {
+
+// Defined before g_workplane, whose constructor publishes its first frame.
+std::mutex g_published_frame_mutex;
+cCoord_frame g_published_frame;
+
+} // namespace
 
 cWorkplane g_workplane;
 
@@ -91,7 +100,25 @@ float wrap_workplane_angle(float a)
     return a;
 }
 
-cWorkplane::cWorkplane() { store_placement(); }
+cWorkplane::cWorkplane()
+{
+    store_placement();
+    publish_frame();
+}
+
+void cWorkplane::publish_frame() const
+{
+    if (this != &g_workplane) return;
+    const cCoord_frame f = get_frame();
+    std::lock_guard<std::mutex> lock(g_published_frame_mutex);
+    g_published_frame = f;
+}
+
+cCoord_frame published_workplane_frame()
+{
+    std::lock_guard<std::mutex> lock(g_published_frame_mutex);
+    return g_published_frame;
+}
 
 cCoord_frame cWorkplane::get_frame() const
 {
@@ -113,23 +140,27 @@ float cWorkplane::view_scale() const
 
 void cWorkplane::update_placement(bool skip_move, bool rebuild_grid_meshes)
 {
-    if (!view_app_ready()) return;
+    cFrame_services& services = frame_services();
+    if (!services.app_is_ready()) return;
     frame_dirty = 1;
-    const bool rotating = view_workplane_rotate_held();
+    const bool rotating = services.workplane_rotate_active();
     if (!rotating) {
         tilt = wrap_workplane_angle(tilt);
         rotation = wrap_workplane_angle(rotation);
         roll = wrap_workplane_angle(roll);
     }
-    if (skip_move) return;
-    const bool lathe = view_lathe_around_origin();
+    if (skip_move) {
+        publish_frame();
+        return;
+    }
+    const bool lathe = services.lathe_around_origin();
     if (fix_at_origin || lathe) {
         centre = {0.0f, 0.0f, 0.0f};
         pending_move = {0.0f, 0.0f, 0.0f};
         if (lathe) {
             tilt = 0.0f;
             roll = 0.0f;
-            rotation = view_lathe_rotation();
+            rotation = services.lathe_rotation();
         }
     }
     if (!rotating) {
@@ -142,6 +173,7 @@ void cWorkplane::update_placement(bool skip_move, bool rebuild_grid_meshes)
         if (move.z != 0.0f) centre.add(f.z_axis(unit * move.z));
     }
     if (rebuild_grid_meshes) rebuild_grid = 1;
+    publish_frame();
 }
 
 void cWorkplane::rotate(float t, float r, float l)
@@ -149,13 +181,16 @@ void cWorkplane::rotate(float t, float r, float l)
     tilt = wrap_workplane_angle(tilt - t);
     rotation = wrap_workplane_angle(rotation + r);
     roll = wrap_workplane_angle(roll + l);
-    if (t != 0.0f || r != 0.0f || l != 0.0f) frame_dirty = 1;
+    if (t != 0.0f || r != 0.0f || l != 0.0f) {
+        frame_dirty = 1;
+        publish_frame();
+    }
 }
 
 void cWorkplane::tick(float elapsed_ms)
 {
-    const bool gesture = view_workplane_gesture_held();
-    if (!gesture && !view_ui_element_dragged() && angle_step != 0) {
+    const bool gesture = frame_services().workplane_gesture_active();
+    if (!gesture && !frame_services().ui_element_dragged() && angle_step != 0) {
         const float step = angle_step;
         for (float* a : {&tilt, &rotation, &roll}) {
             const float snapped = snap_to_step(*a, step);
@@ -167,20 +202,22 @@ void cWorkplane::tick(float elapsed_ms)
         const cVec3 view = camera_view_direction();
         roll = 0.0f;
         rotation = view.heading_deg() + 90.0f;
-        if (workplane_front_facing()) {
+        if (front_facing()) {
             const float elevation = view.angle_to_z_deg();
             tilt = elevation - 90.0f;
-            if (!workplane_front_facing()) tilt = 90.0f - elevation;
+            if (!front_facing()) tilt = 90.0f - elevation;
         }
         frame_dirty = 1;
     }
     fade += (gesture ? 1.0f : -1.0f) * elapsed_ms / 200.0f;
     fade = std::clamp(fade, 0.0f, 1.0f);
+    if (frame_dirty) publish_frame();
 }
 
 void cWorkplane::reset()
 {
-    if (!view_tool_uses_workplane() || !view_draws_on_workplane()) return;
+    cFrame_services& services = frame_services();
+    if (!services.tool_uses_workplane() || !services.draws_on_workplane()) return;
     // Within 10 degrees of flat: stand it up.
     const cVec3 normal = get_frame().z_axis(1.0f);
     if (std::fabs(normal.z) > cos_deg(10.0f)) tilt += 90.0f;
@@ -197,7 +234,7 @@ void cWorkplane::reset()
     rotation = snap_to_step(std::fabs(rotation), 90.0f);
     roll = snap_to_step(std::fabs(roll), 90.0f);
     // Seen at a grazing angle after the reset: a quarter turn more.
-    if (camera_workplane_facing() < 0.5f) rotation += 90.0f;
+    if (camera_facing() < 0.5f) rotation += 90.0f;
 
     update_placement(false, true);
     store_placement();
@@ -227,7 +264,8 @@ cVec3 cWorkplane::grid_snap(const cVec3& point)
     if (step == 0.0f) {
         step = 100.0f;
         const float half_view = view_scale() * 0.5f;
-        if (view_first_frames_drawn() && std::isfinite(half_view) && half_view > 0.0f) {
+        // Once the application runs (its first frames drawn), the step follows the view.
+        if (frame_services().app_is_ready() && std::isfinite(half_view) && half_view > 0.0f) {
             while (step > half_view && step > k_smallest_snap_step) step *= 0.5f;
             while (step < half_view && step < k_largest_snap_step) step *= 2.0f;
         }
@@ -253,7 +291,8 @@ void cWorkplane::update_grid_steps(float view_scale_now)
 
 bool cWorkplane::rebuild_grid_meshes()
 {
-    if (!rebuild_grid || view_camera_gesture_held() || view_workplane_gesture_held()) return false;
+    cFrame_services& services = frame_services();
+    if (!rebuild_grid || services.camera_gesture_active() || services.workplane_gesture_active()) return false;
     build_grid_plane(fine_grid_mesh, grid_extent, grid_cells);
     float coarse_extent = grid_extent;
     int coarse_cells = 2 * grid_cells;
@@ -316,7 +355,11 @@ void cWorkplane::apply_definition_points()
     centre = f.origin;
     pending_move = {0.0f, 0.0f, 0.0f};
     tilt = 90.0f - vec3_angle_between({0.00001f, 0.0f, 1.0f}, normal) * k_deg_per_rad;
-    rotation = f.euler_angles().z;
+    // A plane normal straight up or down leaves the look-at frame without an
+    // x axis, whose Euler angle would read as a stray -4.97 degrees: such a
+    // plane keeps rotation 0.
+    const cVec3 x = f.x_axis(1.0f);
+    rotation = (x.x == 0.0f && x.y == 0.0f && x.z == 0.0f) ? 0.0f : f.euler_angles().z;
     roll = 0.0f;
     store_placement();
     update_placement(false, true);
@@ -388,11 +431,12 @@ void cWorkplane::merge_textured_plane()
 
 // ---- facing ----
 
-float camera_workplane_facing()
-{
-    return std::fabs(camera_view_direction().dot(g_workplane.get_frame().z_axis(1.0f)));
-}
+float cWorkplane::camera_facing() const { return std::fabs(camera_view_direction().dot(get_frame().z_axis(1.0f))); }
+
+bool cWorkplane::front_facing() const { return get_frame().z_axis(1.0f).dot(camera_view_direction()) < 0.0f; }
+
+float camera_workplane_facing() { return g_workplane.camera_facing(); }
 
 bool workplane_is_edge_on() { return camera_workplane_facing() < 0.4f; }
 
-bool workplane_front_facing() { return g_workplane.get_frame().z_axis(1.0f).dot(camera_view_direction()) < 0.0f; }
+bool workplane_front_facing() { return g_workplane.front_facing(); }

@@ -94,6 +94,10 @@ public:
     void reset();
     // The centre moves along the line from the eye through it to distance d from the eye.
     void set_distance(float d);
+    // |cos| between the current camera's view direction and the normal, and
+    // whether the camera looks at the plane's front (normal against the view).
+    float camera_facing() const;
+    bool front_facing() const;
     // Where the line from the current camera's eye through the point meets the plane.
     cVec3 project_point(const cVec3& point) const;
 
@@ -127,16 +131,32 @@ public:
     // A new "Plane" object with the textured quad; posts "Textured plane merged to scene".
     void merge_textured_plane();
 
+    // ---- drawing (workplane_draw.cpp) ----
+    // Blends the cursor's snapped plane position into the grid offset
+    // (offset = snapped x 0.6 + offset x 0.4), unless a camera or workplane
+    // move gesture is held or the pointer is over the UI.
+    void follow_cursor(const cVec3& cursor_point);
+    // The 3D pass's workplane: textured plane, axis strips, handles, the
+    // grid patch with its cross and the angle ticks. Not in layouts 3 and
+    // above, nor for tools that do not show the workplane.
+    void draw();
+
+    // g_workplane hands its frame to worker threads after every change of
+    // its own; call it after assigning g_workplane a fresh record.
+    void publish_frame() const;
+
 private:
     void restore(const cWorkplane_placement& p);
 };
 extern cWorkplane g_workplane;
 
-// |cos| between the current camera's view direction and the plane normal.
+// g_workplane's frame as last changed on the main thread; any thread (the
+// stroke builder reads it holding its lock).
+cCoord_frame published_workplane_frame();
+
+// g_workplane's camera_facing(); edge on below 0.4; its front_facing().
 float camera_workplane_facing();
-// True when that is below 0.4.
 bool workplane_is_edge_on();
-// True when the camera looks at the plane's front (normal against the view direction).
 bool workplane_front_facing();
 // Brings an angle into -360..360 by whole turns.
 float wrap_workplane_angle(float a);

@@ -176,6 +176,46 @@ TEST(voxel_mesh, the_result_is_the_same_on_one_and_many_threads)
     }
 }
 
+// The whole mesher numbers the corners without a lattice; the faces added
+// one by one through a fresh lattice are the definition it must match, byte
+// for byte, after a mesh already holding a face, at 1, 2 and all threads.
+// The grid is not a cube, so a mix-up of the axes shows.
+TEST(voxel_mesh, the_mesh_is_the_lattice_build_byte_for_byte_on_1_2_and_all_threads)
+{
+    cThread_count_guard guard;
+    cVoxel_grid g = voxels(23, 17, 11, {});
+    unsigned state = 99u;
+    for (int x = 0; x < 23; ++x)
+        for (int y = 0; y < 17; ++y)
+            for (int z = 0; z < 11; ++z) {
+                state = state * 1103515245u + 12345u;
+                g.set(x, y, z, (state >> 16) % 100 < 40 ? 1 : 0);
+            }
+    cMesh start;
+    start.vertices.push_back(vertex_at({7, 7, 7}));
+    start.vertices.push_back(vertex_at({8, 7, 7}));
+    start.vertices.push_back(vertex_at({8, 8, 7}));
+    start.quads = {0, 1, 2, 2};
+    cMesh expected = start;
+    {
+        cVertex_lattice lattice;
+        ASSERT_TRUE(lattice.init(23, 17, 11));
+        ASSERT_TRUE(mesh_voxel_boundary(expected, g, lattice));
+        finish_volume_mesh(expected, g, 0.0f, 0.0f);
+    }
+    ASSERT_GT(expected.face_count(), 2000u);
+    for (int threads : {1, 2, std::max(4, guard.saved)}) {
+        SCOPED_TRACE(threads);
+        omp_set_num_threads(threads);
+        cMesh mesh = start;
+        voxel_grid_to_mesh(mesh, g, 0.0f, 0.0f);
+        EXPECT_EQ(mesh.quads, expected.quads);
+        ASSERT_EQ(mesh.vertices.size(), expected.vertices.size());
+        EXPECT_EQ(0, std::memcmp(mesh.vertices.data(), expected.vertices.data(),
+                                 mesh.vertices.size() * sizeof(cMesh_vertex)));
+    }
+}
+
 TEST(voxel_mesh, smooth_at_or_below_zero_keeps_the_blocky_surface_and_never_makes_nan)
 {
     const cVoxel_grid g = voxels(3, 3, 3, {{1, 1, 1}, {1, 1, 2}, {0, 1, 1}});

@@ -1,6 +1,7 @@
 // Array, Scatter and Bolts: their records, where the copies land, the guards
 // on counts from files and links, and running out of memory.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <cmath>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "support/recorders.h"
 #include "test_kinds.h"
 #include "support/test_meshes.h"
+#include "support/thread_count_guard.h"
 #include "param_table.h"
 
 using test_kinds::mesh_bits;
@@ -167,6 +169,67 @@ TEST(clone_modifiers, array_turns_copy_i_by_i_times_the_angles)
     EXPECT_NEAR(mesh.vertices[2].position.y, 0.0f, 1e-5f);
     EXPECT_NEAR(mesh.vertices[3].position.x, 0.0f, 1e-5f);
     EXPECT_NEAR(mesh.vertices[3].position.y, -1.0f, 1e-5f);
+}
+
+// Copy i is the target moved by i steps in the gizmo frame, then turned by
+// i steps in the frame walked i steps along: built here with the kernel's
+// own moves and turns one copy at a time, and appended after the target
+// with its selection. Array must give those bytes on 1, 2 and all threads
+// (a 40 x 40 grid: every copy is large enough for the parallel passes).
+TEST(clone_modifiers, array_is_the_kernel_moves_and_turns_copy_by_copy_on_1_2_and_all_threads)
+{
+    cMesh grid;
+    for (int j = 0; j < 40; ++j)
+        for (int i = 0; i < 40; ++i) grid.vertices.push_back(vertex_at({0.1f * i, 0.1f * j, 0.01f * i * j}));
+    for (uint32_t j = 0; j + 1 < 40; ++j)
+        for (uint32_t i = 0; i + 1 < 40; ++i) {
+            const uint32_t a = j * 40 + i;
+            grid.quads.insert(grid.quads.end(), {a, a + 1, a + 41, a + 40});
+        }
+    grid.compute_normals(false);
+    for (int k = 4; k < 8; ++k) grid.quads[k] = k_removed_index;  // a removed face stays removed in every copy
+    grid.vertex_mask.resize(grid.vertices.size());
+    for (size_t i = 0; i < grid.vertices.size(); i += 7) grid.vertex_mask.set(i);
+    grid.face_mask.resize(grid.face_count());
+    grid.face_mask.set(3);  // the target's face selection stays; the copies' faces are clear
+    cCoord_frame gizmo;
+    gizmo.set_from_points({1, 2, 3}, {2, 2, 4}, {1, 3, 3});
+    const cVec3 move{0.5f, -1.0f, 2.0f}, turn{10.0f, 20.0f, 30.0f};
+    const int copies = 5;
+    const cVec3 centre{copies * move.x * 0.5f, 0.0f, copies * move.z * 0.5f};  // X and Z centred
+
+    cMesh expected = grid;
+    cCoord_frame walker = gizmo;
+    for (int i = 0; i < copies; ++i) {
+        const float k = static_cast<float>(i);
+        cMesh copy;
+        ASSERT_TRUE(copy.assign_geometry(grid));
+        copy.translate_in_frame(k * move.x - centre.x, k * move.y - centre.y, k * move.z - centre.z, gizmo);
+        copy.rotate_in_frame(k * turn.x, k * turn.y, k * turn.z, walker);
+        walker.move_local(move - centre);
+        ASSERT_TRUE(expected.append(copy, false));
+    }
+    ASSERT_EQ(expected.vertices.size(), 1600u * 6);
+
+    cThread_count_guard guard;
+    for (int threads : {1, 2, std::max(4, guard.saved)}) {
+        SCOPED_TRACE(threads);
+        omp_set_num_threads(threads);
+        cMesh mesh = grid;
+        cMDF_mesh_array array(copies, move.x, move.y, move.z, turn.x, turn.y, turn.z, true, false, true);
+        array.gizmo = gizmo;
+        array.apply(mesh);
+        EXPECT_EQ(array.failed, 0);
+        EXPECT_EQ(mesh_bits(mesh), mesh_bits(expected));
+        EXPECT_EQ(mesh.quads[4 + 4 * 39 * 39 * 3], k_removed_index);
+        EXPECT_EQ(mesh.quads[4 * 39 * 39 * 2], 1600u * 2);  // the third block's first face starts at its first vertex
+        EXPECT_TRUE(mesh.vertex_mask.get(1600u * 4 + 7));
+        EXPECT_FALSE(mesh.vertex_mask.get(1600u * 4 + 8));
+        ASSERT_EQ(mesh.face_mask.size(), 39u * 39u * 6u);
+        EXPECT_TRUE(mesh.face_mask.get(3));
+        EXPECT_FALSE(mesh.face_mask.get(39u * 39u + 3));
+        EXPECT_TRUE(array.output.vertices.empty());
+    }
 }
 
 TEST(clone_modifiers, array_counts_beyond_the_range_and_beyond_memory)

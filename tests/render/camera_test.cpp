@@ -5,6 +5,8 @@
 
 #include "render/camera.h"
 #include "render/view_controller.h"
+#include "render/workplane.h"
+#include "support/frame_services_double.h"
 
 namespace {
 
@@ -93,18 +95,47 @@ TEST(camera, clip_planes_scale_with_the_largest_of_eye_target_and_distance)
     const cCamera c;
     // |eye| = sqrt(600^2 + 80^2) = 605.3098 exceeds the distance 602.08.
     EXPECT_NEAR(camera_far_plane(&c), 8474.34f, 0.01f);
-    // The view tool (the default answer): 605.3098 * 0.008.
+    cFrame_services_double services;
+    services.tool = 0;  // the view tool: 605.3098 * 0.008
     EXPECT_NEAR(camera_near_plane(&c), 4.8425f, 1e-4f);
+    services.tool = 8;  // a brush drawing on object surfaces: 605.3098 * 0.00016
+    services.on_workplane = false;
+    EXPECT_NEAR(camera_near_plane(&c), 0.096850f, 1e-6f);
+    services.select_tool = true;
+    EXPECT_NEAR(camera_near_plane(&c), 4.8425f, 1e-4f);
+    // Strokes on the workplane take the coarse plane too.
+    services.select_tool = false;
+    services.on_workplane = true;
+    EXPECT_NEAR(camera_near_plane(&c), 4.8425f, 1e-4f);
+}
+
+TEST(camera, pan_step_follows_the_setting_the_field_of_view_and_the_eye_distance)
+{
+    cFrame_services_double services;
+    cCamera& c = current_camera();
+    const cCamera saved = c;
+    c = cCamera({0.0f, -1000.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 35.0f);
+    EXPECT_NEAR(camera_pan_step(), 4.5f, 1e-5f);  // 1 * 4.5 * 1 * 1000 / 1000
+    services.navigation.pan_speed = 2.0f;
+    c.field_of_view = 35.0f * 16.0f;  // (16)^0.75 = 8
+    EXPECT_NEAR(camera_pan_step(), 72.0f, 1e-3f);
+    c = saved;
 }
 
 TEST(camera, align_to_axes_turns_a_downward_look_to_the_horizontal_axis)
 {
     cCamera& c = current_camera();
     const cCamera saved = c;
-    // Looking 30 degrees down towards +Y.
+    const cWorkplane saved_plane = g_workplane;
+    // Looking 30 degrees down towards +Y (577.35 / 1000 = tan 30).
     c = cCamera({0.0f, -1000.0f, 577.35f}, {0.0f, 0.0f, 0.0f}, 35.0f);
+    g_workplane.tilt = 90.0f;  // flat: the reset stands it up facing the camera
     align_camera_to_axes();
-    const cVec3 view = c.frame.z_axis(1.0f);
-    expect_near_vec(view, 0.0f, 1.0f, 0.0f, 1e-4f);
+    expect_near_vec(c.frame.z_axis(1.0f), 0.0f, 1.0f, 0.0f, 1e-4f);
+    EXPECT_NEAR(c.viewing_distance(), 1154.70f, 0.05f);
+    EXPECT_EQ(g_workplane.tilt, 180.0f);
+    EXPECT_NEAR(camera_workplane_facing(), 1.0f, 1e-4f);
     c = saved;
+    g_workplane = saved_plane;
+    g_workplane.publish_frame();
 }

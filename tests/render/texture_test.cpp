@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/app_state_base.h"
 #include "foundation/files.h"
@@ -13,6 +14,7 @@
 #include "render/icon_cells.h"
 #include "render/texture.h"
 #include "scene/scene_document.h"
+#include "support/frame_services_double.h"
 #include "support/recorders.h"
 #include "support/temp_folder.h"
 #include "support/texture_files.h"
@@ -227,7 +229,7 @@ TEST_F(TextureTest, sprite_cell_16_row_8_column_8_spans_its_cell)
     EXPECT_EQ(b.mode, static_cast<uint32_t>(GL_QUADS));
     EXPECT_EQ(b.bound_texture, 42u);
     ASSERT_EQ(b.vertices.size(), 4u);
-    const cRecorded_vertex expected[4] = {{0.4375f, 0.4375f, 10, 20, 0},
+    const cRecorded_uv_vertex expected[4] = {{0.4375f, 0.4375f, 10, 20, 0},
                                           {0.5f, 0.4375f, 30, 20, 0},
                                           {0.5f, 0.5f, 30, 50, 0},
                                           {0.4375f, 0.5f, 10, 50, 0}};
@@ -327,6 +329,21 @@ TEST_F(TextureTest, region_and_frame_quads_take_their_texture_windows)
     EXPECT_EQ(f[2].u, 1.0f);
     EXPECT_EQ(f[2].v, 1.0f);
     EXPECT_FLOAT_EQ(f[2].y, 1.0f);
+
+    // A cell (row 1, column 2 of 4) on the frame: side 2 about the origin,
+    // u 0.25..0.5, v 0..0.25 with the larger v at -y.
+    quads.blocks.clear();
+    const cSprite_cell cell{&t, 4, 1, 2};
+    cell.draw_on_frame(frame, 2, k_white);
+    ASSERT_EQ(quads.blocks.size(), 1u);
+    const auto& c = quads.blocks[0].vertices;
+    ASSERT_EQ(c.size(), 4u);
+    EXPECT_FLOAT_EQ(c[0].y, -1.0f);
+    EXPECT_EQ(c[0].u, 0.25f);
+    EXPECT_EQ(c[0].v, 0.25f);
+    EXPECT_FLOAT_EQ(c[2].y, 1.0f);
+    EXPECT_EQ(c[2].u, 0.5f);
+    EXPECT_EQ(c[2].v, 0.0f);
 }
 
 TEST_F(TextureTest, blending_follows_the_blend_mode_and_returns_to_the_preference)
@@ -398,10 +415,59 @@ TEST_F(TextureTest, current_texture_goes_onto_the_current_object)
     mesh.texture = old_texture;
 }
 
-TEST_F(TextureTest, choosing_a_file_without_a_pending_slot_does_nothing)
+// The frame services' double, keeping the dialog's filter and title too.
+class cDialog_double : public cFrame_services_double {
+public:
+    void choose_open_file(char* buffer, int filter, const char* title) override
+    {
+        filters.push_back(filter);
+        titles.push_back(title ? title : "");
+        cFrame_services_double::choose_open_file(buffer, filter, title);
+    }
+    std::vector<int> filters;
+    std::vector<std::string> titles;
+};
+
+TEST_F(TextureTest, choosing_a_file_loads_it_into_the_pending_slot)
 {
+    cDialog_double shell;
+    cTexture_slot& slot = g_texture_store.user_textures[3];
+
+    // No pending slot: no dialog.
     g_texture_store.pending_slot = nullptr;
     EXPECT_FALSE(choose_texture_file());
+    EXPECT_EQ(shell.open_dialogs, 0);
+
+    // Cancelled: the slot stays as it was and is no longer pending.
+    g_texture_store.pending_slot = &slot;
+    EXPECT_FALSE(choose_texture_file());
+    EXPECT_EQ(g_texture_store.pending_slot, nullptr);
+    EXPECT_TRUE(slot.texture.empty());
+    ASSERT_EQ(shell.titles.size(), 1u);
+    EXPECT_EQ(shell.titles[0], "Please Select a File");
+    EXPECT_EQ(shell.filters[0], 1);
+
+    // Chosen: loaded with blend 0, the path kept, the object's buffers stale.
+    ASSERT_NE(g_scene.current, nullptr);
+    g_scene.current->base_mesh.vbo_current = 1;
+    shell.open_file_answer = png("user.png", 5, 4);
+    slot.texture.blend_mode = 1;
+    g_texture_store.pending_slot = &slot;
+    EXPECT_TRUE(choose_texture_file());
+    EXPECT_EQ(g_texture_store.pending_slot, nullptr);
+    EXPECT_EQ(slot.texture.image->width, 5);
+    EXPECT_EQ(slot.texture.blend_mode, 0);
+    EXPECT_EQ(std::string(slot.path), shell.open_file_answer);
+    EXPECT_EQ(g_scene.current->base_mesh.vbo_current, 0);
+
+    // A broken file: false, the slot emptied and its path cleared.
+    folder.write("broken.png", "broken");
+    shell.open_file_answer = folder.file("broken.png");
+    g_texture_store.pending_slot = &slot;
+    EXPECT_FALSE(choose_texture_file());
+    EXPECT_TRUE(slot.texture.empty());
+    EXPECT_STREQ(slot.path, "");
+    slot.texture.release_image();
 }
 
 TEST_F(TextureTest, matcap_slots_take_the_first_48_files_and_skip_broken_ones)

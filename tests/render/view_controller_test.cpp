@@ -191,3 +191,38 @@ TEST(view_controller, a_missing_hotkeys_file_leaves_every_key_as_built)
     EXPECT_EQ(a.code(), 65);
     EXPECT_EQ(vc.hotkey_table[65], &a);
 }
+
+TEST(view_controller, fbo_cache_slots_are_found_by_the_owners_index_until_cleared)
+{
+    cView_controller vc;
+    cKey_element a("Layer_item", "", 0), b("Brush_tile", "", 0);
+    EXPECT_EQ(vc.fbo_cache_slot(&a), nullptr);  // index -1
+    a.fbo_cache_index = vc.add_fbo_cache_slot(&a);
+    b.fbo_cache_index = vc.add_fbo_cache_slot(&b);
+    EXPECT_EQ(a.fbo_cache_index, 0);
+    EXPECT_EQ(b.fbo_cache_index, 1);
+    ASSERT_NE(vc.fbo_cache_slot(&b), nullptr);
+    EXPECT_EQ(vc.fbo_cache_slot(&b)->owner, &b);
+    EXPECT_EQ(vc.fbo_cache_slot(&b)->used, 1);
+    b.fbo_cache_index = 7;  // outside the list
+    EXPECT_EQ(vc.fbo_cache_slot(&b), nullptr);
+
+    vc.clear_fbo_cache();
+    vc.clear_fbo_cache();  // twice is harmless
+    EXPECT_TRUE(vc.fbo_cache_slots.empty());
+    EXPECT_EQ(a.fbo_cache_index, -1);
+    EXPECT_EQ(vc.fbo_cache_slot(&a), nullptr);
+}
+
+TEST(view_controller, workers_read_the_camera_as_last_published)
+{
+    cCamera& c = current_camera();
+    const cCamera saved = c;
+    c.reset_to_default();
+    publish_current_camera();
+    c.pan(100.0f, 0.0f);
+    EXPECT_EQ(published_camera().eye(), (cVec3{0.0f, 600.0f, 80.0f}));
+    publish_current_camera();
+    EXPECT_EQ(published_camera().eye(), c.eye());
+    c = saved;
+}

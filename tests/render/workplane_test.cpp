@@ -77,6 +77,23 @@ TEST_F(workplane, tick_settles_angles_on_the_step)
     EXPECT_EQ(plane->tilt, 49.0f);
 }
 
+TEST_F(workplane, camera_link_turns_the_plane_to_face_the_camera)
+{
+    // Looking along +X and 30 degrees down (elevation 120 from +Z).
+    current_camera() = cCamera({-1000.0f, 0.0f, 577.35f}, {0.0f, 0.0f, 0.0f}, 35.0f);
+    plane->link_rotation_to_camera = 1;
+    plane->tilt = 90.0f;  // flat, seen from above: front facing
+    ASSERT_TRUE(plane->front_facing());
+    plane->tick(20.0f);
+    EXPECT_EQ(plane->roll, 0.0f);
+    // Heading of +X is 360: rotation 450, a quarter turn.
+    EXPECT_NEAR(std::fmod(plane->rotation, 360.0f), 90.0f, 1e-3f);
+    // Tilt 120 - 90 = 30 is no longer front facing after the quarter turn:
+    // 90 - 120, square to the view.
+    EXPECT_NEAR(plane->tilt, -30.0f, 1e-2f);
+    EXPECT_GE(plane->camera_facing(), 0.99f);
+}
+
 TEST_F(workplane, fade_rises_and_falls_in_two_hundred_milliseconds)
 {
     plane->fade = 0.5f;
@@ -160,7 +177,19 @@ TEST_F(workplane, three_points_give_their_centroid_and_a_flat_plane)
     expect_near_vec(plane->centre, 33.333f, 33.333f, 0.0f, 1e-3f);
     EXPECT_NEAR(plane->tilt, 90.0f, 1e-3f);
     EXPECT_EQ(plane->roll, 0.0f);
+    // Straight up: no heading to take a rotation from.
+    EXPECT_EQ(plane->rotation, 0.0f);
     expect_near_vec(plane->get_frame().z_axis(1.0f), 0.0f, 0.0f, 1.0f, 1e-4f);
+}
+
+TEST_F(workplane, a_tilted_three_point_plane_takes_its_tilt_from_the_normal)
+{
+    // Points on the plane z = x: normal (-1, 0, 1) / sqrt 2, 45 degrees from +Z.
+    for (const cCoord_frame& f : {point_frame(0, 0, 0), point_frame(100, 0, 100), point_frame(0, 100, 0)})
+        plane->add_definition_point(f);
+    plane->apply_definition_points();
+    EXPECT_NEAR(plane->tilt, 45.0f, 1e-2f);
+    expect_near_vec(plane->centre, 33.333f, 33.333f, 33.333f, 1e-3f);
 }
 
 TEST_F(workplane, reset_stands_a_flat_plane_up_at_the_origin)
@@ -170,8 +199,26 @@ TEST_F(workplane, reset_stands_a_flat_plane_up_at_the_origin)
     plane->reset();
     EXPECT_EQ(plane->tilt, 180.0f);
     expect_near_vec(plane->centre, 0.0f, 0.0f, 0.0f, 0.0f);
-    // The default camera looks along -Y: a plane facing Y is seen face on.
-    EXPECT_GE(camera_workplane_facing(), 0.5f);
+    // The default camera looks along -Y (and down): a plane facing Y is seen
+    // face on, so no quarter turn.
+    EXPECT_GE(plane->camera_facing(), 0.5f);
+    EXPECT_EQ(plane->rotation, 0.0f);
+}
+
+TEST_F(workplane, reset_turns_a_plane_seen_at_a_grazing_angle)
+{
+    g_workplane.tilt = 90.0f;  // the global plane faces the camera: only this record counts
+    g_workplane.update_placement(true, false);
+    // Looking along +X: the upright plane facing Y is seen edge on.
+    current_camera() = cCamera({-1000.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 35.0f);
+    plane->tilt = 90.0f;
+    plane->reset();
+    EXPECT_EQ(plane->tilt, 180.0f);
+    EXPECT_EQ(plane->rotation, 90.0f);
+    // Now it faces the camera along X.
+    EXPECT_NEAR(std::fabs(plane->get_frame().z_axis(1.0f).x), 1.0f, 1e-4f);
+    g_workplane.tilt = 0.0f;
+    g_workplane.update_placement(true, false);
 }
 
 TEST_F(workplane, reset_with_cells_goes_to_the_snapped_cell)
@@ -227,4 +274,27 @@ TEST_F(workplane, merging_the_textured_plane_adds_a_plane_object)
     plane->image_width = 0;
     plane->merge_textured_plane();
     EXPECT_EQ(g_scene.root.children.back()->base_mesh.face_count(), 0u);
+}
+
+TEST(workplane_published, workers_see_the_frame_after_each_change)
+{
+    const cWorkplane_placement saved = g_workplane.placement();
+    g_workplane.tilt = 90.0f;
+    g_workplane.centre = {10.0f, 0.0f, 0.0f};
+    g_workplane.update_placement(true, false);
+    cCoord_frame f = published_workplane_frame();
+    EXPECT_EQ(f.origin, (cVec3{10.0f, 0.0f, 0.0f}));
+    EXPECT_NEAR(f.z_axis(1.0f).z, 1.0f, 1e-6f);
+    g_workplane.rotate(90.0f, 0.0f, 0.0f);  // tilt 0: upright
+    f = published_workplane_frame();
+    EXPECT_NEAR(f.z_axis(1.0f).z, 0.0f, 1e-6f);
+    // Another record publishes nothing.
+    cWorkplane other;
+    other.centre = {0.0f, 0.0f, 99.0f};
+    other.update_placement(true, false);
+    EXPECT_EQ(published_workplane_frame().origin, (cVec3{10.0f, 0.0f, 0.0f}));
+
+    g_workplane.centre = saved.centre;
+    g_workplane.tilt = saved.tilt;
+    g_workplane.update_placement(true, false);
 }

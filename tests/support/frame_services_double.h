@@ -95,6 +95,15 @@ public:
         layout_height = height;
     }
     void ui_draw_pass() override { ++ui_draw_passes; }
+    cColor_rgba text = {255, 255, 255, 255};
+    int bevels = 0;  // fill_bevel calls, also kept in fills (styled false)
+    cColor_rgba text_colour() override { return text; }
+    void fill_bevel(const cUI_rect& r, const cColor_rgba& colour, int bevel, int grow) override
+    {
+        ++bevels;
+        fills.push_back({r, colour, grow, false});
+        if (fills_draw) cFrame_services::fill_bevel(r, colour, bevel, grow);
+    }
 
     // ---- Application shell ----
     bool workers_may_run_value = true;
@@ -204,6 +213,10 @@ public:
     float lathe_rotation() override { return lathe_angle; }
     bool first_frames_drawn() override { return first_frames; }
     bool bone_remesh_tool() override { return bone_remesh; }
+
+    // -- camera and workplane questions --
+    cColor_rgba workplane = {200, 200, 200, 255};
+    cColor_rgba workplane_colour() override { return workplane; }
 
     // ---- Generators ----
     int skeleton_updates = 0;

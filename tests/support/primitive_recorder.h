@@ -11,16 +11,16 @@
 
 #include "mesh/mesh_gl.h"
 
-struct cRecorded_vertex {
+struct cPrimitive_vertex {
     cVec3 position;
     cColor_rgba colour;
     float u, v;
 };
 
-struct cRecorded_run {
+struct cPrimitive_run {
     uint32_t mode;
     float line_width;  // at begin
-    std::vector<cRecorded_vertex> vertices;
+    std::vector<cPrimitive_vertex> vertices;
 };
 
 class cPrimitive_recorder : public cMesh_gl {
@@ -28,8 +28,8 @@ public:
     explicit cPrimitive_recorder(bool forward_to_gl = false) : forward_(forward_to_gl) { install_mesh_gl(this); }
     ~cPrimitive_recorder() override { install_mesh_gl(nullptr); }
 
-    std::vector<cRecorded_run> runs;
-    std::vector<cRecorded_vertex> loose;  // vertices outside any run
+    std::vector<cPrimitive_run> runs;
+    std::vector<cPrimitive_vertex> loose;  // vertices outside any run
     std::vector<float> line_widths;       // every width set, in order
     cColor_rgba colour{255, 255, 255, 255};
     float line_width = 1.0f;
@@ -106,11 +106,19 @@ public:
         ++plain_styles;
         if (forward_) cMesh_gl::line_style_plain();
     }
+    // Texture binds are kept, never passed on without a context.
+    void bind_texture(uint32_t target, uint32_t name) override
+    {
+        texture_binds.push_back(name);
+        if (forward_) cMesh_gl::bind_texture(target, name);
+    }
+    std::vector<uint32_t> texture_binds;
+
     // The number of vertices recorded inside runs.
     int vertex_count() const
     {
         int n = 0;
-        for (const cRecorded_run& r : runs) n += static_cast<int>(r.vertices.size());
+        for (const cPrimitive_run& r : runs) n += static_cast<int>(r.vertices.size());
         return n;
     }
 

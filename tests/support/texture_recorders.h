@@ -41,7 +41,7 @@ public:
     std::vector<uint32_t> deleted;
 };
 
-struct cRecorded_vertex {
+struct cRecorded_uv_vertex {
     float u, v;
     float x, y, z;
 };
@@ -50,7 +50,7 @@ struct cRecorded_quad_block {
     uint32_t mode;
     cColor_rgba colour;      // the current colour at begin
     uint32_t bound_texture;  // the texture bound at begin
-    std::vector<cRecorded_vertex> vertices;
+    std::vector<cRecorded_uv_vertex> vertices;
 };
 
 class cQuad_recording_gl : public cMesh_gl {

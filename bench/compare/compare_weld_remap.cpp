@@ -1,0 +1,49 @@
+// weld_coincident beside meshoptimizer's meshopt_generateVertexRemap on the
+// same positions: grids of side x side quads that share no vertex (four per
+// quad, neighbours' corners at equal positions), 1M and 4M vertices. Ours
+// at 1 and 8 threads; the reference is single-threaded. Both find the same
+// number of distinct positions (checked).
+#include <meshoptimizer.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "../bench_meshes.h"
+#include "compare_timing.h"
+#include "mesh/mesh.h"
+
+int main()
+{
+    compare::print_header("exact weld: weld_coincident vs meshopt_generateVertexRemap");
+    for (int side : {512, 1024}) {
+        const cMesh source = bench_meshes::unshared_grid(side, 1.0f, 0.0f);
+        const size_t n = source.vertices.size();
+        std::vector<float> positions(3 * n);
+        for (size_t i = 0; i < n; ++i) {
+            positions[3 * i] = source.vertices[i].position.x;
+            positions[3 * i + 1] = source.vertices[i].position.y;
+            positions[3 * i + 2] = source.vertices[i].position.z;
+        }
+        std::vector<unsigned int> remap(n);
+        size_t unique = 0;
+        const double reference = compare::median_ms(5, [] {}, [&] {
+            // Without an index list (its lists are of triangles): every vertex
+            // in order, as every vertex here is a face corner.
+            unique = meshopt_generateVertexRemap(remap.data(), nullptr, n, positions.data(), n, 3 * sizeof(float));
+        });
+        for (int threads : {1, 8}) {
+            omp_set_num_threads(threads);
+            cMesh m;
+            const double ours = compare::median_ms(5, [&] { m = source; }, [&] { m.weld_coincident(false); });
+            if (m.vertices.size() != unique) {
+                std::printf("vertex counts differ: ours %zu, reference %zu\n", m.vertices.size(), unique);
+                return 1;
+            }
+            char what[64];
+            std::snprintf(what, sizeof what, "%zu vertices -> %zu", n, unique);
+            compare::print_row(what, threads, ours, "meshopt", reference);
+        }
+    }
+    return 0;
+}
