@@ -199,5 +199,3 @@ int cFrame_services::window_width()
 }
 float cFrame_services::workplane_view_scale() { return 1.0f; }
 int cFrame_services::jpg_quality() { return 95; }
-void cFrame_services::draw_workplane() {}
-void cFrame_services::draw_workplane_grid() {}

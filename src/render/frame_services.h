@@ -228,10 +228,6 @@ public:
     // The workplane's view scale (1) and the render worker's JPG quality (95).
     virtual float workplane_view_scale();
     virtual int jpg_quality();
-    // The workplane (with its image) and the workplane's grid, drawn by the
-    // 3D pass. Nothing by default.
-    virtual void draw_workplane();
-    virtual void draw_workplane_grid();
 };
 
 // nullptr restores the quiet defaults.
