@@ -29,6 +29,7 @@ private:
 
 TEST(view_controller, starts_on_the_perspective_view_with_the_default_camera)
 {
+    g_view_controller = cView_controller();  // other tests move the current camera
     const cView_controller vc;
     EXPECT_EQ(vc.current_index, k_viewport_perspective);
     EXPECT_STREQ(g_view_controller.viewports[g_view_controller.current_index].name, "Perspective");

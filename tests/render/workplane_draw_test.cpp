@@ -11,13 +11,7 @@
 #include "render/view_controller.h"
 #include "render/workplane.h"
 #include "support/frame_services_double.h"
-
-// The recorder's cRecorded_vertex shares its name with another test
-// helper's record of a different layout linked into this program; kept in
-// this file's own namespace, the two never meet.
-namespace {
 #include "support/primitive_recorder.h"
-}
 
 namespace {
 
@@ -84,8 +78,8 @@ TEST_F(workplane_draw, strips_run_red_along_x_and_green_along_y_in_minor_steps)
     set_view_scale(40.0f);  // minor step 4: 10 steps out to 40
     plane->draw();
     ASSERT_GE(gl.runs.size(), 2u);
-    const cRecorded_run& red = gl.runs[0];
-    const cRecorded_run& green = gl.runs[1];
+    const cPrimitive_run& red = gl.runs[0];
+    const cPrimitive_run& green = gl.runs[1];
     EXPECT_EQ(red.mode, static_cast<uint32_t>(GL_LINE_STRIP));
     ASSERT_EQ(red.vertices.size(), 11u);
     EXPECT_EQ(red.vertices[0].colour, (cColor_rgba{255, 0, 0, 80}));
@@ -95,7 +89,7 @@ TEST_F(workplane_draw, strips_run_red_along_x_and_green_along_y_in_minor_steps)
     EXPECT_NEAR(green.vertices.back().position.z, 40.0f, 1e-3f);
     // The fine grid: 9 x 9 cells have 2 x 9 x 10 = 180 edges.
     bool found = false;
-    for (const cRecorded_run& r : gl.runs)
+    for (const cPrimitive_run& r : gl.runs)
         if (r.mode == GL_LINES && r.vertices.size() == 360u) found = true;
     EXPECT_TRUE(found);
 }
