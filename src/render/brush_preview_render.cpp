@@ -9,8 +9,6 @@
 
 #include <GL/glew.h>
 
-#include <algorithm>
-#include <vector>
 
 #include "brushes/preview_renderer.h"
 #include "foundation/gl_draw.h"
@@ -20,7 +18,7 @@
 #include "render/display_frame.h"
 #include "render/frame_services.h"
 #include "render/gl_context.h"
-#include "mesh/mesh_utilities.h"
+#include "render/screenshots.h"
 
 namespace {
 
@@ -235,21 +233,8 @@ void cBrush_preview_renderer_gl::draw_tile(cFramebuffer_handle tile_fb, int x, i
 
 bool cBrush_preview_renderer_gl::save_tile_tga(int x, int y, int size, const char* path)
 {
-    if (size <= 0 || x < 0 || y < 0 || x + size > g_window_width || y + size > g_window_height) return false;
-    // The back buffer before the swap: what this frame drew into the tile.
-    std::vector<uint8_t> rows(static_cast<size_t>(size) * static_cast<size_t>(size) * 4);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, g_window_height - y - size, size, size, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-    // GL rows come bottom first; the picture is written top row first.
-    std::vector<uint8_t> top_first(rows.size());
-    const size_t row = static_cast<size_t>(size) * 4;
-    for (int r = 0; r < size; ++r)
-        std::copy_n(rows.data() + static_cast<size_t>(size - 1 - r) * row, row,
-                    top_first.data() + static_cast<size_t>(r) * row);
-    // The window has no alpha of its own: the picture is opaque.
-    for (size_t i = 3; i < top_first.size(); i += 4) top_first[i] = 255;
-    return save_pixels_image(top_first.data(), size, size, 4, path, 0);
+    // Inside the frame, before the swap: the back buffer holds the tile.
+    return save_window_tga(path, x, y, size, size);
 }
 
 cBrush_preview_renderer_gl& brush_preview_renderer_gl()

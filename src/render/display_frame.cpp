@@ -21,6 +21,8 @@
 #include <cmath>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "brushes/brush_library.h"
 #include "brushes/preview_queue.h"
@@ -38,6 +40,8 @@
 #include "render/object_drawing.h"
 #include "render/primitives.h"
 #include "render/render_worker.h"
+#include "render/screenshots.h"
+#include "render/text_font.h"
 #include "render/texture.h"
 #include "render/view_controller.h"
 #include "render/workplane.h"
@@ -91,12 +95,16 @@ void set_current_viewport(int x, int y, int w, int h)
     g_render_target_height = h;
 }
 
+// A glyph-atlas rebuild waits only while FreeType can render one: without a
+// font the atlas stays dirty for good, and the matcaps must load anyway.
+bool glyph_atlas_rebuild_pending() { return g_freetype_ready && g_ui_font.atlas_dirty; }
+
 // ---- step 1: the matcaps ----------------------------------------------------------
 
 void load_matcaps_on_first_use()
 {
     cRender_worker& worker = g_render_worker;
-    if (worker.matcap_names.empty() || worker.matcaps_loaded ||
+    if (worker.matcap_names.empty() || glyph_atlas_rebuild_pending() || worker.matcaps_loaded ||
         !cGl_context::vbo_available())
         return;
     text256 folder{};
@@ -125,6 +133,8 @@ void draw_preview_strip()
     const int pulse_w = static_cast<int>(static_cast<float>(w) * fs.pulse(20.0f));
     gl_set_colour(faded(fs.strip_foreground_colour()));
     glRecti(x, y, x + pulse_w, y + k_strip_height);
+    draw_text_coloured(static_cast<int16_t>(x + w / 2), static_cast<uint16_t>(y + k_strip_height / 2),
+                       "Rendering brush previews", 4, faded(fs.strip_text_colour()));
 }
 
 // ---- render_scene, step 7: the UV and texture layouts ----------------------------------
@@ -293,7 +303,6 @@ void draw_normal_scene(cViewport& viewport)
 
 void draw_uv_layout()
 {
-    cFrame_services& fs = frame_services();
     cScene_object* current = g_scene.current;
     if (!current) return;
     draw_object_with_settings(*current, false, true);
@@ -328,7 +337,6 @@ void draw_uv_layout()
     glPopMatrix();
     glPopMatrix();
     gl_set_lighting(g_mesh_draw_settings.view_lighting != 0);
-    (void)fs;
 }
 
 void draw_texture_layout()
@@ -365,10 +373,10 @@ void draw_scene_guides()
     glDepthMask(GL_FALSE);
     const int layout = fs.view_layout();
     const bool normal_layout = layout <= 2;
-    if (fs.ui_shown() && normal_layout && (fs.draws_on_workplane() || fs.show_statistics())) fs.draw_workplane();
+    // The workplane with its grid patch (it keeps out of layouts 3 and 4 itself).
+    if (fs.ui_shown() && normal_layout && (fs.draws_on_workplane() || fs.show_statistics())) g_workplane.draw();
     if (fs.brush_preview_closed()) fs.draw_world_grid();
     culling_by_preference();
-    if (normal_layout) fs.draw_workplane_grid();
     glDisable(GL_DEPTH_TEST);
     fs.skeleton_draw();
     glEnable(GL_DEPTH_TEST);
@@ -606,11 +614,14 @@ int display_frame()
     load_matcaps_on_first_use();
     // 3-8. First-use work and the panel caches.
     const int64_t start = steady_now_ns();
+    if (glyph_atlas_rebuild_pending()) g_ui_font.rebuild_atlas();
     if (!fs.app_is_ready() && fs.frame_rate_history_size() > 1) fs.second_stage_init();
     if (!g_brush_download_finished) g_brush_download_finished = fs.finish_brush_download();
     if (fs.app_is_ready() && check_brush_previews()) fs.mark_all_dirty(false);
     fs.refresh_dirty_panels();
     fs.height_map_render_preview();
+    // GL buffers the render worker let go of, and its fall-back's main-thread part.
+    g_render_worker.serve_main_thread();
     // 9-11. The window cleared, the view cube, culling.
     const cColor_rgba background = fs.background_colour();
     set_clear_colour(background);
@@ -670,8 +681,10 @@ int display_frame()
         g_frame_timing.frames += 1.0;
         g_frame_timing.frame_ms_sum += ms;
     }
-    // 26. Pictures read from the back buffer before the swap.
+    // 26. Pictures read from the back buffer before the swap: the brush
+    // previews, then the captures requested since the last frame.
     save_rendered_previews();
+    serve_pending_captures();
     // 27-28. The optional sleep, the swap.
     const int sleep = fs.frame_sleep_setting();
     if (sleep == 1)

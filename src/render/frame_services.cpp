@@ -11,6 +11,7 @@
 
 #include "foundation/gl_draw.h"
 #include "foundation/services.h"
+#include "render/display_frame.h"
 #include "render/gl_context.h"
 
 namespace {
@@ -19,9 +20,6 @@ cFrame_services g_default_frame_services;
 std::atomic<cFrame_services*> g_frame_services{&g_default_frame_services};
 
 constexpr cColor_rgba k_white{255, 255, 255, 255};
-
-// The width the default reshape stored (0: none yet).
-int g_default_window_width = 0;
 
 bool glut_window_exists()
 {
@@ -184,8 +182,7 @@ bool cFrame_services::finish_brush_download() { return true; }
 void cFrame_services::mark_text_atlas_dirty() {}
 void cFrame_services::reshape(int width, int height)
 {
-    g_default_window_width = std::clamp(width, 0, 32767);
-    g_window_height = static_cast<int16_t>(std::clamp(height, 0, 32767));
+    on_reshape(std::clamp(width, 0, 32767), std::clamp(height, 0, 32767));
 }
 void cFrame_services::draw_scene_extras() {}
 void cFrame_services::draw_world_grid() {}
@@ -197,10 +194,8 @@ void cFrame_services::build_layer_atlas() {}
 void cFrame_services::render_to_file(bool, int, const char*) {}
 int cFrame_services::window_width()
 {
-    if (g_default_window_width > 0) return g_default_window_width;
+    if (g_window_width > 0) return g_window_width;
     return glut_window_exists() ? glutGet(GLUT_WINDOW_WIDTH) : 0;
 }
 float cFrame_services::workplane_view_scale() { return 1.0f; }
 int cFrame_services::jpg_quality() { return 95; }
-void cFrame_services::draw_workplane() {}
-void cFrame_services::draw_workplane_grid() {}

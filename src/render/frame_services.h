@@ -206,7 +206,8 @@ public:
     // ---- Later render capabilities -----------------------------------------------
     // The text font's atlas needs a rebuild.
     virtual void mark_text_atlas_dirty();
-    // The reshape handler of the display frame; the default stores the height.
+    // The reshape handler of the display frame; the default is on_reshape
+    // (display_frame.h), sizes clamped to 0..32767.
     virtual void reshape(int width, int height);
     // Overlays: the 3D extras pass, the world grid, the 3D brush cursor and
     // the workplane hints of the 2D pass.
@@ -221,16 +222,12 @@ public:
     virtual void build_layer_atlas();
     // Render to file (turntable frames, target path or null for the dialog).
     virtual void render_to_file(bool turntable, int frames, const char* path);
-    // The window width (the display frame's g_window_width): the default gives
-    // the width its reshape stored, else the current freeglut window's, else 0.
+    // The window width: the default gives g_window_width once a reshape
+    // stored it, else the current freeglut window's, else 0.
     virtual int window_width();
     // The workplane's view scale (1) and the render worker's JPG quality (95).
     virtual float workplane_view_scale();
     virtual int jpg_quality();
-    // The workplane (with its image) and the workplane's grid, drawn by the
-    // 3D pass. Nothing by default.
-    virtual void draw_workplane();
-    virtual void draw_workplane_grid();
 };
 
 // nullptr restores the quiet defaults.

@@ -13,21 +13,7 @@ cCoord_frame cGizmo_services_render::camera_frame() { return current_camera().fr
 
 float cGizmo_services_render::camera_fov() { return current_camera().field_of_view; }
 
-cCoord_frame cBrush_shell_services_render::workplane_frame()
-{
-    if (std::this_thread::get_id() == main_thread_) refresh_workplane_frame();
-    std::lock_guard<std::mutex> lock(frame_mutex_);
-    return workplane_frame_;
-}
-
-void cBrush_shell_services_render::set_main_thread(std::thread::id id) { main_thread_ = id; }
-
-void cBrush_shell_services_render::refresh_workplane_frame()
-{
-    const cCoord_frame frame = g_workplane.get_frame();
-    std::lock_guard<std::mutex> lock(frame_mutex_);
-    workplane_frame_ = frame;
-}
+cCoord_frame cBrush_shell_services_render::workplane_frame() { return published_workplane_frame(); }
 
 cCoord_frame cBrush_shell_services_render::workplane_cursor_frame() { return g_workplane.cursor_frame; }
 

@@ -5,9 +5,6 @@
 // the brushes' workplane, render mode and matcap. Each overrides only the entries the renderer owns; the shell's
 // implementations derive from these and add the rest.
 // install_render_services() installs them (render_services.h).
-#include <mutex>
-#include <thread>
-
 #include "brushes/brush_shell_services.h"
 #include "foundation/services.h"
 #include "modifiers/modifier_services.h"
@@ -28,9 +25,8 @@ public:
 
 class cBrush_shell_services_render : public cBrush_shell_services {
 public:
-    // The workplane's frame. The stroke builder asks from its own thread:
-    // other threads get the copy the main thread last took (each main-thread
-    // call and each display frame refresh it).
+    // The workplane's frame as it last published it (the stroke builder
+    // asks from its own thread).
     cCoord_frame workplane_frame() override;
     cCoord_frame workplane_cursor_frame() override;
     int render_mode() override;
@@ -39,16 +35,6 @@ public:
     void apply_matcap(cMesh& mesh) override;
     // A whole display frame at once.
     void redraw_now() override;
-
-    // The thread whose calls read the workplane itself (the one that installs
-    // the services), and the refresh of the copy other threads read.
-    void set_main_thread(std::thread::id id);
-    void refresh_workplane_frame();
-
-private:
-    std::mutex frame_mutex_;
-    cCoord_frame workplane_frame_;
-    std::thread::id main_thread_;
 };
 
 cRender_mesh_gl& render_mesh_gl();

@@ -88,13 +88,20 @@ void draw_selected_modifier_gizmo(cScene_object& object, bool current)
 {
     Modificator_List& stack = object.modifiers;
     if (stack.selected >= stack.count()) {
+        cScene_guard guard;
         stack.select_last();
         return;
     }
     cModificator* selected = stack.selected_modifier();
     if (!current || !selected || !selected->enabled) return;
     if (!frame_services().gizmo_editing_allowed() || !gizmo_services().show_3d_interface()) return;
-    if (!selected->draw_gizmo_on_top()) return;
+    bool changed = false;
+    {
+        // A drag changes the modifier's values, which the recompute thread copies.
+        cScene_guard guard;
+        changed = selected->draw_gizmo_on_top();
+    }
+    if (!changed) return;
     mark_base_mesh_changed(object);
     object.request_recompute();
     frame_services().mark_all_dirty(false);

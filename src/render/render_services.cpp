@@ -3,8 +3,6 @@
 // frame services.
 #include "render/render_services.h"
 
-#include <thread>
-
 #include "brushes/brush_record_services.h"
 #include "brushes/brush_shell_services.h"
 #include "foundation/services.h"
@@ -58,10 +56,7 @@ void install_scene_services() { install_scene_render_services(&scene_render_serv
 // The workplane, the render mode and matcap, and the preview renderer.
 void install_brush_services_render()
 {
-    cBrush_shell_services_render& shell = brush_shell_services_render();
-    shell.set_main_thread(std::this_thread::get_id());
-    shell.refresh_workplane_frame();
-    install_brush_shell_services(&shell);
+    install_brush_shell_services(&brush_shell_services_render());
     install_brush_preview_renderer(&brush_preview_renderer_gl());
 }
 

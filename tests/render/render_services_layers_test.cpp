@@ -50,6 +50,7 @@ protected:
         progress_gate().reset();  // no progress frames without a window
         current_camera() = saved_camera_;
         g_workplane.centre = saved_workplane_centre_;
+        g_workplane.publish_frame();
         g_render_worker.settings.mode = saved_mode_;
         g_user_light_values = saved_lights_;
     }
@@ -126,6 +127,7 @@ TEST_F(RenderServicesLayersTest, the_brushes_read_the_render_mode_and_the_workpl
     EXPECT_FALSE(shell.render_mode_uses_matcap());
 
     g_workplane.centre = cVec3{12.0f, 0.0f, 0.0f};
+    g_workplane.publish_frame();
     const cCoord_frame on_main = shell.workplane_frame();
     EXPECT_EQ(on_main.origin, g_workplane.get_frame().origin);
     cCoord_frame on_worker;

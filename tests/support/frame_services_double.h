@@ -295,8 +295,6 @@ public:
     int cursor_frame_picks = 0;
     bool render_mesh_refresh = false;
     int panel_scroll_clamps = 0;
-    int workplane_draws = 0;
-    int workplane_grid_draws = 0;
 
     bool ui_shown() override { return shown; }
     bool gizmo_editing_allowed() override { return gizmo_editing; }
@@ -315,8 +313,6 @@ public:
         return was;
     }
     void clamp_panel_scroll(int, int) override { ++panel_scroll_clamps; }
-    void draw_workplane() override { ++workplane_draws; }
-    void draw_workplane_grid() override { ++workplane_grid_draws; }
 
 private:
     static void copy_answer(char* buffer, const std::string& answer)
