@@ -13,23 +13,15 @@
 #include "render/brush_preview_render.h"
 #include "render/gl_context.h"
 #include "support/gl_context.h"
+#include "render_gl_fixture.h"
 
 namespace {
 
-class BrushPreviewRenderGlTest : public cGl_test {
+class BrushPreviewRenderGlTest : public cRender_gl_test {
 protected:
-    // The renders unbind to the default framebuffer, which for the fixture
-    // is its small pbuffer: the fixture's own target is bound again.
-    void restore_target() const { glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(fixture_target_)); }
-    GLint fixture_target_ = 0;
-
     void SetUp() override
     {
-        cGl_test::SetUp();
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fixture_target_);
-        read_gl_capabilities();
-        ASSERT_TRUE(g_gl_context.fbo_supported);
-        g_gl_bind_cache.reset();
+        cRender_gl_test::SetUp();
         install_brush_preview_renderer(&brush_preview_renderer_gl());
         g_brush_library.brushes.clear();
         g_brush_library.brushes.reserve(32);
@@ -42,12 +34,10 @@ protected:
     }
     void TearDown() override
     {
-        restore_target();
         g_brush_library.brushes.clear();
         brush_preview_renderer_gl().release_all();
         install_brush_preview_renderer(nullptr);
-        g_gl_bind_cache.reset();
-        cGl_test::TearDown();
+        cRender_gl_test::TearDown();
     }
 
     static cOffscreen_framebuffer& framebuffer(cFramebuffer_handle handle)

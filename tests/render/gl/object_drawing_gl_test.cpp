@@ -12,32 +12,13 @@
 #include "render/object_drawing.h"
 #include "support/frame_services_double.h"
 #include "support/gl_context.h"
+#include "render_gl_fixture.h"
 #include "support/test_meshes.h"
 
 namespace {
 
-class ObjectDrawingGlTest : public cGl_test {
+class ObjectDrawingGlTest : public cRender_gl_test {
 protected:
-    // The renders unbind to the default framebuffer, which for the fixture
-    // is its small pbuffer: the fixture's own target is bound again.
-    void restore_target() const { glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(fixture_target_)); }
-    GLint fixture_target_ = 0;
-
-    void SetUp() override
-    {
-        cGl_test::SetUp();
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fixture_target_);
-        read_gl_capabilities();
-        g_gl_bind_cache.reset();
-        ASSERT_TRUE(g_gl_context.fbo_supported);
-    }
-    void TearDown() override
-    {
-        restore_target();
-        g_gl_bind_cache.reset();
-        cGl_test::TearDown();
-    }
-
     // A leaf holding a box of 20 units around the origin.
     static void fill_box(cScene_object& object)
     {
