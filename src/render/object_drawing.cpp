@@ -275,7 +275,15 @@ void cScene_render_services_gl::render_layer_preview(cScene_object& object)
 
 void cScene_render_services_gl::rebuild_render_mesh() { g_render_worker.rebuild_render_mesh(false); }
 
-void cScene_render_services_gl::reset_workplane() { g_workplane.reset(); }
+// A new scene starts on a default workplane at the world origin, not on the
+// reset of the current one (that snaps to the grid cell it stands in).
+void cScene_render_services_gl::reset_workplane()
+{
+    g_workplane.fine_grid_mesh.release_vbos();
+    g_workplane.coarse_grid_mesh.release_vbos();
+    g_workplane = cWorkplane();
+    g_workplane.publish_frame();
+}
 
 void cScene_render_services_gl::reset_camera(const cVec3& eye, const cVec3& target, const cVec3& up_point, float fov)
 {

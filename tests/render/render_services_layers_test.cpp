@@ -110,8 +110,16 @@ TEST_F(RenderServicesLayersTest, the_scene_reads_the_user_lights_and_resets_the_
     EXPECT_FLOAT_EQ(lights.specular, 0.125f);
     EXPECT_FLOAT_EQ(lights.shininess, 12.0f);
     g_workplane.centre = cVec3{40.0f, -30.0f, 5.0f};
+    g_workplane.rotation = 200.0f;
+    g_workplane.tilt = 45.0f;
+    g_workplane.store_placement();
     scene_render_services().reset_workplane();
+    // A default workplane: at the origin, unturned, one placement in its history.
     EXPECT_EQ(g_workplane.centre, (cVec3{0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(g_workplane.rotation, 0.0f);
+    EXPECT_EQ(g_workplane.tilt, 0.0f);
+    EXPECT_EQ(g_workplane.history.size(), 1u);
+    EXPECT_EQ(published_workplane_frame().origin, (cVec3{0.0f, 0.0f, 0.0f}));
 }
 
 TEST_F(RenderServicesLayersTest, the_brushes_read_the_render_mode_and_the_workplane_from_any_thread)
