@@ -162,6 +162,7 @@ float cFrame_services::lathe_rotation() { return 0.0f; }
 bool cFrame_services::first_frames_drawn() { return false; }
 bool cFrame_services::bone_remesh_tool() { return false; }
 cColor_rgba cFrame_services::workplane_colour() { return {200, 200, 200, 255}; }
+bool cFrame_services::texture_choice_sizes_workplane_image() { return false; }
 
 // ---- Generators --------------------------------------------------------------------
 

@@ -188,6 +188,9 @@ public:
     virtual bool bone_remesh_tool();
     // The theme's workplane colour: (200, 200, 200, 255).
     virtual cColor_rgba workplane_colour();
+    // A texture chosen in the file dialog becomes the workplane's image, so
+    // the textured plane takes the current view scale as its size. False.
+    virtual bool texture_choice_sizes_workplane_image();
 
     // ---- Generators ------------------------------------------------------------
     virtual void skeleton_update();               // update_and_convert + bones_drag_node

@@ -29,6 +29,7 @@
 #include "render/frame_services.h"
 #include "render/gl_context.h"
 #include "render/icon_cells.h"
+#include "render/workplane.h"
 #include "scene/scene_document.h"
 
 cTexture_store g_texture_store;
@@ -446,6 +447,7 @@ bool choose_texture_file()
     } else {
         text_clear(slot->path);
     }
+    if (frame_services().texture_choice_sizes_workplane_image()) g_workplane.image_size = g_workplane.view_scale();
     if (g_scene.current) g_scene.current->base_mesh.vbo_current = 0;
     s.pending_slot = nullptr;
     return ok;

@@ -13,6 +13,8 @@
 #include "render/gl_context.h"
 #include "render/icon_cells.h"
 #include "render/texture.h"
+#include "render/view_controller.h"
+#include "render/workplane.h"
 #include "scene/scene_document.h"
 #include "support/frame_services_double.h"
 #include "support/recorders.h"
@@ -459,6 +461,22 @@ TEST_F(TextureTest, choosing_a_file_loads_it_into_the_pending_slot)
     EXPECT_EQ(slot.texture.blend_mode, 0);
     EXPECT_EQ(std::string(slot.path), shell.open_file_answer);
     EXPECT_EQ(g_scene.current->base_mesh.vbo_current, 0);
+    EXPECT_EQ(g_workplane.image_size, 100.0f);  // not asked: the plane keeps its size
+
+    // Asked by the application state: the plane takes the view scale, which
+    // is 0.7 x the eye's distance from the plane's centre at 35 degrees.
+    const cCamera saved_camera = current_camera();
+    current_camera() = cCamera(cVec3{0.0f, 0.0f, 1000.0f}, cVec3{0.0f, 0.0f, 0.0f}, 35.0f);
+    current_camera().frame.y_end = cVec3{0.0f, 1.0f, 1000.0f};
+    current_camera().frame.update_x_end();
+    g_workplane.centre = cVec3{0.0f, 0.0f, 0.0f};
+    shell.sizes_workplane_image = true;
+    g_texture_store.pending_slot = &slot;
+    EXPECT_TRUE(choose_texture_file());
+    EXPECT_FLOAT_EQ(g_workplane.image_size, 700.0f);
+    g_workplane.image_size = 100.0f;
+    current_camera() = saved_camera;
+    shell.sizes_workplane_image = false;
 
     // A broken file: false, the slot emptied and its path cleared.
     folder.write("broken.png", "broken");

@@ -217,6 +217,8 @@ public:
     // -- camera and workplane questions --
     cColor_rgba workplane = {200, 200, 200, 255};
     cColor_rgba workplane_colour() override { return workplane; }
+    bool sizes_workplane_image = false;
+    bool texture_choice_sizes_workplane_image() override { return sizes_workplane_image; }
 
     // ---- Generators ----
     int skeleton_updates = 0;
