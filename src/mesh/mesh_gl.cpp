@@ -4,6 +4,8 @@
 #include <GL/glew.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 
 #include "foundation/gl_draw.h"
 #include "foundation/path.h"
@@ -11,13 +13,26 @@
 namespace {
 cMesh_gl g_default_gl;
 std::atomic<cMesh_gl*> g_gl{&g_default_gl};
+std::atomic<std::thread::id> g_gl_thread{};
 
 // Byte offsets into the bound buffer travel as pointers in the GL API.
 const void* buffer_offset(size_t offset) { return reinterpret_cast<const void*>(offset); }
 } // namespace
 
 void install_mesh_gl(cMesh_gl* gl) { g_gl.store(gl ? gl : &g_default_gl); }
-cMesh_gl& mesh_gl() { return *g_gl.load(); }
+void set_gl_thread(std::thread::id id) { g_gl_thread.store(id, std::memory_order_relaxed); }
+
+cMesh_gl& mesh_gl()
+{
+#ifdef OVRA_CHECK_GL_THREAD
+    const std::thread::id owner = g_gl_thread.load(std::memory_order_relaxed);
+    if (owner != std::thread::id() && owner != std::this_thread::get_id()) {
+        std::fputs("GL call from a thread that does not own the GL context\n", stderr);
+        std::abort();
+    }
+#endif
+    return *g_gl.load();
+}
 
 // The buffer entry points are GLEW's function pointers: null until GLEW is
 // initialised or when the driver lacks buffer objects, so each is checked.

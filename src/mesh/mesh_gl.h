@@ -9,6 +9,7 @@
 // uint32_t so that this header needs no GL header.
 #include <cstddef>
 #include <cstdint>
+#include <thread>
 
 #include "foundation/colour.h"
 #include "foundation/vec3.h"
@@ -84,6 +85,11 @@ public:
 
 void install_mesh_gl(cMesh_gl* gl);  // nullptr restores the default
 cMesh_gl& mesh_gl();
+// The thread that owns the GL context (the renderer sets it at start-up). In
+// builds with tests, mesh_gl() called from any other thread aborts with a
+// message, so a GL call off the main thread shows up at once; until a thread
+// is set nothing is checked. The program's own build checks nothing.
+void set_gl_thread(std::thread::id id);
 
 // The binding state cache of the graphics context: what is bound to each
 // buffer target and each texture target of the active texture unit, so that

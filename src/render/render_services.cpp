@@ -3,6 +3,8 @@
 // frame services.
 #include "render/render_services.h"
 
+#include <thread>
+
 #include "brushes/brush_record_services.h"
 #include "brushes/brush_shell_services.h"
 #include "foundation/services.h"
@@ -40,7 +42,11 @@ void install_foundation_services()
 // ---- mesh kernel, modifiers, scene, brushes -----------------------------------------
 
 // Mesh drawing reads texture names and wrap modes from cTexture.
-void install_mesh_services() { install_mesh_gl(&render_mesh_gl()); }
+void install_mesh_services()
+{
+    install_mesh_gl(&render_mesh_gl());
+    set_gl_thread(std::this_thread::get_id());
+}
 
 // The help meshes' checker texture and the viewport handles' camera.
 void install_modifier_services_render()
