@@ -180,7 +180,6 @@ bool cFrame_services::finish_brush_download() { return true; }
 
 // ---- Later render capabilities -------------------------------------------------------
 
-void cFrame_services::mark_text_atlas_dirty() {}
 void cFrame_services::reshape(int width, int height)
 {
     on_reshape(std::clamp(width, 0, 32767), std::clamp(height, 0, 32767));

@@ -207,8 +207,6 @@ public:
     virtual bool finish_brush_download();
 
     // ---- Later render capabilities -----------------------------------------------
-    // The text font's atlas needs a rebuild.
-    virtual void mark_text_atlas_dirty();
     // The reshape handler of the display frame; the default is on_reshape
     // (display_frame.h), sizes clamped to 0..32767.
     virtual void reshape(int width, int height);

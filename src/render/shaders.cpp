@@ -8,6 +8,7 @@
 // valid. The reshape handler gets the new size and the text atlas is
 // rebuilt for it.
 #include "render/shaders.h"
+#include "render/text_font.h"
 
 #include <GL/glew.h>
 #include <GL/freeglut.h>
@@ -117,5 +118,6 @@ void cGl_context::toggle_fullscreen()
         height = windowed_height;
     }
     frame_services().reshape(width, height);
-    frame_services().mark_text_atlas_dirty();
+    // Nothing was lost, but the glyphs are drawn again for the new size.
+    g_ui_font.atlas_dirty = 1;
 }

@@ -247,7 +247,6 @@ public:
     }
 
     // ---- Later render capabilities ----
-    int atlas_dirty_marks = 0;
     int reshapes = 0;
     int reshape_width = 0;
     int reshape_height = 0;
@@ -261,7 +260,6 @@ public:
     int layer_atlas_builds = 0;
     int renders_to_file = 0;
 
-    void mark_text_atlas_dirty() override { ++atlas_dirty_marks; }
     void reshape(int width, int height) override
     {
         ++reshapes;

@@ -5,9 +5,15 @@
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 #include <GL/glx.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "foundation/services.h"
+#include "foundation/app_state_base.h"
 #include "render/gl_context.h"
+#include "render/text_font.h"
+#include "render/texture.h"
 #include "support/frame_services_double.h"
 #include "support/gl_window.h"
 
@@ -26,6 +32,25 @@ TEST_F(fullscreen, toggling_twice_keeps_the_window_and_its_objects)
     glBindTexture(GL_TEXTURE_2D, texture);
     glBindTexture(GL_TEXTURE_2D, 0);
     GLuint program = glCreateProgram();
+    // The UI images, FreeType and the text program, loaded from the program
+    // folders the build lays out beside the test programs.
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    ASSERT_GT(n, 0);
+    exe[n] = 0;
+    std::string folder(exe);
+    folder.resize(folder.rfind('/') + 1);
+    text_copy(app_state_base().base_folder, folder.c_str());
+    load_ui_textures();
+    const uint32_t icons = g_texture_store.icons.image->gl_id;
+    ASSERT_NE(icons, 0u);
+    ASSERT_TRUE(init_freetype_text());
+    const cFreetype_text freetype = g_freetype_text;
+    ASSERT_NE(freetype.program, 0u);
+    g_ui_font.size = 12;
+    g_ui_font.atlas_dirty = 1;
+    g_ui_font.rebuild_atlas();
+    ASSERT_EQ(g_ui_font.atlas_dirty, 0);
 
     g_gl_context.toggle_fullscreen();
     EXPECT_EQ(g_gl_context.game_mode, 1);
@@ -39,13 +64,33 @@ TEST_F(fullscreen, toggling_twice_keeps_the_window_and_its_objects)
     ASSERT_EQ(frame.reshapes, 2);
     EXPECT_EQ(frame.reshape_width, window().width);
     EXPECT_EQ(frame.reshape_height, window().height);
-    EXPECT_EQ(frame.atlas_dirty_marks, 2);
+    EXPECT_EQ(g_ui_font.atlas_dirty, 1);
     glutMainLoopEvent();
 
     EXPECT_EQ(glutGetWindow(), id);
     EXPECT_EQ(glXGetCurrentContext(), context);
     EXPECT_TRUE(glIsTexture(texture));
     EXPECT_TRUE(glIsProgram(program));
+    // Nothing of the text or the UI images was made again.
+    EXPECT_EQ(g_texture_store.icons.image->gl_id, icons);
+    EXPECT_TRUE(glIsTexture(icons));
+    EXPECT_EQ(g_freetype_text.library, freetype.library);
+    EXPECT_EQ(g_freetype_text.face, freetype.face);
+    EXPECT_EQ(g_freetype_text.program, freetype.program);
+    EXPECT_TRUE(glIsProgram(freetype.program));
+    // The next frame draws its glyphs again, and text has its width.
+    g_ui_font.rebuild_atlas();
+    EXPECT_EQ(g_ui_font.atlas_dirty, 0);
+    EXPECT_GT(g_ui_font.text_width("Hello"), 0);
+
+    // The atlas and the UI images belong to this window's context: other
+    // tests make their own.
+    g_ui_font.atlas.release();
+    g_ui_font.atlas_dirty = 1;
+    for (cTexture* t : {&g_texture_store.logo, &g_texture_store.big_menu, &g_texture_store.uv_checker,
+                        &g_texture_store.pen_info, &g_texture_store.view_box, &g_texture_store.background.texture,
+                        &g_texture_store.icons})
+        t->release_image();
     glDeleteProgram(program);
     glDeleteTextures(1, &texture);
 }
