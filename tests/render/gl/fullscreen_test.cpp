@@ -16,6 +16,7 @@
 #include "render/texture.h"
 #include "support/frame_services_double.h"
 #include "support/gl_window.h"
+#include "support/program_folder.h"
 
 using fullscreen = cGl_window_test;
 
@@ -34,13 +35,7 @@ TEST_F(fullscreen, toggling_twice_keeps_the_window_and_its_objects)
     GLuint program = glCreateProgram();
     // The UI images, FreeType and the text program, loaded from the program
     // folders the build lays out beside the test programs.
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    ASSERT_GT(n, 0);
-    exe[n] = 0;
-    std::string folder(exe);
-    folder.resize(folder.rfind('/') + 1);
-    text_copy(app_state_base().base_folder, folder.c_str());
+    ASSERT_TRUE(use_test_program_folder());
     load_ui_textures();
     const uint32_t icons = g_texture_store.icons.image->gl_id;
     ASSERT_NE(icons, 0u);

@@ -15,6 +15,7 @@
 #include "render/offscreen_framebuffer.h"
 #include "render/text_font.h"
 #include "support/gl_context.h"
+#include "support/program_folder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -43,13 +44,7 @@ protected:
         read_gl_capabilities();
         ASSERT_TRUE(g_gl_context.fbo_supported);
         // The test programs are built beside the program folders.
-        char exe[4096];
-        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-        ASSERT_GT(n, 0);
-        exe[n] = 0;
-        std::string folder(exe);
-        folder.resize(folder.rfind('/') + 1);
-        text_copy(app_state_base().base_folder, folder.c_str());
+        ASSERT_TRUE(use_test_program_folder());
         ASSERT_TRUE(init_freetype_text());
         ASSERT_EQ(g_freetype_ready, 1);
         g_ui_font.size = 12;
