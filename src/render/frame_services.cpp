@@ -3,6 +3,7 @@
 // tool. Fills draw plain rectangles, so that a progress frame is visible even
 // before the UI toolkit exists.
 #include "render/frame_services.h"
+#include "render/primitives.h"
 
 #include <GL/freeglut.h>
 
@@ -30,18 +31,11 @@ bool glut_window_exists()
 void plain_rect(const cUI_rect& r, const cColor_rgba& colour, int grow)
 {
     if (colour.a == 0) return;
-    const float x0 = static_cast<float>(r.x - grow);
-    const float y0 = static_cast<float>(r.y - grow);
-    const float x1 = static_cast<float>(r.x + r.w + grow);
-    const float y1 = static_cast<float>(r.y + r.h + grow);
-    if (x1 <= x0 || y1 <= y0) return;
-    gl_set_colour(colour);
-    glBegin(GL_QUADS);
-    glVertex2f(x0, y0);
-    glVertex2f(x1, y0);
-    glVertex2f(x1, y1);
-    glVertex2f(x0, y1);
-    glEnd();
+    const int w = r.w + 2 * grow;
+    const int h = r.h + 2 * grow;
+    if (w <= 0 || h <= 0) return;
+    draw_gradient_rect_v(static_cast<int16_t>(r.x - grow), static_cast<int16_t>(r.y - grow), static_cast<int16_t>(w),
+                         static_cast<int16_t>(h), colour, colour);
 }
 
 } // namespace

@@ -75,6 +75,14 @@ protected:
         std::lock_guard<std::mutex> lock(g_render_worker.mutex);
         g_render_worker.settings.mode = mode;
     }
+    // A 10-unit box rebuilt in the flat 2D mode and taken: refinement is due.
+    static void rebuild_box_in_flat_2d()
+    {
+        set_scene_mesh(closed_box({0, 0, 0}, {10, 10, 10}));
+        set_mode(render_mode_flat_2d);
+        g_render_worker.rebuild_render_mesh(true);
+        ASSERT_TRUE(g_render_worker.take_result());
+    }
     static float level()
     {
         std::lock_guard<std::mutex> lock(g_render_worker.mutex);
@@ -146,10 +154,7 @@ TEST_F(RenderWorker, matcap_sun_mode_refines_by_one_and_a_half_per_step)
 
 TEST_F(RenderWorker, step_overtaken_by_a_rebuild_publishes_nothing)
 {
-    set_scene_mesh(closed_box({0, 0, 0}, {10, 10, 10}));
-    set_mode(render_mode_flat_2d);
-    g_render_worker.rebuild_render_mesh(true);
-    ASSERT_TRUE(g_render_worker.take_result());
+    ASSERT_NO_FATAL_FAILURE(rebuild_box_in_flat_2d());
 
     cRender_worker::cRefine_job job;
     int sleep_ms = -1;
@@ -170,10 +175,7 @@ TEST_F(RenderWorker, step_overtaken_by_a_rebuild_publishes_nothing)
 
 TEST_F(RenderWorker, two_rebuilds_in_quick_succession_never_share_a_stamp)
 {
-    set_scene_mesh(closed_box({0, 0, 0}, {10, 10, 10}));
-    set_mode(render_mode_flat_2d);
-    g_render_worker.rebuild_render_mesh(true);
-    ASSERT_TRUE(g_render_worker.take_result());
+    ASSERT_NO_FATAL_FAILURE(rebuild_box_in_flat_2d());
     cRender_worker::cRefine_job job;
     int sleep_ms = -1;
     ASSERT_TRUE(g_render_worker.begin_refine(job, sleep_ms));
@@ -188,10 +190,7 @@ TEST_F(RenderWorker, two_rebuilds_in_quick_succession_never_share_a_stamp)
 
 TEST_F(RenderWorker, pencil_camera_change_and_default_gl_frame_renew_the_stamp)
 {
-    set_scene_mesh(closed_box({0, 0, 0}, {10, 10, 10}));
-    set_mode(render_mode_flat_2d);
-    g_render_worker.rebuild_render_mesh(true);
-    ASSERT_TRUE(g_render_worker.take_result());
+    ASSERT_NO_FATAL_FAILURE(rebuild_box_in_flat_2d());
     cRender_worker::cRefine_job job;
     int sleep_ms = -1;
     ASSERT_TRUE(g_render_worker.begin_refine(job, sleep_ms));
