@@ -69,6 +69,37 @@ char* ui_element::drop_text(char* buffer, const ui_element*)
 
 void ui_element::tick(int) {}
 
+// ---- placement ------------------------------------------------------------------------
+
+void ui_element::place_over(const ui_element& other, int margin)
+{
+    // margin / 2 truncates towards zero: margin 3 moves by -1, grows by 3.
+    move_by(other.x - x - margin / 2, other.y - y - margin / 2);
+    w = static_cast<int16_t>(other.w + margin);
+    h = static_cast<int16_t>(other.h + margin);
+    relayout();
+}
+
+void ui_element::draw_at(int px, int py)
+{
+    const int dx = px - x, dy = py - y;
+    move_by(dx, dy);
+    draw();
+    move_by(-dx, -dy);
+}
+
+void ui_element::draw_if_visible(const ui_element* clip)
+{
+    if (clip && !intersects(*clip)) return;
+    draw();
+}
+
+bool ui_element::shows_drag_ghost() const
+{
+    const int t = type_id();
+    return t != ui_type_plain && t != ui_type_drag_value_button && t != ui_type_spinner && t != ui_type_number_field;
+}
+
 ui_element_with_name_n_description::ui_element_with_name_n_description(int px, int py, int pw, int ph)
     : ui_element(px, py, pw, ph)
 {

@@ -240,5 +240,3 @@ int ui_press_x();
 int ui_press_y();
 // The pointer is over a visible panel (the shell's answer; false until then).
 bool is_mouse_over_ui();
-// The line width of the metrics.
-float ui_line_width();

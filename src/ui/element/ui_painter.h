@@ -70,6 +70,12 @@ public:
     virtual void icon_outlined(const cSprite_cell&, int, int, int, bool, bool) {}
     // A framebuffer's colour texture over the rectangle, tinted.
     virtual void framebuffer(cOffscreen_framebuffer&, int, int, int, int, const cColor_rgba&) {}
+    // The part (x, y, w, h) of a framebuffer drawn over the area
+    // (area_x, area_y, area_w, area_h): the renderer's clipped draw.
+    virtual void framebuffer_region(cOffscreen_framebuffer&, float, float, float, float, float, float, float, float,
+                                    const cColor_rgba&)
+    {
+    }
 };
 
 // nullptr restores the base, which draws nothing.

@@ -85,6 +85,11 @@ public:
     {
         fbo.draw_to_screen(px16(x), px16(y), px16(w), px16(h), tint, false, false);
     }
+    void framebuffer_region(cOffscreen_framebuffer& fbo, float area_x, float area_y, float area_w, float area_h,
+                            float x, float y, float w, float h, const cColor_rgba& tint) override
+    {
+        fbo.draw_region(area_x, area_y, area_w, area_h, x, y, w, h, tint);
+    }
 };
 
 }  // namespace
