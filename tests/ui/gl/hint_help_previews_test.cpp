@@ -22,6 +22,7 @@
 #include "modifiers/modificator.h"
 #include "modifiers/modifier_stack.h"
 #include "modifiers/test_kinds.h"
+#include "mesh/mesh_gl.h"
 #include "render/gl_context.h"
 #include "support/gl_window.h"
 #include "support/log_capture.h"
