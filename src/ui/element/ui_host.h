@@ -33,6 +33,15 @@ public:
 
 protected:
     text256 status_ = {};
+
+public:
+    // ---- asked by the message list (ui/messages) ----
+    // The version check found a program version newer than the running one
+    // (default false).
+    virtual bool newer_version_found();
+    // The message area changed: the main UI places its sculpt options panel
+    // above it again (default nothing).
+    virtual void place_sculpt_options();
 };
 
 // nullptr restores the quiet defaults.
