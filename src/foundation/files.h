@@ -68,3 +68,18 @@ int dir_count_files(const char* folder);
 // and the archive written; false when anything was skipped (the archive of
 // the rest is still written) or the archive could not be written.
 bool zip_files(const char* archive_path, const cName_list& names);
+
+// ---- the desktop opener -------------------------------------------------------
+
+// What shell_open starts once a text has passed its checks: the default
+// starts xdg-open with the text as its one argument and reaps it in the
+// background. Tests install a recording opener so that links can be clicked
+// without starting a desktop program; nullptr restores the default. Install
+// before the UI runs; shell_open is called on the main thread.
+class cDesktop_opener {
+public:
+    virtual ~cDesktop_opener() = default;
+    // True when the opener started.
+    virtual bool open(const char* target);
+};
+void install_desktop_opener(cDesktop_opener* opener);

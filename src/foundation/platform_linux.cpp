@@ -2,6 +2,7 @@
 // identifier from sysfs, the processor count and affinity, and handing files
 // and web addresses to the desktop's default application.
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -127,6 +128,11 @@ void set_process_affinity()
 
 namespace {
 
+cDesktop_opener g_default_opener;
+std::atomic<cDesktop_opener*> g_opener{&g_default_opener};
+
+cDesktop_opener& desktop_opener() { return *g_opener.load(); }
+
 bool is_web_address(const char* t)
 {
     auto starts = [t](const char* p) { return strncasecmp(t, p, std::strlen(p)) == 0; };
@@ -149,6 +155,12 @@ bool shell_open(const char* text)
         log_error("shell open", "no such file or folder");
         return false;
     }
+    return desktop_opener().open(text);
+}
+
+// The default opener: xdg-open by argument vector, never through a shell.
+bool cDesktop_opener::open(const char* text)
+{
     char arg0[] = "xdg-open";
     std::string target = text;
     char* argv[] = {arg0, target.data(), nullptr};
@@ -165,3 +177,5 @@ bool shell_open(const char* text)
     }).detach();
     return true;
 }
+
+void install_desktop_opener(cDesktop_opener* opener) { g_opener.store(opener ? opener : &g_default_opener); }

@@ -130,6 +130,22 @@ void cOffscreen_framebuffer::release()
     height = 0;
 }
 
+void cOffscreen_framebuffer::release_depth_buffer()
+{
+    if (!depth_buffer) return;
+    // Detached first, so the framebuffer never refers to a deleted name (a
+    // name the GL may hand out again for another renderbuffer).
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    const GLuint n = depth_buffer;
+    glDeleteRenderbuffers(1, &n);
+    depth_buffer = 0;
+    check_gl_errors("framebuffer release_depth_buffer");
+}
+
 void cOffscreen_framebuffer::release_resolve_target()
 {
     if (resolve_framebuffer) {

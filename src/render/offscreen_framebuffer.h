@@ -91,6 +91,15 @@ public:
     uint32_t resolve_framebuffer = 0;
     uint32_t resolve_texture = 0;
 
+    // Frees the depth renderbuffer of a framebuffer that is finished being
+    // drawn into and is only read from now on (copies, sampling, read-back
+    // need the colour texture alone): depth_buffer becomes 0, the colour
+    // texture, the size and `complete` stay. Saves width x height x 4 bytes
+    // per framebuffer for stores of many small renders. Drawing into it
+    // again has no depth test. Nothing for an empty framebuffer or one
+    // without a depth buffer; release skips the zero name.
+    void release_depth_buffer();
+
 private:
     void release_resolve_target();
     // Binds the framebuffer and its viewport; false (nothing done) when empty

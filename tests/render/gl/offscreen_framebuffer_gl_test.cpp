@@ -193,6 +193,58 @@ TEST_F(FramebufferGlTest, create_refuses_empty_negative_and_unchanged_sizes)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(FramebufferGlTest, released_depth_buffer_keeps_the_colour_image_and_the_complete_flag)
+{
+    quarter_pattern(16, 16);
+    const uint32_t framebuffer = fb.framebuffer;
+    const uint32_t texture = fb.color_texture;
+    const uint32_t depth = fb.depth_buffer;
+    ASSERT_NE(depth, 0u);
+
+    fb.release_depth_buffer();
+    EXPECT_EQ(fb.depth_buffer, 0u);
+    EXPECT_FALSE(glIsRenderbuffer(depth));
+    EXPECT_EQ(fb.complete, 1);
+    EXPECT_EQ(fb.width, 16);
+    EXPECT_EQ(fb.height, 16);
+    EXPECT_EQ(fb.framebuffer, framebuffer);
+    EXPECT_EQ(fb.color_texture, texture);
+    // The binding of the caller is kept.
+    GLint bound = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, 0);
+    // Nothing is attached as depth any more.
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    GLint attached = -1;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &attached);
+    EXPECT_EQ(attached, GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    // The image still copies (quad) and reads back: red top-left quarter.
+    window_2d(0, 0, 0, 1);
+    fb.draw_to_screen(0, 0, 16, 16, {255, 255, 255, 254}, false, false);
+    EXPECT_TRUE(near(pixel(2, 2), k_red, 2));
+    EXPECT_TRUE(near(pixel(12, 12), k_green, 2));
+    const std::string path = folder.file("no_depth.png");
+    ASSERT_TRUE(fb.save_to_file(path.c_str(), false));
+    const cDecoded d = decode(path);
+    ASSERT_EQ(d.width, 16);
+    EXPECT_TRUE(same_colour(d.at(2, 2), k_red));
+    EXPECT_TRUE(same_colour(d.at(12, 12), k_green));
+
+    // A second release finds nothing; the full release still frees the rest.
+    fb.release_depth_buffer();
+    EXPECT_EQ(fb.depth_buffer, 0u);
+    fb.release();
+    EXPECT_FALSE(glIsFramebuffer(framebuffer));
+    EXPECT_FALSE(glIsTexture(texture));
+    EXPECT_EQ(fb.complete, 0);
+    // An empty record is left alone.
+    fb.release_depth_buffer();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(FramebufferGlTest, sample_count_is_capped_by_the_limit_and_kept_until_the_flag_changes)
 {
     GLint limit = 0;

@@ -1,0 +1,34 @@
+// The quiet defaults of the shell table the UI toolkit asks, and its
+// installation.
+#include "ui/element/ui_host.h"
+
+#include <chrono>
+
+float cUI_host::pulse(float) { return 0.0f; }
+
+double cUI_host::clock_seconds()
+{
+    static const auto start = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool cUI_host::modal_open() { return false; }
+
+void cUI_host::set_status_line(const char* text) { text_copy(status_, text ? text : ""); }
+
+const char* cUI_host::status_line() { return status_; }
+
+bool cUI_host::ui_drop_allowed(const ui_element*, const ui_element*) { return false; }
+
+bool cUI_host::os_uses_dark_theme() { return true; }
+
+bool cUI_host::drop_highlight() { return false; }
+
+namespace {
+cUI_host g_default_host;
+cUI_host* g_host = &g_default_host;
+}  // namespace
+
+void install_ui_host(cUI_host* host) { g_host = host ? host : &g_default_host; }
+
+cUI_host& ui_host() { return *g_host; }

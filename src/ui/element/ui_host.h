@@ -1,0 +1,40 @@
+#pragma once
+// What the UI toolkit asks of the application shell that sits above it: the
+// pulse and the clock, the modal flag, the status line, the drop test, the
+// operating system's theme. One replaceable table with quiet defaults; the
+// shell installs its own, tests install fakes. Main thread only, except
+// clock_seconds (any thread).
+#include <cstdint>
+
+#include "foundation/text.h"
+
+class ui_element;
+
+class cUI_host {
+public:
+    virtual ~cUI_host() = default;
+
+    // |sin(running time x speed)|, the angle in degrees: 0..1 (default 0).
+    virtual float pulse(float speed);
+    // Monotonic seconds since an arbitrary start (default: the steady clock).
+    virtual double clock_seconds();
+    // A modal panel takes all input (default false).
+    virtual bool modal_open();
+    // The status line text of this frame: set keeps a bounded copy.
+    virtual void set_status_line(const char* text);
+    virtual const char* status_line();
+    // Dropping the dragged element on the target is allowed (default false).
+    virtual bool ui_drop_allowed(const ui_element* dragged, const ui_element* target);
+    // The desktop prefers dark windows; an unreadable setting counts as dark
+    // (default true).
+    virtual bool os_uses_dark_theme();
+    // The main UI's "highlight places for drag & drop" option (default false).
+    virtual bool drop_highlight();
+
+protected:
+    text256 status_ = {};
+};
+
+// nullptr restores the quiet defaults.
+void install_ui_host(cUI_host* host);
+cUI_host& ui_host();
