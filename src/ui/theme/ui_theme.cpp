@@ -12,6 +12,7 @@
 #include "render/gl_context.h"
 #include "render/render_worker.h"
 #include "render/text_font.h"
+#include "ui/element/ui_host.h"
 #include "ui/theme/color_scheme.h"
 
 cUI_theme g_ui_theme;
@@ -335,3 +336,28 @@ int ui_icon_half_size(int box_side)
 cColor_rgba ui_box_outline_colour() { return ui_is_light() ? grey(0, 255) : grey(255, 255); }
 cColor_rgba ui_guide_colour() { return with_alpha(g_current_color_scheme.accent, 200); }
 cColor_rgba ui_path_colour() { return g_current_color_scheme.accent; }
+
+// ---- the automatic light/dark switch ------------------------------------------------------------
+
+void auto_theme()
+{
+    cUI_theme& theme = g_ui_theme;
+    if (!theme.use_os_theme) return;
+    const bool wants_dark = ui_host().os_uses_dark_theme();
+    const char* now = nullptr;
+    if (theme.light && wants_dark) {
+        // The dark preset sets exactly the values of the switch to dark.
+        theme.light = 0;
+        theme.apply_preset(0);
+        now = "dark";
+    } else if (!theme.light && !wants_dark) {
+        theme.light = 1;
+        theme.apply_preset(k_light_preset);
+        now = "light";
+    }
+    if (!now) return;
+    text256 message;
+    text_join(message, "UI theme was automatically changed to ", now);
+    text_add(message, " theme");
+    post_ui_message(message, k_message_success, 4.0f);
+}
