@@ -366,7 +366,7 @@ void cTri_UI_Elm_group::relayout()
         int cx = x;
         for (int i = 0; i < n; ++i) {
             const int cw = (!equal_size && i == stretch_index) ? w - (n - 1) * h : cell_w;
-            if (ui_element* e = elements[static_cast<size_t>(i)]) place(*e, cx, y, cw, h, margin);
+            if (ui_element* e = elements[static_cast<size_t>(i)]) ::place(*e, cx, y, cw, h, margin);
             cx += cw;
         }
     } else if (mode == ui_row_down && n > 0) {
@@ -377,7 +377,7 @@ void cTri_UI_Elm_group::relayout()
         int cy = y;
         for (int i = 0; i < n; ++i) {
             const int ch = (!equal_size && i == stretch_index) ? h - (n - 1) * w : cell_h;
-            if (ui_element* e = elements[static_cast<size_t>(i)]) place(*e, x, cy, w, ch, margin);
+            if (ui_element* e = elements[static_cast<size_t>(i)]) ::place(*e, x, cy, w, ch, margin);
             cy += ch;
         }
     } else if (mode == ui_row_grid) {
@@ -400,7 +400,7 @@ void cTri_UI_Elm_group::relayout()
                 ++lines;
                 cx = x;
             }
-            place(*e, cx, line_y, c, c, margin);
+            ::place(*e, cx, line_y, c, c, margin);
             ++k;
         }
         if (columns == 0) columns = static_cast<int16_t>(k);
