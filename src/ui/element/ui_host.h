@@ -31,6 +31,11 @@ public:
     // The main UI's "highlight places for drag & drop" option (default false).
     virtual bool drop_highlight();
 
+    // ---- widgets ----
+    // The main UI's hotkey showing mode: buttons and switches show their
+    // hotkey labels (default false).
+    virtual bool hotkey_showing_mode() { return false; }
+
 protected:
     text256 status_ = {};
 
