@@ -24,6 +24,8 @@ bool cUI_host::os_uses_dark_theme() { return true; }
 
 bool cUI_host::drop_highlight() { return false; }
 
+void cUI_host::rebuild_quick_actions_panel() {}
+
 namespace {
 cUI_host g_default_host;
 cUI_host* g_host = &g_default_host;

@@ -31,6 +31,11 @@ public:
     // The main UI's "highlight places for drag & drop" option (default false).
     virtual bool drop_highlight();
 
+    // ---- Hint panel ----
+    // The main UI rebuilds its quick actions panel (after a help-preview run
+    // whose framebuffers could not all be made). Default: nothing.
+    virtual void rebuild_quick_actions_panel();
+
 protected:
     text256 status_ = {};
 };

@@ -2,6 +2,8 @@
 // whole catalogue, computed in parallel from the seeded help frames, then
 // rendered one after the other on the main thread into small framebuffers
 // that keep only their colour texture.
+#include "ui/messages/hint_panel.h"
+
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -12,9 +14,9 @@
 #include "modifiers/help_previews.h"
 #include "modifiers/modificator.h"
 #include "modifiers/modifier_stack.h"
-#include "render/object_drawing.h"
-#include "ui/messages/hint_panel.h"
 #include "render/frame_services.h"
+#include "render/object_drawing.h"
+#include "ui/element/ui_host.h"
 
 namespace {
 
@@ -144,6 +146,7 @@ void cHint_panel::render_help_previews(const Modificator_List& catalogue)
     help_meshes.shrink_to_fit();
     if (help_render_failed) {
         log_message("#Modificator help - meshes rendering: end with ERRORS");
+        ui_host().rebuild_quick_actions_panel();
     } else {
         log_message("#Modificator help - meshes rendering: end");
     }
