@@ -24,8 +24,6 @@ bool cUI_host::os_uses_dark_theme() { return true; }
 
 bool cUI_host::drop_highlight() { return false; }
 
-void cUI_host::rebuild_quick_actions_panel() {}
-
 namespace {
 cUI_host g_default_host;
 cUI_host* g_host = &g_default_host;
@@ -34,3 +32,13 @@ cUI_host* g_host = &g_default_host;
 void install_ui_host(cUI_host* host) { g_host = host ? host : &g_default_host; }
 
 cUI_host& ui_host() { return *g_host; }
+
+// ---- asked by the message list ----
+
+bool cUI_host::newer_version_found() { return false; }
+
+void cUI_host::place_sculpt_options() {}
+
+// ---- asked by the hint panel ----
+
+void cUI_host::rebuild_quick_actions_panel() {}
