@@ -14,9 +14,9 @@
 #include "modifiers/help_previews.h"
 #include "modifiers/modificator.h"
 #include "modifiers/modifier_stack.h"
-#include "render/frame_services.h"
 #include "render/object_drawing.h"
 #include "ui/element/ui_host.h"
+#include "ui/panel/ui_main_base.h"
 
 namespace {
 
@@ -150,7 +150,7 @@ void cHint_panel::render_help_previews(const Modificator_List& catalogue)
     } else {
         log_message("#Modificator help - meshes rendering: end");
     }
-    frame_services().mark_all_dirty(false);
+    ui_main().mark_all_dirty(false);
 }
 
 void cHint_panel::release_help_previews()

@@ -24,12 +24,13 @@
 #include "modifiers/test_kinds.h"
 #include "mesh/mesh_gl.h"
 #include "render/gl_context.h"
-#include "support/frame_services_double.h"
 #include "support/gl_window.h"
 #include "support/log_capture.h"
 #include "support/thread_count_guard.h"
 #include "support/ui_recorders.h"
 #include "ui/messages/hint_panel.h"
+#include "ui/panel/panel.h"
+#include "ui/panel/ui_main_base.h"
 
 namespace {
 
@@ -283,7 +284,11 @@ TEST_F(HintPreviewsGlTest, frames_that_cannot_be_made_mark_the_run_failed_and_st
     ASSERT_EQ(panel.help_meshes.size(), 2u);
 
     cCounting_host host;
-    cFrame_services_double services;
+    cUI_main_base main_ui;
+    cTri_UI_Panel panel_a("a", "", 0, 10, 0, 10);
+    cTri_UI_Panel panel_b("b", "", 10, 20, 0, 10);
+    panel_a.dirty = 0;
+    panel_b.dirty = 0;
     cLog_capture log;
     // The window's back buffer is what is bound: nothing of the meshes
     // lands there (identity matrices would put the samples at its centre).
@@ -318,7 +323,9 @@ TEST_F(HintPreviewsGlTest, frames_that_cannot_be_made_mark_the_run_failed_and_st
     }
     EXPECT_TRUE(panel.help_previews[1].empty());
     EXPECT_EQ(host.rebuilds, 1);
-    EXPECT_EQ(services.mark_all_dirty_calls, 1);
+    // Every panel is rendered again.
+    EXPECT_EQ(panel_a.dirty, 1);
+    EXPECT_EQ(panel_b.dirty, 1);
     EXPECT_EQ(log.content(), cLog_capture::header() +
                                  "#Modificator help - meshes rendering: begin\n"
                                  "#Modificator help - meshes rendering: end with ERRORS\n");
