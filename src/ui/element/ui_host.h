@@ -60,6 +60,11 @@ public:
     // The category stands in the downloaded list of embedded brush
     // categories (default false).
     virtual bool is_embedded_brush_category(const char*) { return false; }
+
+    // ---- asked by the hint panel (ui/messages) ----
+    // The main UI rebuilds its quick actions panel (after a help-preview run
+    // whose framebuffers could not all be made). Default: nothing.
+    virtual void rebuild_quick_actions_panel();
 };
 
 // nullptr restores the quiet defaults.
