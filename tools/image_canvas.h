@@ -57,6 +57,31 @@ inline float sd_ellipse(float x, float y, float cx, float cy, float rx, float ry
     return (k - 1.0f) * k / std::hypot(nx / rx, ny / ry);
 }
 
+// A convex polygon of n corners (xs[i], ys[i]) in either winding: the
+// largest distance to the lines of its edges, exact inside and along the
+// edges, short of the true distance only beyond the corners (enough for a
+// one-pixel edge).
+inline float sd_convex(float x, float y, const float* xs, const float* ys, int n)
+{
+    float area = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        area += xs[i] * ys[j] - xs[j] * ys[i];
+    }
+    const float winding = area >= 0.0f ? 1.0f : -1.0f;
+    float d = -1e30f;
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        const float ex = xs[j] - xs[i], ey = ys[j] - ys[i];
+        const float len = std::hypot(ex, ey);
+        if (len <= 0.0f) continue;
+        // The outward normal of edge i -> j for the polygon's winding.
+        const float nx = winding * ey / len, ny = -winding * ex / len;
+        d = std::max(d, (x - xs[i]) * nx + (y - ys[i]) * ny);
+    }
+    return d;
+}
+
 // An outline of width w along the zero line of a distance.
 inline float sd_ring(float d, float w) { return std::fabs(d) - w * 0.5f; }
 

@@ -8,7 +8,9 @@
 // - "info_tablet_pen.png": the tablet-pen hint picture;
 // - "viewport_box.png": 3 x 3 cells, the view cube's faces;
 // - "viewport_bg.png": the background sphere's picture (longitude across,
-//   sky at the top row, ground at the bottom).
+//   sky at the top row, ground at the bottom);
+// - "welcome_bg.png": the faint picture behind the welcome screen, light
+//   lines on a ground that fades out towards the edges.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -36,11 +38,24 @@ void key_cap(cCanvas& c, float x0, float y0, float x1, float y1)
     c.fill([&](float x, float y) { return canvas::sd_round_rect(x, y, x0 + 7, y0 + 6, x1 - 7, y1 - 12, 9); }, k_cap_face);
 }
 
+// The outline of a mouse seen from above, in the cell at (ox, oy).
+struct cMouse_shape {
+    float ox, oy;
+    float x0() const { return ox + 28; }
+    float x1() const { return ox + 100; }
+    float y0() const { return oy + 8; }
+    float y1() const { return oy + 120; }
+    float split() const { return oy + 56; }
+    float body(float x, float y) const { return canvas::sd_round_rect(x, y, x0(), y0(), x1(), y1(), 34); }
+    float wheel(float x, float y) const { return canvas::sd_round_rect(x, y, ox + 56, oy + 22, ox + 72, oy + 48, 8); }
+};
+
 // A mouse seen from above; the button given (0 left, 1 middle, 2 right) lit.
 void mouse(cCanvas& c, float ox, float oy, int lit)
 {
-    const float x0 = ox + 28, x1 = ox + 100, y0 = oy + 8, y1 = oy + 120, split = oy + 56;
-    auto body = [&](float x, float y) { return canvas::sd_round_rect(x, y, x0, y0, x1, y1, 34); };
+    const cMouse_shape m{ox, oy};
+    const float x0 = m.x0(), x1 = m.x1(), y0 = m.y0(), split = m.split();
+    auto body = [&](float x, float y) { return m.body(x, y); };
     c.fill(body, k_white);
     // The lit button: the body's upper part on its side.
     if (lit == 0 || lit == 2) {
@@ -56,8 +71,7 @@ void mouse(cCanvas& c, float ox, float oy, int lit)
         return std::max(canvas::sd_capsule(x, y, x0, split, x1, split, 2.5f), body(x, y));
     }, k_cap_edge);
     // The wheel.
-    c.fill([&](float x, float y) { return canvas::sd_round_rect(x, y, ox + 56, oy + 22, ox + 72, oy + 48, 8); },
-           lit == 1 ? k_accent : k_cap_edge);
+    c.fill([&](float x, float y) { return m.wheel(x, y); }, lit == 1 ? k_accent : k_cap_edge);
     // Outline.
     c.fill([&](float x, float y) { return canvas::sd_ring(body(x, y), 5); }, k_cap_edge);
 }
@@ -78,6 +92,79 @@ void human_figure(cCanvas& c, float ox, float oy)
     limb(70, 66, 73, 122, 6);
 }
 
+// The plain mouse, white lines only so that a tint colours all of it: the
+// outline, the split between the buttons and the wheel.
+void mouse_sprite(cCanvas& c, float ox, float oy)
+{
+    const cMouse_shape m{ox, oy};
+    c.fill([&](float x, float y) { return canvas::sd_ring(m.body(x, y), 9); }, k_white);
+    c.fill([&](float x, float y) {
+        return std::min(canvas::sd_capsule(x, y, ox + 64, m.y0(), ox + 64, m.split(), 4),
+                        canvas::sd_capsule(x, y, m.x0(), m.split(), m.x1(), m.split(), 4));
+    }, k_white);
+    c.fill([&](float x, float y) { return m.wheel(x, y); }, k_white);
+}
+
+// Shapes drawn pointing right and turned by quarter turns clockwise (0 right,
+// 1 down, 2 left, 3 up) about the cell's centre: the pixel is turned back
+// into the right-pointing drawing, which keeps distances.
+template <class Shape>
+void fill_turned(cCanvas& c, float ox, float oy, int quarter_turns, const Shape& right_pointing)
+{
+    c.fill([&](float x, float y) {
+        float u = x - ox - 64, v = y - oy - 64;
+        for (int i = 0; i < quarter_turns; ++i) {
+            const float t = u;
+            u = v;
+            v = -t;
+        }
+        return right_pointing(u + 64, v + 64);
+    }, k_white);
+}
+
+// A solid triangle with rounded corners (the section and menu arrows).
+float sd_arrow_head(float x, float y, const float (&xs)[3], const float (&ys)[3], float rounding)
+{
+    float d = canvas::sd_convex(x, y, xs, ys, 3);
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        d = std::min(d, canvas::sd_capsule(x, y, xs[i], ys[i], xs[j], ys[j], rounding));
+    }
+    return d;
+}
+
+void arrow(cCanvas& c, float ox, float oy, int quarter_turns)
+{
+    static const float xs[3] = {46, 46, 90}, ys[3] = {30, 98, 64};
+    fill_turned(c, ox, oy, quarter_turns, [](float x, float y) { return sd_arrow_head(x, y, xs, ys, 6); });
+}
+
+// The edge-drag arrow: a shaft and a wide head at the pointing end.
+void edge_arrow(cCanvas& c, float ox, float oy, int quarter_turns)
+{
+    static const float xs[3] = {70, 70, 114}, ys[3] = {28, 100, 64};
+    fill_turned(c, ox, oy, quarter_turns, [](float x, float y) {
+        return std::min(canvas::sd_capsule(x, y, 16, 64, 80, 64, 10), sd_arrow_head(x, y, xs, ys, 4));
+    });
+}
+
+// Any other button: a ring around a dot.
+void generic_icon(cCanvas& c, float ox, float oy)
+{
+    c.fill([&](float x, float y) { return canvas::sd_ring(canvas::sd_circle(x, y, ox + 64, oy + 64, 46), 12); }, k_white);
+    c.fill([&](float x, float y) { return canvas::sd_circle(x, y, ox + 64, oy + 64, 18); }, k_white);
+}
+
+// A bookmark: a band with a notch cut into its lower end.
+void category_marker(cCanvas& c, float ox, float oy)
+{
+    const float xs[3] = {ox + 36, ox + 92, ox + 64}, ys[3] = {oy + 124, oy + 124, oy + 90};
+    c.fill([&](float x, float y) {
+        const float band = canvas::sd_round_rect(x, y, ox + 36, oy + 8, ox + 92, oy + 120, 6);
+        return std::max(band, -canvas::sd_convex(x, y, xs, ys, 3));
+    }, k_white);
+}
+
 void draw_icon(cCanvas& c, eIcon icon, float ox, float oy)
 {
     switch (icon) {
@@ -87,6 +174,17 @@ void draw_icon(cCanvas& c, eIcon icon, float ox, float oy)
     case eIcon::mouse_middle: mouse(c, ox, oy, 1); break;
     case eIcon::mouse_right: mouse(c, ox, oy, 2); break;
     case eIcon::human_figure: human_figure(c, ox, oy); break;
+    case eIcon::arrow_right: arrow(c, ox, oy, 0); break;
+    case eIcon::arrow_down: arrow(c, ox, oy, 1); break;
+    case eIcon::arrow_left: arrow(c, ox, oy, 2); break;
+    case eIcon::arrow_up: arrow(c, ox, oy, 3); break;
+    case eIcon::edge_arrow_right: edge_arrow(c, ox, oy, 0); break;
+    case eIcon::edge_arrow_down: edge_arrow(c, ox, oy, 1); break;
+    case eIcon::edge_arrow_left: edge_arrow(c, ox, oy, 2); break;
+    case eIcon::edge_arrow_up: edge_arrow(c, ox, oy, 3); break;
+    case eIcon::mouse: mouse_sprite(c, ox, oy); break;
+    case eIcon::generic_icon: generic_icon(c, ox, oy); break;
+    case eIcon::category_marker: category_marker(c, ox, oy); break;
     case eIcon::count: break;
     }
 }
@@ -222,6 +320,38 @@ bool write_viewport_bg(const std::string& folder)
     return c.write_png(folder + "/viewport_bg.png", 3);
 }
 
+// A wire sphere on a soft disc, its ground clear towards the edges: drawn
+// zoomed and faint behind the welcome screen, so only large shapes.
+bool write_welcome_background(const std::string& folder)
+{
+    constexpr int size = 1024;
+    constexpr float mid = size * 0.5f, radius = 300.0f;
+    cCanvas c(size, size);
+    c.shade([&](float x, float y) {
+        const float r = std::hypot(x - mid, y - mid) / mid;  // 0 centre .. 1 edge midpoints
+        const float t = canvas::clamp01((r - 0.25f) / 0.75f);
+        const float fade = 1.0f - t * t * (3.0f - 2.0f * t);
+        return cRgba{0.55f, 0.6f, 0.68f, 0.55f * fade};
+    });
+    const cRgba line = rgba(235, 240, 248, 230);
+    auto ring = [&](float cx, float cy, float rx, float ry, float width) {
+        c.fill([&](float x, float y) { return canvas::sd_ring(canvas::sd_ellipse(x, y, cx, cy, rx, ry), width); }, line);
+    };
+    ring(mid, mid, radius, radius, 6);
+    // Meridians, seen from a little to the side, and latitudes seen from a
+    // little above.
+    for (int k = 1; k < 4; ++k) ring(mid, mid, radius * std::cos(k * 0.3927f), radius, 3);
+    c.fill([&](float x, float y) { return canvas::sd_capsule(x, y, mid, mid - radius, mid, mid + radius, 1.5f); }, line);
+    for (int k = -3; k <= 3; ++k) {
+        const float phi = k * 0.3927f;
+        const float rx = radius * std::cos(phi);
+        ring(mid, mid + radius * std::sin(phi), rx, rx * 0.22f, 3);
+    }
+    // The orbit around it.
+    ring(mid, mid, radius * 1.42f, radius * 0.42f, 4);
+    return c.write_png(folder + "/welcome_bg.png", 4);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -233,6 +363,7 @@ int main(int argc, char** argv)
     const std::string folder = argv[1];
     if (!canvas::make_folder(folder)) return 1;
     const bool ok = write_icons(folder) && write_logo(folder) && write_big_menu(folder) && write_uv_checker(folder) &&
-                    write_tablet_pen(folder) && write_viewport_box(folder) && write_viewport_bg(folder);
+                    write_tablet_pen(folder) && write_viewport_box(folder) && write_viewport_bg(folder) &&
+                    write_welcome_background(folder);
     return ok ? 0 : 1;
 }

@@ -29,6 +29,19 @@ bool condition_holds(const Condition& c)
 
 bool cUI_byte_condition::holds() const { return condition_holds<uint8_t>(*this); }
 
+void cUI_byte_condition::make_true() const
+{
+    if (!target) return;
+    switch (op) {
+    case ui_condition_equal:
+    case ui_condition_non_zero: *target = low; break;
+    case ui_condition_not_equal: *target = low == 0 ? 1 : 0; break;
+    case ui_condition_between_exclusive:
+    case ui_condition_between_inclusive: *target = static_cast<uint8_t>((low + high) / 2); break;
+    default: break;
+    }
+}
+
 bool cUI_int_condition::holds() const { return condition_holds<int32_t>(*this); }
 
 bool cSmthing_with_working_conditions::check() const

@@ -33,6 +33,11 @@ struct cUI_byte_condition {
     cSmthing_with_working_conditions* nested = nullptr;
 
     bool holds() const;  // unsigned comparisons
+
+    // Writes into the target a value that makes the condition hold: equal
+    // and non_zero write low, not_equal 1 when low is 0 else 0, the two
+    // between ops (low + high) / 2. Other ops and a null target write nothing.
+    void make_true() const;
 };
 
 struct cUI_int_condition {

@@ -17,6 +17,17 @@ enum class eIcon : int32_t {
     mouse_middle,
     mouse_right,
     human_figure,
+    arrow_right,
+    arrow_down,
+    arrow_up,
+    arrow_left,
+    edge_arrow_left,
+    edge_arrow_right,
+    edge_arrow_up,
+    edge_arrow_down,
+    mouse,
+    generic_icon,
+    category_marker,
     count
 };
 
@@ -35,6 +46,17 @@ constexpr cIcon_cell_place k_icon_cells[] = {
     {eIcon::mouse_middle, 1, 4, "middle mouse button"},
     {eIcon::mouse_right, 1, 5, "right mouse button"},
     {eIcon::human_figure, 2, 1, "human figure"},
+    {eIcon::arrow_right, 3, 1, "right arrow"},
+    {eIcon::arrow_down, 3, 2, "down arrow"},
+    {eIcon::arrow_up, 3, 3, "up arrow"},
+    {eIcon::arrow_left, 3, 4, "left arrow"},
+    {eIcon::edge_arrow_left, 4, 1, "edge-drag arrow left"},
+    {eIcon::edge_arrow_right, 4, 2, "edge-drag arrow right"},
+    {eIcon::edge_arrow_up, 4, 3, "edge-drag arrow up"},
+    {eIcon::edge_arrow_down, 4, 4, "edge-drag arrow down"},
+    {eIcon::mouse, 1, 6, "mouse"},
+    {eIcon::generic_icon, 1, 7, "generic icon"},
+    {eIcon::category_marker, 2, 2, "category marker"},
 };
 static_assert(sizeof(k_icon_cells) / sizeof(k_icon_cells[0]) == static_cast<size_t>(eIcon::count));
 

@@ -392,6 +392,8 @@ cSprite_cell icon_cell(int32_t row, int32_t column)
     return cSprite_cell{&g_texture_store.icons, k_icon_grid, row, column};
 }
 
+cSprite_cell icon_cell(eIcon icon) { return icon_cell(icon_place(icon).row, icon_place(icon).column); }
+
 void set_texture_store_cells()
 {
     cTexture_store& s = g_texture_store;
@@ -404,8 +406,19 @@ void set_texture_store_cells()
     for (int i = 0; i < 8; ++i) s.big_menu_cells[i] = cSprite_cell{&s.big_menu, 3, k_big_menu[i][0], k_big_menu[i][1]};
     static constexpr eIcon k_hints[5] = {eIcon::wide_key_cap, eIcon::key_cap, eIcon::mouse_left, eIcon::mouse_middle,
                                          eIcon::mouse_right};
-    for (int i = 0; i < 5; ++i) s.hint_icons[i] = icon_cell(icon_place(k_hints[i]).row, icon_place(k_hints[i]).column);
-    s.human_figure_cell = icon_cell(icon_place(eIcon::human_figure).row, icon_place(eIcon::human_figure).column);
+    for (int i = 0; i < 5; ++i) s.hint_icons[i] = icon_cell(k_hints[i]);
+    s.human_figure_cell = icon_cell(eIcon::human_figure);
+    s.arrow_right_cell = icon_cell(eIcon::arrow_right);
+    s.arrow_down_cell = icon_cell(eIcon::arrow_down);
+    s.arrow_up_cell = icon_cell(eIcon::arrow_up);
+    s.arrow_left_cell = icon_cell(eIcon::arrow_left);
+    static constexpr eIcon k_edge_arrows[4] = {eIcon::edge_arrow_left, eIcon::edge_arrow_right, eIcon::edge_arrow_up,
+                                               eIcon::edge_arrow_down};
+    for (int i = 0; i < 4; ++i) s.edge_arrow_cells[i] = icon_cell(k_edge_arrows[i]);
+    s.mouse_cell = icon_cell(eIcon::mouse);
+    s.generic_icon_cell = icon_cell(eIcon::generic_icon);
+    s.category_marker_cell = icon_cell(eIcon::category_marker);
+    s.welcome_background_cell = cSprite_cell{&s.welcome_background, 1, 1, 1};
 }
 
 void load_ui_textures()
@@ -426,6 +439,8 @@ void load_ui_textures()
     s.background.texture.wrap_mode = 1;
     s.icons.load_file(program_path(path, "data/icons.png"), 0);
     s.icons.wrap_mode = 1;
+    s.welcome_background.load_file(program_path(path, "data/welcome_bg.png"), 1);
+    s.welcome_background.wrap_mode = 1;
 }
 
 bool choose_texture_file()

@@ -11,6 +11,7 @@
 #include "foundation/coord_frame.h"
 #include "foundation/name_list.h"
 #include "foundation/text.h"
+#include "render/icon_cells.h"
 #include "mesh/mesh_gl.h"
 
 struct cTexture_image {
@@ -107,6 +108,18 @@ public:
     // Cells of the icon sheet named by the icon cell table (icon_cells.h).
     cSprite_cell hint_icons[5];  // wide key cap, key cap, left, middle, right mouse button
     cSprite_cell human_figure_cell;
+    // The section-header, menu and number-field arrows.
+    cSprite_cell arrow_right_cell;
+    cSprite_cell arrow_down_cell;
+    cSprite_cell arrow_up_cell;
+    cSprite_cell arrow_left_cell;
+    cSprite_cell edge_arrow_cells[4];  // the panel edge handles: left, right, up, down
+    cSprite_cell mouse_cell;           // the plain mouse of the scroll hints
+    cSprite_cell generic_icon_cell;    // any mouse button without an icon of its own
+    cSprite_cell category_marker_cell;
+    // The faint picture behind the welcome screen, one cell.
+    cTexture welcome_background;
+    cSprite_cell welcome_background_cell;
 };
 extern cTexture_store g_texture_store;
 
@@ -152,6 +165,8 @@ bool choose_texture_file();
 void apply_current_texture_to_object();
 // An icon cell of the 16 x 16 sheet "data/icons.png" (row, column 1-based).
 cSprite_cell icon_cell(int32_t row, int32_t column);
+// The cell of the icon sheet that the icon cell table gives the icon.
+cSprite_cell icon_cell(eIcon icon);
 // Points every cell of the store at its sheet (grids and positions); part of
 // load_ui_textures, and all a test needs to use the cells without files.
 void set_texture_store_cells();

@@ -3,6 +3,7 @@
 // store's cells and the matcap slots. The GL side is a recorder.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -400,6 +401,25 @@ TEST_F(TextureTest, store_cells_point_at_their_sheets)
     EXPECT_EQ(s.hint_icons[4].column, 5);
     EXPECT_EQ(s.human_figure_cell.row, 2);
     EXPECT_EQ(s.human_figure_cell.column, 1);
+    // The arrows, the edge-drag arrows (left, right, up, down), the plain
+    // mouse, the generic icon and the category marker, on the icon sheet.
+    const struct {
+        const cSprite_cell* cell;
+        int32_t row, column;
+    } k_sheet_cells[] = {{&s.arrow_right_cell, 3, 1},     {&s.arrow_down_cell, 3, 2},
+                         {&s.arrow_up_cell, 3, 3},        {&s.arrow_left_cell, 3, 4},
+                         {&s.edge_arrow_cells[0], 4, 1},  {&s.edge_arrow_cells[1], 4, 2},
+                         {&s.edge_arrow_cells[2], 4, 3},  {&s.edge_arrow_cells[3], 4, 4},
+                         {&s.mouse_cell, 1, 6},           {&s.generic_icon_cell, 1, 7},
+                         {&s.category_marker_cell, 2, 2}};
+    for (const auto& expected : k_sheet_cells) {
+        EXPECT_EQ(expected.cell->texture, &s.icons);
+        EXPECT_EQ(expected.cell->grid, 16);
+        EXPECT_EQ(expected.cell->row, expected.row);
+        EXPECT_EQ(expected.cell->column, expected.column);
+    }
+    EXPECT_EQ(s.welcome_background_cell.texture, &s.welcome_background);
+    EXPECT_EQ(s.welcome_background_cell.grid, 1);
 }
 
 TEST_F(TextureTest, current_texture_goes_onto_the_current_object)
@@ -556,20 +576,65 @@ TEST_F(TextureTest, generated_ui_images_load_with_their_grids)
         EXPECT_EQ(t->image->width, t->image->height);
     }
     for (const cTexture* t : {&s.logo, &s.uv_checker, &s.pen_info, &s.background.texture}) EXPECT_FALSE(t->empty());
+    // The welcome picture: square, drawn with blending, clamped at its edges,
+    // clear in its corners and inked at its centre.
+    ASSERT_FALSE(s.welcome_background.empty());
+    const cTexture_image& welcome = *s.welcome_background.image;
+    EXPECT_EQ(welcome.width, 1024);
+    EXPECT_EQ(welcome.height, 1024);
+    EXPECT_EQ(s.welcome_background.blend_mode, 1);
+    EXPECT_EQ(s.welcome_background.wrap_mode, 1);
+    EXPECT_EQ(welcome.pixels[3], 0);
+    EXPECT_EQ(welcome.pixels[(static_cast<size_t>(1023) * 1024 + 1023) * 4 + 3], 0);
+    EXPECT_GT(welcome.pixels[(static_cast<size_t>(512) * 1024 + 512) * 4 + 3], 100);
 
     // Every icon of the cell table has ink in its cell; the cell right of the
     // last hint icon is clear.
+    // Calls f (x, y, pixel) for the pixels of a cell, (x, y) within the cell.
+    auto each_pixel = [&](int row, int column, const auto& f) {
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x)
+                f(x, y, s.icons.image->pixels + (static_cast<size_t>((row - 1) * 128 + y) * 2048 + (column - 1) * 128 + x) * 4);
+    };
     auto alpha_in_cell = [&](int row, int column) {
         int inked = 0;
-        for (int y = (row - 1) * 128; y < row * 128; ++y)
-            for (int x = (column - 1) * 128; x < column * 128; ++x)
-                inked += s.icons.image->pixels[(static_cast<size_t>(y) * 2048 + x) * 4 + 3] > 0;
+        each_pixel(row, column, [&](int, int, const uint8_t* p) { inked += p[3] > 0; });
         return inked;
     };
     for (const cIcon_cell_place& place : k_icon_cells) EXPECT_GT(alpha_in_cell(place.row, place.column), 500) << place.name;
     EXPECT_EQ(alpha_in_cell(16, 16), 0);
 
-    for (cTexture* t : {&s.logo, &s.big_menu, &s.uv_checker, &s.pen_info, &s.view_box, &s.background.texture, &s.icons})
+    // Each arrow has the bulk of its ink on the side it points to (the edge-drag
+    // arrows: the wide head) or away from it (the triangles: the wide base).
+    // Ink per half of a cell: left, right, top, bottom.
+    auto halves = [&](const cSprite_cell& cell) {
+        std::array<int64_t, 4> ink = {};
+        each_pixel(cell.row, cell.column, [&](int x, int y, const uint8_t* p) {
+            ink[x < 64 ? 0 : 1] += p[3];
+            ink[y < 64 ? 2 : 3] += p[3];
+        });
+        return ink;
+    };
+    EXPECT_GT(halves(s.arrow_right_cell)[0], halves(s.arrow_right_cell)[1]);
+    EXPECT_GT(halves(s.arrow_left_cell)[1], halves(s.arrow_left_cell)[0]);
+    EXPECT_GT(halves(s.arrow_down_cell)[2], halves(s.arrow_down_cell)[3]);
+    EXPECT_GT(halves(s.arrow_up_cell)[3], halves(s.arrow_up_cell)[2]);
+    EXPECT_GT(halves(s.edge_arrow_cells[0])[0], halves(s.edge_arrow_cells[0])[1]);
+    EXPECT_GT(halves(s.edge_arrow_cells[1])[1], halves(s.edge_arrow_cells[1])[0]);
+    EXPECT_GT(halves(s.edge_arrow_cells[2])[2], halves(s.edge_arrow_cells[2])[3]);
+    EXPECT_GT(halves(s.edge_arrow_cells[3])[3], halves(s.edge_arrow_cells[3])[2]);
+    // The new cells are white on clear: every inked pixel is white.
+    for (const cSprite_cell* cell : {&s.arrow_right_cell, &s.edge_arrow_cells[2], &s.mouse_cell, &s.generic_icon_cell,
+                                     &s.category_marker_cell}) {
+        int coloured = 0;
+        each_pixel(cell->row, cell->column, [&](int, int, const uint8_t* p) {
+            coloured += p[3] > 0 && (p[0] != 255 || p[1] != 255 || p[2] != 255);
+        });
+        EXPECT_EQ(coloured, 0) << cell->row << ", " << cell->column;
+    }
+
+    for (cTexture* t : {&s.logo, &s.big_menu, &s.uv_checker, &s.pen_info, &s.view_box, &s.background.texture, &s.icons,
+                        &s.welcome_background})
         t->release_image();
 }
 

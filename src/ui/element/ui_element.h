@@ -185,6 +185,11 @@ public:
     bool intersects(const ui_element& other) const;
 
     // ---- Widgets ----
+    // Rows place their elements with this (widgets/button.cpp): the top-left
+    // moves to (px - margin / 2, py - margin / 2) through move_by, then the
+    // width becomes pw + margin and the height ph + margin, with a relayout
+    // after each and once more. Margin -2 leaves a pixel between neighbours.
+    void place(int px, int py, int pw, int ph, int margin);
 };
 
 // ui_element with a label and a tooltip / status text; link buttons keep

@@ -32,3 +32,9 @@ cUI_host* g_host = &g_default_host;
 void install_ui_host(cUI_host* host) { g_host = host ? host : &g_default_host; }
 
 cUI_host& ui_host() { return *g_host; }
+
+// ---- asked by the message list ----
+
+bool cUI_host::newer_version_found() { return false; }
+
+void cUI_host::place_sculpt_options() {}

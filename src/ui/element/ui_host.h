@@ -31,8 +31,22 @@ public:
     // The main UI's "highlight places for drag & drop" option (default false).
     virtual bool drop_highlight();
 
+    // ---- widgets ----
+    // The main UI's hotkey showing mode: buttons and switches show their
+    // hotkey labels (default false).
+    virtual bool hotkey_showing_mode() { return false; }
+
 protected:
     text256 status_ = {};
+
+public:
+    // ---- asked by the message list (ui/messages) ----
+    // The version check found a program version newer than the running one
+    // (default false).
+    virtual bool newer_version_found();
+    // The message area changed: the main UI places its sculpt options panel
+    // above it again (default nothing).
+    virtual void place_sculpt_options();
 };
 
 // nullptr restores the quiet defaults.

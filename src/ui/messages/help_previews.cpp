@@ -18,9 +18,6 @@
 
 namespace {
 
-// The clear colour of the previews (the colour scheme's preview clear colour).
-cColor_rgba preview_clear_colour() { return cColor_rgba{30, 30, 30, 0}; }
-
 // The category whose previews also show the face outlines.
 constexpr int32_t k_mesh_category_id = 2;
 constexpr float k_preview_field_of_view = 30.0f;
@@ -117,7 +114,7 @@ void cHint_panel::render_help_previews(const Modificator_List& catalogue)
 {
     if (help_meshes_ready != 1 || !help_previews.empty() || help_meshes.empty()) return;
     log_message("#Modificator help - meshes rendering: begin");
-    const cColor_rgba clear = preview_clear_colour();
+    const cColor_rgba clear{30, 30, 30, 0};
     {
         cPreview_gl_state kept;
         glEnable(GL_LINE_SMOOTH);

@@ -116,3 +116,9 @@ extern cHint_panel g_hint_panel;
 void build_mdf_help_meshes();
 // g_hint_panel's render_help_previews for g_modifier_catalogue().
 void render_mdf_help_previews();
+
+// The status line of the element under the pointer: "[" + key label + "] "
+// + description, or the description alone without a key label (cut to 255
+// characters). Nothing for an empty description or one equal to the key
+// label, so the line keeps what it showed.
+void set_status_with_key(const char* key_label, const char* description);

@@ -84,7 +84,7 @@ TEST_F(fullscreen, toggling_twice_keeps_the_window_and_its_objects)
     g_ui_font.atlas_dirty = 1;
     for (cTexture* t : {&g_texture_store.logo, &g_texture_store.big_menu, &g_texture_store.uv_checker,
                         &g_texture_store.pen_info, &g_texture_store.view_box, &g_texture_store.background.texture,
-                        &g_texture_store.icons})
+                        &g_texture_store.icons, &g_texture_store.welcome_background})
         t->release_image();
     glDeleteProgram(program);
     glDeleteTextures(1, &texture);

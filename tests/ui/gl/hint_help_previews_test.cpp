@@ -22,6 +22,7 @@
 #include "modifiers/modificator.h"
 #include "modifiers/modifier_stack.h"
 #include "modifiers/test_kinds.h"
+#include "mesh/mesh_gl.h"
 #include "render/gl_context.h"
 #include "support/gl_window.h"
 #include "support/log_capture.h"
@@ -202,7 +203,7 @@ TEST_F(HintPreviewsGlTest, catalogue_renders_fifteen_frames_per_modifier_except_
     }
     EXPECT_EQ(empty, 5);
 
-    // A corner of a frame shows the preview clear colour (30, 30, 30, 0).
+    // A corner of a frame shows the preview clear colour, transparent.
     ASSERT_FALSE(has_no_preview(catalogue[0]->id));
     const cColor_rgba corner = frame_pixel(panel.help_previews[0][0], 0, 0);
     EXPECT_EQ(corner, (cColor_rgba{30, 30, 30, 0}));
@@ -231,4 +232,30 @@ TEST_F(HintPreviewsGlTest, second_render_changes_nothing_and_the_log_keeps_its_o
                            "#Modificator help - meshes calculation: end\n"
                            "#Modificator help - meshes rendering: begin\n"
                            "#Modificator help - meshes rendering: end\n");
+}
+
+TEST_F(HintPreviewsGlTest, every_previewed_modifier_shows_its_mesh_in_its_frames)
+{
+    // Only frame 0 of a kind that builds from an empty input may show the
+    // clear colour alone; the last frame always shows the mesh.
+    cCatalogue_run& run = catalogue_run();
+    Modificator_List& catalogue = g_modifier_catalogue();
+    ASSERT_EQ(run.panel.help_previews.size(), static_cast<size_t>(catalogue.count()));
+    const cColor_rgba clear{30, 30, 30, 0};
+    for (int i = 0; i < catalogue.count(); ++i) {
+        const cHelp_frame_list& frames = run.panel.help_previews[static_cast<size_t>(i)];
+        if (frames.empty()) continue;
+        SCOPED_TRACE(testing::Message() << catalogue[i]->id);
+        int drawn = 0;
+        bool last_drawn = false;
+        for (size_t c = 0; c < frames.size(); ++c) {
+            bool any = false;
+            for (int y = 0; y < 256 && !any; y += 8)
+                for (int x = 0; x < 256 && !any; x += 8) any = frame_pixel(frames[c], x, y) != clear;
+            drawn += any ? 1 : 0;
+            if (c == 14) last_drawn = any;
+        }
+        EXPECT_GE(drawn, 14);
+        EXPECT_TRUE(last_drawn);
+    }
 }
