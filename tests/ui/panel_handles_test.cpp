@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/panel_fixture.h"
+#include "support/ui_recorders.h"
 #include "ui/panel/panel.h"
 
 namespace {
@@ -107,6 +108,34 @@ TEST_F(panel_handles, top_edge_follows_the_pointer_with_the_panels_stacked_on_it
     EXPECT_EQ(lower.top, 5);
     g_release_actions.clear();
     g_dragged_element = nullptr;
+}
+
+TEST_F(panel_handles, hovering_a_handle_shows_arrows_around_the_pointer)
+{
+    cTri_UI_Panel p("", "", -20, -2, 0, 32767);
+    p.left_handle_on = 1;
+    cRecording_ui_painter painter;
+    ui_pointer().move_to(1525, 300);
+    EXPECT_FALSE(p.draw_edge_handles());
+    // Icon half size of a 20-pixel box: max(2 / 2 + 4, 10 - 2) = 8; the arrows
+    // are centred 8 pixels left and right of the pointer.
+    ASSERT_EQ(painter.sprites.size(), 2u);
+    const cRecorded_sprite& l = painter.sprites[0];
+    const cRecorded_sprite& r = painter.sprites[1];
+    EXPECT_EQ(l.row, 4);
+    EXPECT_EQ(l.column, 1);
+    EXPECT_EQ(r.column, 2);
+    EXPECT_EQ(l.x0, 1509.0f);
+    EXPECT_EQ(l.y0, 292.0f);
+    EXPECT_EQ(l.x1, 1525.0f);
+    EXPECT_EQ(r.x0, 1525.0f);
+    EXPECT_EQ(r.y1, 308.0f);
+    EXPECT_EQ(l.colour.r, 255);
+    // Away from the handle nothing is drawn.
+    painter.sprites.clear();
+    ui_pointer().move_to(1600, 300);
+    EXPECT_FALSE(p.draw_edge_handles());
+    EXPECT_TRUE(painter.sprites.empty());
 }
 
 }  // namespace

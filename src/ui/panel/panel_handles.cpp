@@ -13,7 +13,9 @@
 #include "ui/element/pointer_tracker.h"
 #include "ui/panel/panel.h"
 #include "ui/panel/ui_main_base.h"
+#include "render/texture.h"
 #include "ui/theme/color_scheme.h"
+#include "ui/widgets/icon.h"
 
 namespace {
 
@@ -32,6 +34,18 @@ void hold_drag(ui_element& handle, const cUI_action& on_release)
 {
     g_dragged_element = &handle;
     ui_actions_add(g_release_actions, on_release, true);
+}
+
+// Two arrows pointing away from each other around the pointer, each a square
+// of twice the icon half size of a one-unit box: white in a dark UI, black
+// in a light one.
+void draw_arrows(eIcon first, eIcon second, int mx, int my, int dx, int dy, int a)
+{
+    const cColor_rgba c = ui_is_light() ? cColor_rgba{0, 0, 0, 255} : cColor_rgba{255, 255, 255, 255};
+    const cSprite_cell one = icon_cell(first);
+    const cSprite_cell two = icon_cell(second);
+    sprite_draw_at(&one, mx - dx, my - dy, a, c);
+    sprite_draw_at(&two, mx + dx, my + dy, a, c);
 }
 
 void after_resize(const cUI_action& on_resize)
@@ -56,6 +70,7 @@ bool cTri_UI_Panel::draw_edge_handles()
     const int mx = ui_mouse_x();
     const int my = ui_mouse_y();
     const bool held = ui_pointer().buttons[pointer_left] != 0;
+    const int a = ui_icon_half_size(u);
     bool any_active = false;
 
     if (left_handle_on) {
@@ -93,6 +108,7 @@ bool cTri_UI_Panel::draw_edge_handles()
             else
                 strip.fill_gradient_h_mirrored(g_current_color_scheme.text, ui_metrics().background_color);
         }
+        draw_arrows(eIcon::edge_arrow_left, eIcon::edge_arrow_right, mx, my, a, 0, a);
     }
 
     if (top_handle_on) {
@@ -125,6 +141,7 @@ bool cTri_UI_Panel::draw_edge_handles()
                     strip.fill_gradient_v3(g_current_color_scheme.text, ui_metrics().background_color,
                                            g_current_color_scheme.text);
             }
+            draw_arrows(eIcon::edge_arrow_up, eIcon::edge_arrow_down, mx, my, 0, a, a);
         }
     }
     return any_active;
