@@ -6,6 +6,8 @@
 #include "foundation/value_registry.h"
 #include "support/panel_fixture.h"
 #include "ui/panel/panel.h"
+#include "ui/widgets/button.h"
+#include "ui/widgets/switch.h"
 
 namespace {
 
@@ -159,6 +161,49 @@ TEST_F(panel_building, clones_share_their_children_and_forget_them)
     }
     ASSERT_EQ(s.rows.size(), 1u);
     EXPECT_EQ(s.rows[0]->elements.size(), 1u);
+}
+
+void save_file() {}
+void open_file() {}
+
+TEST_F(panel_building, find_button_returns_the_first_button_calling_the_function)
+{
+    cTri_UI_Panel p("", "", 0, 10, 0, 10);
+    uint8_t flag = 0;
+    p.add_element(new ui3_Switch(&flag, 1, ui_switch_toggle, "switch", nullptr, "", 0));
+    p.add_section(1, "second", 0, nullptr);
+    p.add_row(ui_row_across, 1.0f, 1, -1);
+    auto* stored = new ui3_Button(make_store_byte_action(&flag, 1), "store", nullptr, "", 0);
+    auto* first = new ui3_Button(save_file, "save", nullptr, "", 0);
+    auto* second = new ui3_Button(save_file, "save again", nullptr, "", 0);
+    p.add_element(stored);
+    p.add_element(first);
+    p.add_element(second);
+    EXPECT_EQ(p.find_button(save_file, false), first);
+    EXPECT_EQ(p.find_button(open_file, false), nullptr);
+    // The collapsed section is searched too; a hidden panel only when asked.
+    p.conditions.enabled = 0;
+    EXPECT_EQ(p.find_button(save_file, false), first);
+    EXPECT_EQ(p.find_button(save_file, true), nullptr);
+}
+
+TEST_F(panel_building, a_section_header_toggles_its_expanded_byte)
+{
+    cTri_UI_Panel p("", "", 0, 10, 0, 10);
+    p.add_section(1, "Options", 1, nullptr);
+    cTri_UI_Few_Elm_groups& s = *p.sections[0];
+    ASSERT_NE(s.header, nullptr);
+    EXPECT_STREQ(s.header->name_text, "Options");
+    EXPECT_EQ(s.header->style, ui_switch_header);
+    EXPECT_TRUE(s.header->is_on());
+    s.header->activate();
+    EXPECT_EQ(s.conditions.enabled, 0);
+    EXPECT_FALSE(s.header->is_on());
+    // A clone's header stays bound to the original's byte.
+    ui_element* c = s.clone();
+    static_cast<cTri_UI_Few_Elm_groups*>(c)->header->activate();
+    EXPECT_EQ(s.conditions.enabled, 1);
+    delete c;
 }
 
 }  // namespace

@@ -137,3 +137,5 @@ void ui_refresh_dirty_panels();
 // The panels' part of the UI pass: halos and cache checks, the cached images
 // (a panel under the mouse is marked dirty), the glows, the overlays.
 void ui_draw_panels();
+// The glow spots of every shown panel of the list, blended additively (GL).
+void draw_panel_glows_additive(const std::vector<cTri_UI_Panel*>& panels);
