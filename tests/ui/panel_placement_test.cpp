@@ -97,15 +97,31 @@ TEST_F(panel_placement, pixel_rect_in_absolute_mode_keeps_the_pixel_corner)
 {
     cTri_UI_Panel p("", "", 0, 1, 0, 1);
     p.absolute = 1;
-    // left 106 / 20 = 5, and the old corner 0 lies below 104: 6. right 186 / 20
-    // = 9: 180 - 120 = 60 < 79, so 10. top 201 / 20 = 10, old corner 0 below
-    // 199: 11; bottom 501 / 20 = 25: 500 - 220 = 280 < 299, so 26.
+    // left 106 / 20 = 5, right 186 / 20 = 9 (180 - 100 = 80 wide); top 201 /
+    // 20 = 10, bottom 501 / 20 = 25 (300 high). The earlier corner (0, 0)
+    // plays no part.
     p.set_pixel_rect(105, 200, 80, 300);
-    EXPECT_EQ(p.left, 6);
-    EXPECT_EQ(p.right, 10);
-    EXPECT_EQ(p.top, 11);
-    EXPECT_EQ(p.bottom, 26);
+    EXPECT_EQ(p.left, 5);
+    EXPECT_EQ(p.right, 9);
+    EXPECT_EQ(p.top, 10);
+    EXPECT_EQ(p.bottom, 25);
     expect_rect(p.pixel_rect(), 105, 200, 80, 300);
+    p.set_pixel_rect(105, 200, 80, 300);
+    EXPECT_EQ(p.left, 5);
+    EXPECT_EQ(p.top, 10);
+}
+
+TEST_F(panel_placement, pixel_rect_in_absolute_mode_reaching_the_bottom_edge_keeps_its_height)
+{
+    // A drop-down filling the room below a menu: 120 .. 600 in a window 600
+    // high. top 121 / 20 = 6, bottom 601 / 20 = 30 reaches the edge.
+    set_window(1000, 600);
+    cTri_UI_Panel p("", "", 0, 1, 0, 1);
+    p.absolute = 1;
+    p.set_pixel_rect(100, 120, 100, 480);
+    EXPECT_EQ(p.top, 6);
+    EXPECT_EQ(p.bottom, 32767);
+    expect_rect(p.pixel_rect(), 100, 120, 100, 480);
 }
 
 TEST_F(panel_placement, fit_to_content_moves_the_growing_edge)
