@@ -31,6 +31,12 @@ public:
     // The main UI's "highlight places for drag & drop" option (default false).
     virtual bool drop_highlight();
 
+    // ---- Added for the theme's hover marks ----
+    // The pointer is busy in the viewport: the left button was pressed
+    // outside the UI and is held, or a camera or workplane gesture runs
+    // (default false).
+    virtual bool pointer_busy_in_viewport() { return false; }
+
     // ---- widgets ----
     // The main UI's hotkey showing mode: buttons and switches show their
     // hotkey labels (default false).
@@ -47,6 +53,16 @@ public:
     // The message area changed: the main UI places its sculpt options panel
     // above it again (default nothing).
     virtual void place_sculpt_options();
+
+    // ---- asked by the panels' drawing and scrolling (ui/panel) ----
+    // pointer_busy_in_viewport (above) also hides scroll bars and hints.
+    // The brush library's selected category: "" when none (default "").
+    virtual const char* selected_brush_category() { return ""; }
+    // A brush category is selected in the brush library (default false).
+    virtual bool brush_category_selected() { return false; }
+    // The category stands in the downloaded list of embedded brush
+    // categories (default false).
+    virtual bool is_embedded_brush_category(const char*) { return false; }
 };
 
 // nullptr restores the quiet defaults.

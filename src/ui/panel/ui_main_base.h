@@ -114,6 +114,17 @@ public:
     bool ui_drag_active() const;
 
     // Drawing, input, menus and scrolling
+    // The shell's panels whose drawing and scrolling differ (null: none).
+    struct cPanel_roles {
+        cTri_UI_Panel* help = nullptr;                 // its overlay shows while a popup is open
+        cTri_UI_Panel* library_middle = nullptr;       // brush library: footer strip, section index
+        cTri_UI_Panel* library_lower = nullptr;        // brush library: section index
+        cTri_UI_Panel* brush_editor_header = nullptr;  // shown: no footer; hints only while following
+        cTri_UI_Panel* brush_editor_right = nullptr;   // shown: no left bar on the library panels
+    } panel_roles;
+    uint8_t brush_editor_follows_viewport = 1;
+    uint8_t brush_library_view = 2;  // 0 hides the library footer
+    text256 library_footer_text = {};
 };
 
 // The live main UI object: the most recently constructed one still alive, or
