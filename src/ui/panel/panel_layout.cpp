@@ -21,19 +21,6 @@ namespace {
 int window_w() { return g_window_width; }
 int window_h() { return g_window_height; }
 
-// Gives the element the cell grown by the margin: moved so that its top-left
-// is (x - margin / 2, y - margin / 2), children following, then its width
-// and height set, with a relayout after each and once more.
-void place(ui_element& e, int px, int py, int pw, int ph, int margin)
-{
-    e.move_by(px - margin / 2 - e.x, py - margin / 2 - e.y);
-    e.w = static_cast<int16_t>(pw + margin);
-    e.relayout();
-    e.h = static_cast<int16_t>(ph + margin);
-    e.relayout();
-    e.relayout();
-}
-
 // (size x units / total) truncated, in 64 bits: sizes and unit sums are small
 // but their product need not fit 32 bits for large grids.
 int share(int size, int units, int total)
@@ -279,7 +266,7 @@ void cTri_UI_Panel::layout()
                 y += u;
             }
             if (is_expanded(*s)) {
-                place(*s, x, y, sw, sh, 0);
+                s->place(x, y, sw, sh, 0);
                 y += sh;
             }
         }
@@ -300,7 +287,7 @@ void cTri_UI_Panel::layout()
                 x += u;
             }
             if (is_expanded(*s)) {
-                place(*s, x, y0, sw, ph, 0);
+                s->place(x, y0, sw, ph, 0);
                 x += sw;
             }
         }
@@ -366,7 +353,7 @@ void cTri_UI_Elm_group::relayout()
         int cx = x;
         for (int i = 0; i < n; ++i) {
             const int cw = (!equal_size && i == stretch_index) ? w - (n - 1) * h : cell_w;
-            if (ui_element* e = elements[static_cast<size_t>(i)]) ::place(*e, cx, y, cw, h, margin);
+            if (ui_element* e = elements[static_cast<size_t>(i)]) e->place(cx, y, cw, h, margin);
             cx += cw;
         }
     } else if (mode == ui_row_down && n > 0) {
@@ -377,7 +364,7 @@ void cTri_UI_Elm_group::relayout()
         int cy = y;
         for (int i = 0; i < n; ++i) {
             const int ch = (!equal_size && i == stretch_index) ? h - (n - 1) * w : cell_h;
-            if (ui_element* e = elements[static_cast<size_t>(i)]) ::place(*e, x, cy, w, ch, margin);
+            if (ui_element* e = elements[static_cast<size_t>(i)]) e->place(x, cy, w, ch, margin);
             cy += ch;
         }
     } else if (mode == ui_row_grid) {
@@ -400,7 +387,7 @@ void cTri_UI_Elm_group::relayout()
                 ++lines;
                 cx = x;
             }
-            ::place(*e, cx, line_y, c, c, margin);
+            e->place(cx, line_y, c, c, margin);
             ++k;
         }
         if (columns == 0) columns = static_cast<int16_t>(k);
