@@ -31,6 +31,12 @@ public:
     // The main UI's "highlight places for drag & drop" option (default false).
     virtual bool drop_highlight();
 
+    // ---- Added for the theme's hover marks ----
+    // The pointer is busy in the viewport: the left button was pressed
+    // outside the UI and is held, or a camera or workplane gesture runs
+    // (default false).
+    virtual bool pointer_busy_in_viewport() { return false; }
+
     // ---- widgets ----
     // The main UI's hotkey showing mode: buttons and switches show their
     // hotkey labels (default false).

@@ -7,6 +7,7 @@
 // reads, refreshed each frame (cUI_metrics::refresh_colors, ui_theme.h) and,
 // in the new style, overwritten in part by the theme's palette.
 // Main thread only.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -91,10 +92,18 @@ public:
 
 constexpr int k_builtin_color_scheme_count = 26;
 
-// The 26 built-in schemes in list order, filled at static initialisation
-// (do not read it from another file's static initialiser). Schemes are
-// chosen by index: two names occur twice.
-extern std::vector<cColor_scheme> g_color_schemes;
+// The list of built-in schemes, built on first use (so any static
+// initialiser may read it). Schemes are chosen by index: two names occur twice.
+class cColor_scheme_list {
+public:
+    const cColor_scheme& operator[](size_t index) const { return schemes()[index]; }
+    size_t size() const { return schemes().size(); }
+
+private:
+    const std::vector<cColor_scheme>& schemes() const;
+};
+// The 26 built-in schemes in list order.
+extern const cColor_scheme_list g_color_schemes;
 // The scheme every drawing routine reads; starts cleared.
 extern cColor_scheme g_current_color_scheme;
 
