@@ -55,9 +55,6 @@ public:
     virtual void place_sculpt_options();
 
     // ---- asked by the panels' drawing and scrolling (ui/panel) ----
-    // A left press that began outside the UI, or a camera or workplane
-    // gesture, is under way: no scroll bars or hints (default false).
-    virtual bool pointer_busy_in_viewport() { return false; }
     // The brush library's selected category: "" when none (default "").
     virtual const char* selected_brush_category() { return ""; }
     // A brush category is selected in the brush library (default false).
