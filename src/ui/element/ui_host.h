@@ -55,6 +55,7 @@ public:
     virtual void place_sculpt_options();
 
     // ---- asked by the panels' drawing and scrolling (ui/panel) ----
+    // pointer_busy_in_viewport (above) also hides scroll bars and hints.
     // The brush library's selected category: "" when none (default "").
     virtual const char* selected_brush_category() { return ""; }
     // A brush category is selected in the brush library (default false).

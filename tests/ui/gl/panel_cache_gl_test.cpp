@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "foundation/services.h"
 #include "render/display_frame.h"
 #include "render/gl_context.h"
 #include "render/offscreen_framebuffer.h"
