@@ -3,6 +3,8 @@
 // along with the pointer, as the shell's tracker keeps it.
 #include "ui/element/pointer_tracker.h"
 
+#include "ui/theme/ui_theme.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -79,6 +81,15 @@ bool cPointer_tracker_base::take_click_in_rect(int cx, int cy, int w, int h)
     if (left_drag.x <= cx || left_drag.x >= cx + w || left_drag.y <= cy || left_drag.y >= cy + h) return false;
     buttons[pointer_left_latch] = 0;
     return true;
+}
+
+float cPointer_tracker_base::drag_progress() const
+{
+    cScreen_point d;
+    d.set(left_drag.x - x, left_drag.y - y);
+    const float lw = ui_line_width();
+    const float t = (d.length() - lw) / (1.5f * static_cast<float>(ui_unit()) - lw);
+    return std::clamp(t, 0.0f, 1.0f);
 }
 
 namespace {

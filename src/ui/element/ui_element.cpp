@@ -29,8 +29,6 @@ ui_element::ui_element(const ui_element& a, const ui_element& b)
 {
 }
 
-ui_element::~ui_element() = default;
-
 ui_element* ui_element::clone() const { return new ui_element(*this); }
 
 void ui_element::move_by(int dx, int dy)

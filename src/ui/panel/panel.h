@@ -203,6 +203,9 @@ public:
 
     // Drawing, input, menus and scrolling
     void tick(int elapsed_ms);
+    // The soft fades at the edges beyond which more content lies (the last
+    // step of the content pass).
+    void draw_edge_fades();
     ui_element* element_at(int16_t x, int16_t y) const;
     void draw_outer();
     void draw_library_footer();
@@ -261,6 +264,15 @@ public:
     // Drawing, input, menus and scrolling
     // (the handle_mouse, draw and tick overrides of a section are declared
     // here together with their definitions)
+    // Nothing while collapsed or hidden; otherwise the rows in order, the
+    // first taker ending the search and queueing the section's use action.
+    bool handle_mouse() override;
+    void draw() override;
+    // The background, then each row's background and elements (elements
+    // outside the clip rectangle skipped), then the hover actions.
+    void draw_clipped(const ui_element* clip);
+    // Every row, collapsed or not (the header is not ticked).
+    void tick(int elapsed_ms) override;
 };
 
 // A row of elements laid out across, down or in a grid of square cells.
@@ -301,6 +313,19 @@ public:
     // (the handle_mouse, draw and tick overrides of a row are declared here
     // together with their definitions)
     ui_element* find_by_hotkey(int key, bool ctrl) const;
+    // The elements in order; the first taker becomes the main UI's last
+    // input element.
+    bool handle_mouse() override;
+    void draw() override;
+    void tick(int elapsed_ms) override;
+    // Background style, framed box, switch-group frame, old-style grid wells.
+    void draw_background();
+    // The frame around a run of two or more switches bound to one byte that
+    // ends the row with an enabled switch.
+    void draw_switch_group_frame();
+    // Each element (skipped outside the clip rectangle) and the status line
+    // of the one under a free mouse.
+    void draw_elements(const ui_element* clip);
 };
 
 // Drawing, input, menus and scrolling
@@ -311,3 +336,7 @@ void ui_hover_actions(const ui_element& rect, const cUI_action& use, const cUI_a
 ui_element* find_element_by_hotkey(const cTri_UI_Panel& panel, int key, bool ctrl);
 void draw_scroll_bar(int16_t x, int16_t y, int16_t w, int16_t h, float ratio, float fraction, bool horizontal,
                      float fade);
+// The element's hotkey field is present and not 0.
+bool has_hotkey(ui_element* element);
+// The graphics preference "color blending" is off: drawing skips alpha tints.
+bool color_blending_off();

@@ -96,6 +96,14 @@ public:
     // The light or dark press/hover tint under a free mouse; false when the
     // mouse is not over the element.
     bool draw_press_overlay(const ui_element& e) const;
+
+    // ---- panel drawing (ui/panel) ----
+    // base brightened by (contrast x 20 + 15) truncated, darkened by it in a
+    // light theme: what a panel cache is cleared to.
+    cColor_rgba panel_color() const;
+    // base with its hue turned by group_hue, brightened by 5 (darkened in a
+    // light theme), opaque: scroll bar tracks and hints.
+    cColor_rgba tinted_accent() const;
 };
 extern cUI_theme g_ui_theme;
 
