@@ -9,6 +9,7 @@
 #include "ui/elements/primitive_elements.h"
 #include "ui/panel/panel.h"
 #include "ui/panel/ui_main_base.h"
+#include "ui/widgets/button.h"
 
 // ---- section ----
 
@@ -118,4 +119,21 @@ void cTri_UI_Panel::add_text_line(const char* text)
     add_row(ui_row_down, 1.0f, 1, -1);
     auto* caption = new uie_line_hor_txt(text);
     sections.back()->rows.back()->add_element(caption);
+}
+
+ui3_Button* cTri_UI_Panel::find_button(ui_action_function function, bool only_if_shown) const
+{
+    if (only_if_shown && conditions.enabled == 0) return nullptr;
+    for (const cTri_UI_Few_Elm_groups* s : sections) {
+        if (!s) continue;
+        for (const cTri_UI_Elm_group* r : s->rows) {
+            if (!r) continue;
+            for (ui_element* e : r->elements) {
+                if (!e || e->type_id() != ui_type_button) continue;
+                auto* b = static_cast<ui3_Button*>(e);
+                if (b->action.kind == ui_action_call_function && b->action.function == function) return b;
+            }
+        }
+    }
+    return nullptr;
 }

@@ -185,8 +185,13 @@ void cTri_UI_Panel::set_pixel_rect(int16_t x, int16_t y, int16_t w, int16_t h)
     top = (y + 1) / u;
     right = (x + w + 1) / u;
     bottom = (y + h + 1) / u;
-    if ((absolute ? pixel_x : panel_near_edge_pixels(left, ww, u)) < x - 1) ++left;
-    if ((absolute ? pixel_y : panel_near_edge_pixels(top, wh, u)) < y - 1) ++top;
+    // In absolute mode the corner is the pixel corner itself (set below to x,
+    // y), which never lies below x - 1: only the units corner can fall short.
+    // Comparing the previous pixel corner instead would make the size depend
+    // on where the panel was before and leave a drop-down of the full room
+    // below a unit short of the window's bottom edge.
+    if (!absolute && panel_near_edge_pixels(left, ww, u) < x - 1) ++left;
+    if (!absolute && panel_near_edge_pixels(top, wh, u) < y - 1) ++top;
     if (panel_far_edge_pixels(right, ww, u) - panel_near_edge_pixels(left, ww, u) < w - 1) ++right;
     if (panel_far_edge_pixels(bottom, wh, u) - panel_near_edge_pixels(top, wh, u) < h - 1) ++bottom;
     if (panel_far_edge_pixels(right, ww, u) >= ww) right = k_panel_window_edge;

@@ -2,6 +2,7 @@
 // destruction (own rows and elements), its clone that shares the rows, and
 // the header's rectangle as the layout and scrolling move it.
 #include "ui/panel/panel.h"
+#include "ui/widgets/switch.h"
 
 namespace {
 
@@ -17,14 +18,16 @@ cTri_UI_Few_Elm_groups::cTri_UI_Few_Elm_groups(int16_t px, int16_t py, int16_t p
       on_use(make_function_action(nullptr)),
       on_hold(make_function_action(nullptr))
 {
-    (void)header_icon;
     conditions.enabled = expanded;
+    header = new ui3_Switch(&conditions.enabled, 1, ui_switch_toggle, or_empty(title), nullptr, "", ui_switch_header);
+    header->right_icon = header_icon;
     relayout();
 }
 
 cTri_UI_Few_Elm_groups::~cTri_UI_Few_Elm_groups()
 {
     if (owns_rows) clear();
+    delete header;
 }
 
 ui_element* cTri_UI_Few_Elm_groups::clone() const
@@ -38,21 +41,14 @@ ui_element* cTri_UI_Few_Elm_groups::clone() const
     c->owns_rows = 0;
     c->on_use = on_use;
     c->on_hold = on_hold;
+    // The copy of the header stays bound to this section's expanded byte.
+    delete c->header;
+    c->header = new ui3_Switch(*header);
     return c;
 }
 
-void cTri_UI_Few_Elm_groups::place_header(int px, int py, int pw, int ph)
-{
-    (void)px;
-    (void)py;
-    (void)pw;
-    (void)ph;
-}
+void cTri_UI_Few_Elm_groups::place_header(int px, int py, int pw, int ph) { header->place(px, py, pw, ph, 0); }
 
-void cTri_UI_Few_Elm_groups::move_header(int dx, int dy)
-{
-    (void)dx;
-    (void)dy;
-}
+void cTri_UI_Few_Elm_groups::move_header(int dx, int dy) { header->move_by(dx, dy); }
 
-ui_element cTri_UI_Few_Elm_groups::header_rect() const { return ui_element(); }
+ui_element cTri_UI_Few_Elm_groups::header_rect() const { return ui_element(header->x, header->y, header->w, header->h); }

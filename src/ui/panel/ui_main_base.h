@@ -75,6 +75,10 @@ public:
     cTri_UI_Panel* popup_source_panel = nullptr;  // the drop-down the popup shows
     ui_element* popup_source_menu = nullptr;      // the menu that opened it
     uint8_t lock_panel_resize = 0;                // "lock panels resize"
+    // Called on every step of an edge drag, after the panels took their new
+    // edges: the shell recomputes the viewport rectangle and re-places the
+    // panels that follow it (null: nothing).
+    ui_action_function after_panel_resize = nullptr;
 
     // ---- deferred actions ----
     // Appends the function unless it is null or already queued.
@@ -144,3 +148,5 @@ void ui_refresh_dirty_panels();
 // The panels' part of the UI pass: halos and cache checks, the cached images
 // (a panel under the mouse is marked dirty), the glows, the overlays.
 void ui_draw_panels();
+// The glow spots of every shown panel of the list, blended additively (GL).
+void draw_panel_glows_additive(const std::vector<cTri_UI_Panel*>& panels);
