@@ -2,14 +2,12 @@
 // render mode (0..7, "Subdivs (viewport preview)" 2, the refinement thread
 // not running, so each mode shows its first result), the time of one frame
 // also as a ratio to mode 0; and the buffer upload of 100k and 1M quads.
-// Needs an X server with GLX (Xvfb with llvmpipe serves); fix the driver's
-// thread count with LP_NUM_THREADS for comparable runs.
-#include <GL/glew.h>
-#include <GL/freeglut.h>
+// Needs an X server (bench_window.h).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
+
+#include "bench_window.h"
 
 #include "mesh/mesh.h"
 #include "modifiers/modifier_stack.h"
@@ -28,37 +26,7 @@ constexpr int k_width = 1280;
 constexpr int k_height = 720;
 
 // The window and the render services, once; false without an X server.
-bool window_ready()
-{
-    static int state = 0;  // 0 not tried, 1 ready, 2 failed
-    if (state == 0) {
-        state = 2;
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !display[0]) return false;
-        int argc = 1;
-        char name[] = "bench_render";
-        char* argv[] = {name, nullptr};
-        glutInit(&argc, argv);
-        glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH);
-        glutInitWindowSize(k_width, k_height);
-        if (glutCreateWindow("bench_render") <= 0) return false;
-        glutDisplayFunc([] {});
-        glutMainLoopEvent();
-        glewExperimental = GL_TRUE;
-        const GLenum glew = glewInit();
-        if (glew != GLEW_OK && glew != GLEW_ERROR_NO_GLX_DISPLAY) return false;
-        read_gl_capabilities();
-        install_render_services();
-        on_reshape(k_width, k_height);
-        cViewport& v = current_viewport();
-        v.x = 0;
-        v.y = 0;
-        v.w = k_width;
-        v.h = k_height;
-        state = 1;
-    }
-    return state == 1;
-}
+bool window_ready() { return bench_window_ready("bench_render", k_width, k_height); }
 
 // A square grid of n x n quads, 1000 units wide, in the XY plane.
 cMesh grid_mesh(int n)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/panel_behaviour.h"
+#include "ui/messages/hint_panel.h"
 #include "support/ui_recorders.h"
 #include "ui/panel/menus.h"
 #include "ui/panel/panel.h"
@@ -298,6 +299,38 @@ TEST_F(panel_input, ticks_reach_every_element_of_a_shown_panel_and_fade_its_hove
     p.conditions.enabled = 0;
     p.tick(20);
     EXPECT_EQ(taker->ticked_ms, 20);
+}
+
+TEST_F(panel_input, destroyed_elements_leave_nothing_to_route_or_draw)
+{
+    cTri_UI_Panel p("", "", 0, 10, 0, 4);
+    auto* dragged = new cClick_taker("Drag", "");
+    auto* hovered = new cClick_taker("Hover", "Reported to the hint panel");
+    p.add_element(dragged);
+    p.add_element(hovered);
+    p.layout();
+    g_dragged_element = dragged;
+    main().last_input_element = hovered;
+    hovered->report_hover();
+    ASSERT_EQ(g_hint_panel.hovered_element, hovered);
+
+    p.clear();
+    EXPECT_EQ(g_dragged_element, nullptr);
+    EXPECT_EQ(main().last_input_element, nullptr);
+    EXPECT_EQ(main().last_added_element, nullptr);
+
+    // The hint panel only compares its reference; routing, drawing and
+    // ticking reach nothing of the destroyed elements.
+    auto* again = new cClick_taker();
+    p.add_element(again);
+    p.layout();
+    cRecording_ui_painter painter;
+    EXPECT_TRUE(click(p, 100, 40));
+    panel_draw(p, false);
+    p.tick(20);
+    g_hint_panel.tick(0.02f);
+    EXPECT_EQ(again->clicks, 1);
+    EXPECT_EQ(again->draws, 1);
 }
 
 }  // namespace

@@ -170,6 +170,9 @@ TEST_F(panel_menu, placement_table)
         menu.h = 20;
         menu.relayout();
         expect_rect(menu.dropdown.pixel_rect(), c.x, c.y, c.w, c.h);
+        // Placing it again (the menu's panel laid out again) changes nothing.
+        menu.relayout();
+        expect_rect(menu.dropdown.pixel_rect(), c.x, c.y, c.w, c.h);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "../support/frame_services_double.h"
 #include "../support/recorders.h"
 #include "../support/ui_recorders.h"
+#include "render/gl_context.h"
 #include "ui/element/ui_element.h"
 #include "ui/panel/ui_main_base.h"
 #include "ui/theme/color_scheme.h"
@@ -263,6 +264,73 @@ TEST_F(Theme_drawing_test, the_press_overlay_lightens_a_hovered_dark_theme_and_d
     g_ui_theme.light = 1;
     g_ui_theme.draw_press_overlay(box);
     EXPECT_TRUE(same(painter.gl.runs[0].vertices[0].colour, {255, 255, 255, 20}));
+}
+
+TEST_F(Theme_drawing_test, toggle_backgrounds_in_both_styles)
+{
+    metrics.new_style = 1;
+    draw_toggle_background(box, true, true);
+    ASSERT_EQ(painter.gl.runs.size(), 1u);
+    // Shrunk by two line widths, then filled one line width further in.
+    expect_bounds(painter.gl.runs[0], 13, 23, 47, 47);
+    EXPECT_TRUE(same(painter.gl.runs[0].vertices[0].colour, g_ui_theme.accent_color(255)));
+
+    metrics.new_style = 0;
+    g_current_color_scheme.accent = {0, 100, 200, 255};
+    painter.clear();
+    draw_toggle_background(box, true, false);
+    EXPECT_TRUE(painter.empty());
+
+    draw_toggle_background(box, true, true);
+    ASSERT_EQ(painter.gl.runs.size(), 2u);
+    // The corner frame one pixel inside, its sharp pass at alpha 100.
+    const cPrimitive_run& corners = painter.gl.runs[0];
+    EXPECT_EQ(corners.mode, k_ui_quads);
+    expect_bounds(corners, 11, 21, 49, 49);
+    int strongest = 0;
+    for (const cPrimitive_vertex& v : corners.vertices) {
+        EXPECT_TRUE(v.colour.r == 0 && v.colour.g == 100 && v.colour.b == 200);
+        strongest = std::max<int>(strongest, v.colour.a);
+    }
+    EXPECT_EQ(strongest, 100);
+    // The bevelled plate one pixel in: alpha 140 at the top, 170 at the bottom.
+    const cPrimitive_run& plate = painter.gl.runs[1];
+    EXPECT_EQ(plate.mode, k_ui_polygon);
+    ASSERT_EQ(plate.vertices.size(), 8u);
+    expect_bounds(plate, 11, 21, 49, 49);
+    EXPECT_TRUE(same(plate.vertices[0].colour, {0, 100, 200, 140}));
+    EXPECT_TRUE(same(plate.vertices[5].colour, {0, 100, 200, 170}));
+}
+
+TEST_F(Theme_drawing_test, old_style_item_marks)
+{
+    metrics.new_style = 0;
+    g_current_color_scheme.accent = {0, 100, 200, 255};
+    g_current_color_scheme.face = {96, 80, 40, 255};
+    g_current_color_scheme.well = {30, 30, 30, 45};
+    draw_item_background(box, true);
+    ASSERT_EQ(painter.gl.runs.size(), 1u);
+    EXPECT_TRUE(same(painter.gl.runs[0].vertices[0].colour, {255, 255, 255, 12}));  // 96 / 8
+    expect_bounds(painter.gl.runs[0], 10, 20, 50, 50);
+
+    painter.clear();
+    draw_item_background(box, false);
+    ASSERT_EQ(painter.gl.runs.size(), 1u);
+    EXPECT_TRUE(same(painter.gl.runs[0].vertices[0].colour, {30, 30, 30, 22}));
+    expect_bounds(painter.gl.runs[0], 11, 21, 49, 49);
+
+    painter.clear();
+    draw_item_highlight(box, true, true);
+    ASSERT_FALSE(painter.gl.runs.empty());
+    EXPECT_TRUE(same(painter.gl.runs[0].vertices[0].colour, {0, 100, 200, 255}));
+    expect_bounds(painter.gl.runs[0], 10, 20, 50, 35);  // the upper half of the gradient
+
+    painter.clear();
+    g_gl_context.color_blending = 0;
+    draw_item_highlight(box, false, true);
+    draw_item_background(box, true);
+    g_gl_context.color_blending = 1;
+    EXPECT_TRUE(painter.empty());
 }
 
 // The host of a test whose pointer works in the viewport.

@@ -213,8 +213,8 @@ TEST_F(SwitchTest, a_tall_header_reads_upwards_unless_vertical_text_is_not_allow
     painter.clear();
     s.vertical_text_allowed = 0;
     s.draw();
-    ASSERT_NE(text("Snap"), nullptr);
-    EXPECT_EQ(text("Snap")->kind, 0);
+    ASSERT_NE(text("Sn"), nullptr);  // across, fitted to the 20-pixel width
+    EXPECT_EQ(text("Sn")->kind, 0);
 }
 
 TEST_F(SwitchTest, old_style_headers_show_the_open_or_closed_arrow)

@@ -38,3 +38,7 @@ cUI_host& ui_host() { return *g_host; }
 bool cUI_host::newer_version_found() { return false; }
 
 void cUI_host::place_sculpt_options() {}
+
+// ---- asked by the hint panel ----
+
+void cUI_host::rebuild_quick_actions_panel() {}

@@ -31,12 +31,6 @@ public:
     // The main UI's "highlight places for drag & drop" option (default false).
     virtual bool drop_highlight();
 
-    // ---- Added for the theme's hover marks ----
-    // The pointer is busy in the viewport: the left button was pressed
-    // outside the UI and is held, or a camera or workplane gesture runs
-    // (default false).
-    virtual bool pointer_busy_in_viewport() { return false; }
-
     // ---- widgets ----
     // The main UI's hotkey showing mode: buttons and switches show their
     // hotkey labels (default false).
@@ -54,8 +48,11 @@ public:
     // above it again (default nothing).
     virtual void place_sculpt_options();
 
-    // ---- asked by the panels' drawing and scrolling (ui/panel) ----
-    // pointer_busy_in_viewport (above) also hides scroll bars and hints.
+    // ---- asked by the theme's hover marks and the panels' drawing and scrolling ----
+    // The pointer is busy in the viewport: a left press that began outside
+    // the UI is held, or a camera or workplane gesture runs; no hover marks,
+    // scroll bars or hints then (default false).
+    virtual bool pointer_busy_in_viewport() { return false; }
     // The brush library's selected category: "" when none (default "").
     virtual const char* selected_brush_category() { return ""; }
     // A brush category is selected in the brush library (default false).
@@ -63,6 +60,11 @@ public:
     // The category stands in the downloaded list of embedded brush
     // categories (default false).
     virtual bool is_embedded_brush_category(const char*) { return false; }
+
+    // ---- asked by the hint panel (ui/messages) ----
+    // The main UI rebuilds its quick actions panel (after a help-preview run
+    // whose framebuffers could not all be made). Default: nothing.
+    virtual void rebuild_quick_actions_panel();
 };
 
 // nullptr restores the quiet defaults.

@@ -2,6 +2,8 @@
 // whole catalogue, computed in parallel from the seeded help frames, then
 // rendered one after the other on the main thread into small framebuffers
 // that keep only their colour texture.
+#include "ui/messages/hint_panel.h"
+
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -13,8 +15,8 @@
 #include "modifiers/modificator.h"
 #include "modifiers/modifier_stack.h"
 #include "render/object_drawing.h"
-#include "ui/messages/hint_panel.h"
-#include "render/frame_services.h"
+#include "ui/element/ui_host.h"
+#include "ui/panel/ui_main_base.h"
 
 namespace {
 
@@ -144,10 +146,11 @@ void cHint_panel::render_help_previews(const Modificator_List& catalogue)
     help_meshes.shrink_to_fit();
     if (help_render_failed) {
         log_message("#Modificator help - meshes rendering: end with ERRORS");
+        ui_host().rebuild_quick_actions_panel();
     } else {
         log_message("#Modificator help - meshes rendering: end");
     }
-    frame_services().mark_all_dirty(false);
+    ui_main().mark_all_dirty(false);
 }
 
 void cHint_panel::release_help_previews()

@@ -52,7 +52,7 @@ public:
     // on top, and opens a clicked link. Main thread.
     void draw();
     // An entry is in its last 1.5 s or expired, or a newer program version
-    // was found. Any thread.
+    // was found (the 20 ms tick asks). Main thread.
     bool needs_redraw() const;
 
     // A copy of the entries, oldest first (expired ones included until an

@@ -290,14 +290,9 @@ void cTri_UI_Elm_group::draw_elements(const ui_element* clip)
         const char* text = e->description();
         if (!label || !label[0] || !text || !text[0]) continue;
         if (ui_main().element_is_covered(*e)) continue;
-        text256 key;
-        text_copy(key, label);
-        if (has_hotkey(e)) {
-            text256 hotkey_label;
-            text_add(key, " [");
-            text_add(key, e->element_hotkey_label(hotkey_label));
-            text_add(key, "]");
-        }
+        // The hotkey label in brackets, then the description.
+        text256 key = {};
+        if (has_hotkey(e)) e->element_hotkey_label(key);
         set_status_with_key(key, text);
     }
 }

@@ -27,7 +27,10 @@
 #include "support/gl_window.h"
 #include "support/log_capture.h"
 #include "support/thread_count_guard.h"
+#include "support/ui_recorders.h"
 #include "ui/messages/hint_panel.h"
+#include "ui/panel/panel.h"
+#include "ui/panel/ui_main_base.h"
 
 namespace {
 
@@ -116,6 +119,13 @@ protected:
         g_gl_bind_cache.reset();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+};
+
+// The shell table, counting the quick-actions rebuilds.
+class cCounting_host : public cFake_ui_host {
+public:
+    void rebuild_quick_actions_panel() override { ++rebuilds; }
+    int rebuilds = 0;
 };
 
 // The size of the texture's level 0.
@@ -258,4 +268,68 @@ TEST_F(HintPreviewsGlTest, every_previewed_modifier_shows_its_mesh_in_its_frames
         EXPECT_GE(drawn, 14);
         EXPECT_TRUE(last_drawn);
     }
+}
+
+TEST_F(HintPreviewsGlTest, frames_that_cannot_be_made_mark_the_run_failed_and_stay_empty_in_their_lists)
+{
+    // 1004 has a preview, 2201 none.
+    Modificator_List catalogue;
+    for (int32_t id : {1004, 2201}) {
+        cModificator* m = g_modifier_catalogue().clone_by_id(id);
+        ASSERT_NE(m, nullptr) << id;
+        catalogue.add(m, false);
+    }
+    cHint_panel panel;
+    panel.compute_help_meshes(catalogue);
+    ASSERT_EQ(panel.help_meshes.size(), 2u);
+
+    cCounting_host host;
+    cUI_main_base main_ui;
+    cTri_UI_Panel panel_a("a", "", 0, 10, 0, 10);
+    cTri_UI_Panel panel_b("b", "", 10, 20, 0, 10);
+    panel_a.dirty = 0;
+    panel_b.dirty = 0;
+    cLog_capture log;
+    // The window's back buffer is what is bound: nothing of the meshes
+    // lands there (identity matrices would put the samples at its centre).
+    const cTest_gl_window& w = window();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w.width, w.height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    g_gl_context.fbo_supported = 0;
+    panel.render_help_previews(catalogue);
+    g_gl_context.fbo_supported = 1;
+    std::vector<cColor_rgba> shown(static_cast<size_t>(w.width * w.height));
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w.width, w.height, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+    size_t touched = 0;
+    for (const cColor_rgba& p : shown) touched += p == cColor_rgba{0, 0, 255, 255} ? 0 : 1;
+    EXPECT_EQ(touched, 0u);
+
+    EXPECT_EQ(panel.help_render_failed, 1);
+    EXPECT_TRUE(panel.help_meshes.empty());
+    ASSERT_EQ(panel.help_previews.size(), 2u);
+    ASSERT_EQ(panel.help_previews[0].size(), 15u);
+    for (const cOffscreen_framebuffer& f : panel.help_previews[0]) {
+        EXPECT_EQ(f.width, 0);
+        EXPECT_EQ(f.height, 0);
+        EXPECT_EQ(f.complete, 0);
+        EXPECT_EQ(f.framebuffer, 0u);
+    }
+    EXPECT_TRUE(panel.help_previews[1].empty());
+    EXPECT_EQ(host.rebuilds, 1);
+    // Every panel is rendered again.
+    EXPECT_EQ(panel_a.dirty, 1);
+    EXPECT_EQ(panel_b.dirty, 1);
+    EXPECT_EQ(log.content(), cLog_capture::header() +
+                                 "#Modificator help - meshes rendering: begin\n"
+                                 "#Modificator help - meshes rendering: end with ERRORS\n");
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    panel.release_help_previews();
+    EXPECT_TRUE(panel.help_previews.empty());
 }

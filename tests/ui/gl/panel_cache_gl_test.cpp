@@ -11,6 +11,7 @@
 #include "render/offscreen_framebuffer.h"
 #include "render/texture.h"
 #include "support/gl_window.h"
+#include "ui/element/ui_painter.h"
 #include "ui/panel/panel.h"
 #include "ui/panel/ui_main_base.h"
 #include "ui/theme/ui_theme.h"
@@ -65,6 +66,35 @@ private:
     cUI_theme saved_theme_;
     cTheme_colour_values saved_values_;
 };
+
+// Fills its rectangle in opaque red.
+class cRed_block : public ui_element {
+public:
+    void draw() override { fill(cColor_rgba{255, 0, 0, 255}); }
+};
+
+TEST_F(panel_cache_gl, elements_draw_in_window_pixels_into_the_cache_at_the_panels_corner)
+{
+    install_ui_painter(&gl_ui_painter());
+    // 80 x 60 at (40, 20); the block one pixel inside: window (41, 21) to (119, 79).
+    cTri_UI_Panel p("", "", 2, 6, 1, 4);
+    auto* block = new cRed_block();
+    p.add_element(block);
+    p.layout();
+    ASSERT_EQ(block->x, 41);
+    ASSERT_EQ(block->y, 21);
+    panel_render_cache(p);
+    install_ui_painter(nullptr);
+    ASSERT_EQ(p.cache.complete, 1);
+    const cColor_rgba red{255, 0, 0, 255};
+    // Rows read from the bottom: cache row r from the top is GL row 59 - r.
+    EXPECT_EQ(cache_pixel(p.cache, 1, 59 - 1), red);
+    EXPECT_EQ(cache_pixel(p.cache, 78, 59 - 58), red);
+    EXPECT_NE(cache_pixel(p.cache, 0, 59 - 0), red);
+    EXPECT_NE(cache_pixel(p.cache, 79, 59 - 59), red);
+    EXPECT_EQ(g_render_target_x, 0);
+    EXPECT_EQ(g_render_target_y, 0);
+}
 
 TEST_F(panel_cache_gl, without_colour_blending_every_cache_is_opaque_grey)
 {
