@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "support/panel_fixture.h"
+#include "support/panel_behaviour.h"
 #include "support/temp_folder.h"
 #include "ui/panel/menus.h"
 #include "ui/panel/panel.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-using panel_persistence = cPanel_test;
+using panel_persistence = cPanel_behaviour_test;
 
 struct cBound_bytes {
     uint8_t grid = 1;
