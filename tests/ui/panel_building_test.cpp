@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "foundation/value_registry.h"
-#include "support/panel_fixture.h"
+#include "support/panel_behaviour.h"
 #include "ui/panel/panel.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/switch.h"
 
 namespace {
 
-using panel_building = cPanel_test;
+using panel_building = cPanel_behaviour_test;
 
 // An element bound to a byte, with a hotkey field.
 class cBound_element : public ui_element {

@@ -3,13 +3,13 @@
 // pointer with the panels stacked on it, and the lock.
 #include <gtest/gtest.h>
 
-#include "support/panel_fixture.h"
+#include "support/panel_behaviour.h"
 #include "support/ui_recorders.h"
 #include "ui/panel/panel.h"
 
 namespace {
 
-using panel_handles = cPanel_test;
+using panel_handles = cPanel_behaviour_test;
 
 int g_resizes = 0;
 void count_resize() { ++g_resizes; }

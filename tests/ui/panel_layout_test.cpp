@@ -6,12 +6,12 @@
 
 #include <vector>
 
-#include "support/panel_fixture.h"
+#include "support/panel_behaviour.h"
 #include "ui/panel/panel.h"
 
 namespace {
 
-using panel_layout = cPanel_test;
+using panel_layout = cPanel_behaviour_test;
 
 void expect_rect(const ui_element& r, int x, int y, int w, int h)
 {

@@ -5,13 +5,13 @@
 
 #include <vector>
 
-#include "support/panel_fixture.h"
+#include "support/panel_behaviour.h"
 #include "ui/panel/panel.h"
 #include "ui/panel/ui_main_base.h"
 
 namespace {
 
-using panel_main_base = cPanel_test;
+using panel_main_base = cPanel_behaviour_test;
 
 std::vector<int> g_calls;
 void call_a() { g_calls.push_back(1); }

@@ -3,12 +3,12 @@
 // fitting to the content, registration and copies.
 #include <gtest/gtest.h>
 
-#include "support/panel_fixture.h"
+#include "support/panel_behaviour.h"
 #include "ui/panel/panel.h"
 
 namespace {
 
-using panel_placement = cPanel_test;
+using panel_placement = cPanel_behaviour_test;
 
 void expect_rect(const ui_element& r, int x, int y, int w, int h)
 {
@@ -30,10 +30,10 @@ TEST_F(panel_placement, window_edge_value_follows_the_window_at_any_unit)
 {
     cTri_UI_Panel p("", "", 2, 32767, 3, 32767);
     set_window(800, 600);
-    set_unit(13);
+    main().metrics.unit = 13;
     expect_rect(p.pixel_rect(), 26, 39, 774, 561);
     set_window(1024, 768);
-    set_unit(7);
+    main().metrics.unit = 7;
     expect_rect(p.pixel_rect(), 14, 21, 1010, 747);
     // (1024 - 14) / 7 whole units.
     EXPECT_EQ(p.width_units(), 144);
@@ -63,7 +63,7 @@ TEST_F(panel_placement, absolute_corner_is_kept_while_the_size_follows_the_units
     p.pixel_x = 7;
     p.pixel_y = 9;
     expect_rect(p.pixel_rect(), 7, 9, 160, 100);
-    set_unit(30);
+    main().metrics.unit = 30;
     expect_rect(p.pixel_rect(), 7, 9, 240, 150);
     // The unit corner is still there for callers that ignore the absolute one.
     EXPECT_EQ(p.pixel_left(true), 60);
