@@ -39,6 +39,7 @@
 #include "render/gl_context.h"
 #include "render/object_drawing.h"
 #include "render/primitives.h"
+#include "render/radius_bar.h"
 #include "render/render_worker.h"
 #include "render/screenshots.h"
 #include "render/text_font.h"
@@ -589,6 +590,7 @@ void draw_ui_pass()
     gl_set_lighting(false);
     if (!g_gl_context.progress_active.load()) fs.draw_caption_line(fs.ui_shown());
     fs.ui_draw_pass();
+    draw_radius_bar();
     fs.draw_workplane_hints();
     draw_selection_rectangle();
     fs.build_layer_atlas();

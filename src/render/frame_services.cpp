@@ -157,6 +157,11 @@ bool cFrame_services::first_frames_drawn() { return false; }
 bool cFrame_services::bone_remesh_tool() { return false; }
 cColor_rgba cFrame_services::workplane_colour() { return {200, 200, 200, 255}; }
 bool cFrame_services::texture_choice_sizes_workplane_image() { return false; }
+cRadius_bar_state cFrame_services::radius_bar_state() { return {}; }
+void cFrame_services::set_dependency_channel(int) {}
+bool cFrame_services::edit_position_with_workplane() { return false; }
+bool cFrame_services::bones_follow_workplane() { return false; }
+void cFrame_services::refresh_workplane_panel() {}
 
 // ---- Generators --------------------------------------------------------------------
 

@@ -35,6 +35,23 @@ struct cConcept_sheet {
     uint8_t figure_alpha = 255;
 };
 
+// The shell's right-drag of the brush radius, as the 2D pass draws its bar:
+// where the drag started, the radius record (value, minimum, maximum), Space
+// held, whether the tool is a brush tool whose brush has a dependency
+// channel, that channel's index (into path_channel_names) and the pointer.
+struct cRadius_bar_state {
+    int16_t anchor_x = 0;
+    int16_t anchor_y = 0;
+    float radius = 0.0f;
+    float minimum = 0.0f;
+    float maximum = 0.0f;
+    bool space_held = false;
+    bool has_dependency_channel = false;
+    int channel = 0;
+    int16_t pointer_x = 0;
+    int16_t pointer_y = 0;
+};
+
 // The shell's navigation settings read by the camera and view code.
 struct cNavigation_settings {
     float orbit_speed = 1.0f;   // -5..5
@@ -191,6 +208,19 @@ public:
     // A texture chosen in the file dialog becomes the workplane's image, so
     // the textured plane takes the current view scale as its size. False.
     virtual bool texture_choice_sizes_workplane_image();
+    // The radius drag for the radius bar: no drag (all zero) by default.
+    virtual cRadius_bar_state radius_bar_state();
+    // Makes the channel the current brush's dependency channel and posts the
+    // refresh task. Nothing by default.
+    virtual void set_dependency_channel(int channel);
+    // The selected modifier's pivot follows the workplane (the shell's
+    // "workplane" switch of the pivot options). False.
+    virtual bool edit_position_with_workplane();
+    // The bone tools follow the workplane, so a stored placement rebuilds
+    // the skeleton. False.
+    virtual bool bones_follow_workplane();
+    // The workplane panel shows the stored placement. Nothing by default.
+    virtual void refresh_workplane_panel();
 
     // ---- Generators ------------------------------------------------------------
     virtual void skeleton_update();               // update_and_convert + bones_drag_node

@@ -219,6 +219,16 @@ public:
     cColor_rgba workplane_colour() override { return workplane; }
     bool sizes_workplane_image = false;
     bool texture_choice_sizes_workplane_image() override { return sizes_workplane_image; }
+    cRadius_bar_state radius_bar;
+    std::vector<int> dependency_channels_set;  // every set_dependency_channel, in order
+    bool pivot_with_workplane = false;
+    bool bones_with_workplane = false;
+    int workplane_panel_refreshes = 0;
+    cRadius_bar_state radius_bar_state() override { return radius_bar; }
+    void set_dependency_channel(int channel) override { dependency_channels_set.push_back(channel); }
+    bool edit_position_with_workplane() override { return pivot_with_workplane; }
+    bool bones_follow_workplane() override { return bones_with_workplane; }
+    void refresh_workplane_panel() override { ++workplane_panel_refreshes; }
 
     // ---- Generators ----
     int skeleton_updates = 0;
