@@ -102,7 +102,10 @@ float wrap_workplane_angle(float a)
 
 cWorkplane::cWorkplane()
 {
-    store_placement();
+    // g_workplane is built during static initialisation, when the frame
+    // services of another file may not exist yet, and no panel or skeleton
+    // exists to be told: its first placement only goes into the history.
+    record_placement();
     publish_frame();
 }
 
@@ -172,6 +175,7 @@ void cWorkplane::update_placement(bool skip_move, bool rebuild_grid_meshes)
         if (move.y != 0.0f) centre.add(f.y_axis(unit * move.y));
         if (move.z != 0.0f) centre.add(f.z_axis(unit * move.z));
     }
+    pivot_modifier_to_frame();
     if (rebuild_grid_meshes) rebuild_grid = 1;
     publish_frame();
 }
@@ -185,6 +189,13 @@ void cWorkplane::rotate(float t, float r, float l)
         frame_dirty = 1;
         publish_frame();
     }
+    pivot_modifier_to_frame();
+}
+
+void cWorkplane::pivot_modifier_to_frame() const
+{
+    if (!frame_services().edit_position_with_workplane() || !g_scene.current) return;
+    g_scene.current->set_modifier_pivot(get_frame());
 }
 
 void cWorkplane::tick(float elapsed_ms)
@@ -370,6 +381,14 @@ void cWorkplane::apply_definition_points()
 cWorkplane_placement cWorkplane::placement() const { return {centre, pending_move, tilt, rotation, roll}; }
 
 void cWorkplane::store_placement()
+{
+    record_placement();
+    cFrame_services& services = frame_services();
+    services.refresh_workplane_panel();
+    if (services.bones_follow_workplane()) services.request_skeleton_rebuild();
+}
+
+void cWorkplane::record_placement()
 {
     const cWorkplane_placement now = placement();
     gesture_counter = 0;

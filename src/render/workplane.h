@@ -121,7 +121,9 @@ public:
 
     // ---- history ----
     cWorkplane_placement placement() const;
-    // Appends the placement when it differs from the last entry (at most 128 kept).
+    // Appends the placement when it differs from the last entry (at most 128
+    // kept), resets the gesture counter, refreshes the workplane panel and,
+    // while the bone tools follow the workplane, requests a skeleton rebuild.
     void store_placement();
     void undo_placement();
 
@@ -147,6 +149,11 @@ public:
 
 private:
     void restore(const cWorkplane_placement& p);
+    // The history part of store_placement, without telling anyone.
+    void record_placement();
+    // While the modifier pivot follows the workplane, the current object's
+    // selected modifier takes the workplane frame as its pivot.
+    void pivot_modifier_to_frame() const;
 };
 extern cWorkplane g_workplane;
 

@@ -4,10 +4,12 @@
 
 #include <memory>
 
+#include "modifiers/uv_modifiers.h"
 #include "render/view_controller.h"
 #include "render/workplane.h"
 #include "scene/scene_document.h"
 #include "scene/scene_object.h"
+#include "support/frame_services_double.h"
 #include "support/recorders.h"
 #include "support/scene_recorders.h"
 
@@ -297,4 +299,64 @@ TEST(workplane_published, workers_see_the_frame_after_each_change)
     g_workplane.centre = saved.centre;
     g_workplane.tilt = saved.tilt;
     g_workplane.update_placement(true, false);
+}
+
+TEST_F(workplane, the_selected_modifier_pivot_follows_the_frame_while_its_position_is_edited)
+{
+    cScene_reset scene;
+    cFrame_services_double services;
+    ASSERT_NE(g_scene.current, nullptr);
+    cScene_object& object = *g_scene.current;
+    object.modifiers.add(new cMDF_uv_plane(10.0f, 10.0f), false);
+    object.modifiers.select_last();
+    cModificator& modifier = *object.modifiers.selected_modifier();
+    plane->tilt = 90.0f;  // flat, facing +Z
+    plane->centre = {10.0f, 20.0f, 30.0f};
+
+    // The switch off: the pivot stays where it was.
+    plane->update_placement(false, false);
+    expect_near_vec(modifier.gizmo.origin, 0.0f, 0.0f, 0.0f, 0.0f);
+
+    services.pivot_with_workplane = true;
+    object.base_mesh.vbo_current = 1;
+    plane->update_placement(false, false);
+    expect_near_vec(modifier.gizmo.origin, 10.0f, 20.0f, 30.0f, 1e-4f);
+    expect_near_vec(modifier.gizmo.z_end, 10.0f, 20.0f, 31.0f, 1e-4f);
+    EXPECT_EQ(object.base_mesh.vbo_current, 0);
+
+    // A rotation sets it again, turned about the normal.
+    const cVec3 x_before = modifier.gizmo.x_end;
+    plane->rotate(0.0f, 90.0f, 0.0f);
+    expect_near_vec(modifier.gizmo.origin, 10.0f, 20.0f, 30.0f, 1e-4f);
+    expect_near_vec(modifier.gizmo.z_end, 10.0f, 20.0f, 31.0f, 1e-4f);
+    EXPECT_GT(vec3_distance(modifier.gizmo.x_end, x_before), 1.0f);
+    expect_near_vec(modifier.gizmo.x_end, plane->get_frame().x_end.x, plane->get_frame().x_end.y,
+                    plane->get_frame().x_end.z, 1e-5f);
+
+    // An update that skips the move stops before the pivot.
+    plane->centre = {0.0f, 0.0f, 0.0f};
+    plane->update_placement(true, false);
+    expect_near_vec(modifier.gizmo.origin, 10.0f, 20.0f, 30.0f, 1e-4f);
+}
+
+TEST_F(workplane, storing_refreshes_the_panel_and_rebuilds_bones_that_follow_the_plane)
+{
+    cFrame_services_double services;
+    // A workplane being built tells nobody: at static initialisation there
+    // is nobody yet.
+    cWorkplane fresh;
+    EXPECT_EQ(fresh.history.size(), 1u);
+    EXPECT_EQ(services.workplane_panel_refreshes, 0);
+
+    plane->rotation = 30.0f;
+    plane->store_placement();
+    EXPECT_EQ(services.workplane_panel_refreshes, 1);
+    EXPECT_EQ(services.skeleton_rebuild_requests, 0);
+
+    services.bones_with_workplane = true;
+    plane->rotation = 45.0f;
+    plane->store_placement();
+    EXPECT_EQ(services.workplane_panel_refreshes, 2);
+    EXPECT_EQ(services.skeleton_rebuild_requests, 1);
+    EXPECT_EQ(plane->history.size(), 3u);
 }
