@@ -7,6 +7,7 @@
 #include "render/gl_context.h"
 #include "support/ui_recorders.h"
 #include "ui/element/ui_element.h"
+#include "ui/panel/menus.h"
 #include "ui/panel/ui_main_base.h"
 #include "ui/theme/color_scheme.h"
 #include "ui/theme/ui_theme.h"
@@ -206,4 +207,13 @@ TEST_F(ElementDrag, destroyed_elements_leave_no_references_behind)
     }
     EXPECT_EQ(g_dragged_element, &keep);
     EXPECT_EQ(main_ui.last_input_element, &keep);
+}
+
+TEST_F(ElementDrag, a_destroyed_menu_is_no_longer_being_filled)
+{
+    {
+        ui3_Menu menu("File", 10, 1, 0, nullptr, 0, 0);
+        ASSERT_EQ(main_ui.menu_being_filled, &menu);
+    }
+    EXPECT_EQ(main_ui.menu_being_filled, nullptr);
 }

@@ -266,3 +266,63 @@ TEST_F(ElementDrawing, cached_list_element_requests_a_slot_then_draws_its_visibl
     EXPECT_EQ(g_view_controller.fbo_cache_slots[0].owner, nullptr);
     g_view_controller.fbo_cache_slots.clear();
 }
+
+TEST_F(ElementDrawing, switch_plate_on_has_an_accent_rim_and_a_gloss_over_the_top_half)
+{
+    g_current_color_scheme.accent = {255, 128, 0, 255};
+    g_current_color_scheme.face = {60, 60, 60, 255};
+    g_current_color_scheme.shade = {10, 10, 10, 255};
+    g_current_color_scheme.face_light = {90, 90, 90, 255};
+    ui_element e(0, 0, 40, 20);
+    e.draw_switch_plate(true);
+    ASSERT_EQ(painter.gl.runs.size(), 3u);
+    expect_vertex(painter.gl.runs[0].vertices[0], 1.0f, 4.0f);  // one pixel in, bevel 3
+    EXPECT_EQ(painter.gl.runs[0].vertices[0].colour, (cColor_rgba{255, 128, 0, 255}));
+    expect_vertex(painter.gl.runs[1].vertices[0], 2.0f, 5.0f);
+    EXPECT_EQ(painter.gl.runs[1].vertices[0].colour, (cColor_rgba{60, 60, 60, 255}));
+    const cPrimitive_run& gloss = painter.gl.runs[2];
+    expect_vertex(gloss.vertices[1], 4.0f, 1.0f);
+    expect_vertex(gloss.vertices[5], 36.0f, 9.0f);  // the bottom of the top half, shrunk by 1
+    EXPECT_EQ(gloss.vertices[1].colour, (cColor_rgba{10, 10, 10, 80}));
+    EXPECT_EQ(gloss.vertices[5].colour, (cColor_rgba{10, 10, 10, 0}));
+
+    painter.clear();
+    e.draw_switch_plate(false);
+    ASSERT_EQ(painter.gl.runs.size(), 2u);
+    EXPECT_EQ(painter.gl.runs[0].vertices[0].colour, (cColor_rgba{90, 90, 90, 255}));
+    EXPECT_EQ(painter.gl.runs[1].vertices[0].colour, (cColor_rgba{35, 35, 35, 255}));  // halfway face to shade
+}
+
+TEST_F(ElementDrawing, hue_disc_has_thirty_three_vertices_eleven_degrees_apart)
+{
+    ui_element e(50, 40, 20, 10);
+    e.fill_hue_disc();
+    ASSERT_EQ(painter.gl.runs.size(), 1u);
+    const cPrimitive_run& r = painter.gl.runs[0];
+    EXPECT_EQ(r.mode, static_cast<uint32_t>(GL_POLYGON));
+    ASSERT_EQ(r.vertices.size(), 33u);
+    expect_vertex(r.vertices[0], 70.0f, 40.0f);
+    EXPECT_EQ(r.vertices[0].colour, (cColor_rgba{255, 0, 0, 255}));
+    // The last vertex at 352 degrees, just above the start.
+    EXPECT_NEAR(r.vertices[32].position.x, 69.805f, 1e-3f);
+    EXPECT_NEAR(r.vertices[32].position.y, 38.608f, 1e-3f);
+    const cVec3 p = e.ellipse_point(90.0f);
+    EXPECT_FLOAT_EQ(p.x, 50.0f);
+    EXPECT_FLOAT_EQ(p.y, 50.0f);
+}
+
+TEST_F(ElementDrawing, outlines_are_line_loops_around_the_grown_shape)
+{
+    ui_element e(10, 10, 20, 10);
+    e.draw_outline(k_red, 1);
+    e.draw_bevel_outline(k_green, 2, 0);
+    ASSERT_EQ(painter.gl.runs.size(), 2u);
+    EXPECT_EQ(painter.gl.runs[0].mode, static_cast<uint32_t>(GL_LINE_LOOP));
+    ASSERT_EQ(painter.gl.runs[0].vertices.size(), 4u);
+    expect_vertex(painter.gl.runs[0].vertices[0], 9.0f, 9.0f);
+    expect_vertex(painter.gl.runs[0].vertices[2], 31.0f, 21.0f);
+    ASSERT_EQ(painter.gl.runs[1].vertices.size(), 8u);
+    expect_vertex(painter.gl.runs[1].vertices[0], 10.0f, 12.0f);
+    expect_vertex(painter.gl.runs[1].vertices[7], 10.0f, 18.0f);
+    EXPECT_EQ(painter.gl.runs[1].vertices[7].colour, k_green);
+}

@@ -6,6 +6,7 @@
 #include "ui/element/ui_element.h"
 #include "ui/element/ui_host.h"
 #include "ui/element/ui_painter.h"
+#include "ui/panel/menus.h"
 #include "ui/panel/ui_main_base.h"
 #include "ui/theme/color_scheme.h"
 #include "ui/theme/ui_theme.h"
@@ -19,9 +20,7 @@ ui_element::~ui_element()
     if (m.last_input_element == this) m.last_input_element = nullptr;
     if (m.last_added_element == this) m.last_added_element = nullptr;
     if (m.popup_source_menu == this) m.popup_source_menu = nullptr;
-    // Menus derive from ui_element along a single chain of bases, so a menu
-    // and its element part share one address.
-    if (static_cast<const void*>(m.menu_being_filled) == static_cast<const void*>(this)) m.menu_being_filled = nullptr;
+    if (m.menu_being_filled && static_cast<ui_element*>(m.menu_being_filled) == this) m.menu_being_filled = nullptr;
     if (fbo_cache_index < 0) return;
     if (cFbo_cache_slot* slot = g_view_controller.fbo_cache_slot(this))
         if (slot->owner == this) slot->owner = nullptr;
