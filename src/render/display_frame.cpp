@@ -191,9 +191,14 @@ void draw_human_figure(const cConcept_sheet& sheet, const cCamera& camera, const
     glDepthMask(GL_FALSE);
     const bool lit = gl_lighting_enabled();
     gl_set_lighting(false);
+    // A flat sprite turned to the camera: the matcap modes cull back faces,
+    // and these turns leave its winding facing away, so culling is off for it.
+    const bool culled = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
+    set_culling(false);
     const float h = sheet.figure_size / 2.0f;
     const uint8_t grey = sheet.figure_grey;
     g_texture_store.human_figure_cell.draw(-h, -h, h, h, cColor_rgba{grey, grey, grey, sheet.figure_alpha});
+    set_culling(culled);
     gl_set_lighting(lit);
     glDepthMask(GL_TRUE);
     glPopMatrix();

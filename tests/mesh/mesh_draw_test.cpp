@@ -10,7 +10,7 @@
 #include "mesh/mesh.h"
 #include "mesh/mesh_draw.h"
 #include "mesh/mesh_draw_fixtures.h"
-#include "mesh/recording_mesh_gl.h"
+#include "support/recording_gl.h"
 #include "support/recorders.h"
 
 namespace {
@@ -30,7 +30,7 @@ protected:
     }
 
     cRecording_ui_services ui;
-    cRecording_mesh_gl gl;
+    cRecording_gl gl;
 };
 
 cMesh_draw_options options(bool faces, bool wire, bool lighting = false, bool masked = false, uint8_t shade = 0)
@@ -198,9 +198,9 @@ TEST_F(cMesh_draw, a_textured_mesh_binds_its_texture_and_sends_texture_coordinat
     g_gl_bind_cache.reset();
     gl.clear_records();
     mesh.draw(options(true, false));
-    ASSERT_EQ(gl.blocks.size(), 1u);
-    EXPECT_TRUE(gl.blocks[0].state.texture_2d);
-    EXPECT_EQ(gl.blocks[0].tex_coords, 8);
+    ASSERT_EQ(gl.runs.size(), 1u);
+    EXPECT_TRUE(gl.runs[0].state.texture_2d);
+    EXPECT_EQ(gl.runs[0].tex_coords, 8);
     EXPECT_EQ(gl.texture_binds, (std::vector<std::pair<uint32_t, uint32_t>>{{GL_TEXTURE_2D, 7}}));
     EXPECT_EQ(gl.wrap_modes_applied, 1);
     EXPECT_FALSE(gl.state.texture_2d);
@@ -234,7 +234,7 @@ TEST_F(cMesh_draw, face_and_wire_passes_follow_the_options_on_both_paths)
         mesh.draw(options(c.faces, c.wire, true));
         std::vector<uint32_t> passes;
         if (c.buffers) {
-            EXPECT_TRUE(gl.blocks.empty());
+            EXPECT_TRUE(gl.runs.empty());
             for (const cRecorded_elements& e : gl.elements) {
                 passes.push_back(e.state.polygon_front);
                 EXPECT_EQ(e.state.polygon_back, e.state.polygon_front);
@@ -248,10 +248,10 @@ TEST_F(cMesh_draw, face_and_wire_passes_follow_the_options_on_both_paths)
             }
         } else {
             EXPECT_TRUE(gl.elements.empty());
-            for (const cRecorded_block& b : gl.blocks) {
+            for (const cRecorded_block& b : gl.runs) {
                 passes.push_back(b.state.polygon_front);
                 EXPECT_EQ(b.mode, static_cast<uint32_t>(GL_QUADS));
-                EXPECT_EQ(b.vertices, 16);
+                EXPECT_EQ(b.vertices.size(), 16u);
                 const bool line = b.state.polygon_front == GL_LINE;
                 EXPECT_EQ(b.state.lighting, !line);
                 EXPECT_EQ(b.normals, line ? 0 : 16);
@@ -278,7 +278,7 @@ TEST_F(cMesh_draw, the_wire_colour_option_colours_the_outlines)
         cMesh_draw_options o = options(false, true);
         o.wire_colour = &green;
         mesh.draw(o);
-        const cRecorded_state state = buffers ? gl.elements.at(0).state : gl.blocks.at(0).state;
+        const cRecorded_state state = buffers ? gl.elements.at(0).state : gl.runs.at(0).state;
         EXPECT_EQ(state.polygon_front, static_cast<uint32_t>(GL_LINE));
         EXPECT_TRUE(same_colour(state.colour, green));
     }
@@ -290,19 +290,19 @@ TEST_F(cMesh_draw, a_mesh_without_faces_is_a_line_loop_on_the_buffer_path_and_no
     ring.draw(options(true, true));
     EXPECT_EQ(gl.generations, 0);
     EXPECT_TRUE(gl.elements.empty());
-    ASSERT_EQ(gl.blocks.size(), 1u);
-    EXPECT_EQ(gl.blocks[0].mode, static_cast<uint32_t>(GL_LINE_LOOP));
-    ASSERT_EQ(gl.blocks[0].positions.size(), 5u);
+    ASSERT_EQ(gl.runs.size(), 1u);
+    EXPECT_EQ(gl.runs[0].mode, static_cast<uint32_t>(GL_LINE_LOOP));
+    ASSERT_EQ(gl.runs[0].vertices.size(), 5u);
     for (size_t i = 0; i < 5; ++i) {
-        EXPECT_FLOAT_EQ(gl.blocks[0].positions[i].x, ring.vertices[i].position.x);
-        EXPECT_FLOAT_EQ(gl.blocks[0].positions[i].y, ring.vertices[i].position.y);
+        EXPECT_FLOAT_EQ(gl.runs[0].vertices[i].position.x, ring.vertices[i].position.x);
+        EXPECT_FLOAT_EQ(gl.runs[0].vertices[i].position.y, ring.vertices[i].position.y);
     }
-    EXPECT_TRUE(same_colour(gl.blocks[0].state.colour, {0, 0, 0, 255}));
+    EXPECT_TRUE(same_colour(gl.runs[0].state.colour, {0, 0, 0, 255}));
 
     g_mesh_draw_settings.buffer_objects_available = 0;
     gl.clear_records();
     ring.draw(options(true, true));
-    EXPECT_TRUE(gl.blocks.empty());
+    EXPECT_TRUE(gl.runs.empty());
     EXPECT_TRUE(gl.elements.empty());
 }
 
@@ -338,7 +338,7 @@ TEST_F(cMesh_draw, buffers_are_used_only_when_available_and_wanted)
         mesh.draw(options(true, false));
         EXPECT_EQ(gl.generations, c.buffers ? 1 : 0);
         EXPECT_EQ(gl.elements.size(), c.buffers ? 1u : 0u);
-        EXPECT_EQ(gl.blocks.size(), c.buffers ? 0u : 1u);
+        EXPECT_EQ(gl.runs.size(), c.buffers ? 0u : 1u);
     }
 }
 
@@ -369,8 +369,8 @@ TEST_F(cMesh_draw, a_zero_buffer_name_posts_the_message_once_and_every_mesh_then
         // The failing draw itself shows the mesh in immediate mode.
         EXPECT_TRUE(gl.elements.empty());
         EXPECT_TRUE(gl.uploads.empty());
-        ASSERT_EQ(gl.blocks.size(), 1u);
-        EXPECT_EQ(gl.blocks[0].vertices, 8);
+        ASSERT_EQ(gl.runs.size(), 1u);
+        EXPECT_EQ(gl.runs[0].vertices.size(), 8u);
 
         gl.clear_records();
         a.draw(options(true, false));
@@ -378,7 +378,7 @@ TEST_F(cMesh_draw, a_zero_buffer_name_posts_the_message_once_and_every_mesh_then
         b.upload_vbos();
         EXPECT_EQ(gl.generations, 0);
         EXPECT_TRUE(gl.elements.empty());
-        EXPECT_EQ(gl.blocks.size(), 2u);
+        EXPECT_EQ(gl.runs.size(), 2u);
         EXPECT_EQ(messages.messages().size(), 1u);
     }
 }
@@ -400,12 +400,12 @@ TEST_F(cMesh_draw, with_ignore_vbo_errors_only_the_mesh_with_a_zero_name_draws_i
     EXPECT_NE(kept, 0u);
     EXPECT_TRUE(gl.elements.empty());
     EXPECT_TRUE(gl.uploads.empty()) << "nothing goes to buffer 0";
-    EXPECT_EQ(gl.blocks.size(), 1u);
+    EXPECT_EQ(gl.runs.size(), 1u);
 
     gl.clear_records();
     b.draw(options(true, false));
     EXPECT_EQ(gl.elements.size(), 1u);
-    EXPECT_TRUE(gl.blocks.empty());
+    EXPECT_TRUE(gl.runs.empty());
 
     // The names are kept: no new creation, still immediate.
     gl.clear_records();
@@ -414,7 +414,7 @@ TEST_F(cMesh_draw, with_ignore_vbo_errors_only_the_mesh_with_a_zero_name_draws_i
     EXPECT_EQ(gl.generations, 0);
     EXPECT_TRUE(gl.elements.empty());
     EXPECT_TRUE(gl.uploads.empty());
-    EXPECT_EQ(gl.blocks.size(), 1u);
+    EXPECT_EQ(gl.runs.size(), 1u);
 
     gl.clear_records();
     a.release_vbos();
@@ -531,16 +531,15 @@ TEST_F(cMesh_draw, immediate_mode_sends_every_corner_in_index_order)
     // Face 1 winds from its third corner.
     std::rotate(mesh.quads.begin() + 4, mesh.quads.begin() + 6, mesh.quads.end());
     mesh.draw(options(true, false));
-    ASSERT_EQ(gl.blocks.size(), 1u);
-    const cRecorded_block& b = gl.blocks[0];
-    EXPECT_EQ(b.vertices, 8);
+    ASSERT_EQ(gl.runs.size(), 1u);
+    const cRecorded_block& b = gl.runs[0];
     EXPECT_EQ(b.colours, 8);
     EXPECT_EQ(b.normals, 8);
     EXPECT_EQ(b.tex_coords, 0);
-    ASSERT_EQ(b.positions.size(), 8u);
+    ASSERT_EQ(b.vertices.size(), 8u);
     for (size_t i = 0; i < 8; ++i) {
-        EXPECT_FLOAT_EQ(b.positions[i].x, mesh.vertices[mesh.quads[i]].position.x) << i;
-        EXPECT_FLOAT_EQ(b.positions[i].y, mesh.vertices[mesh.quads[i]].position.y) << i;
+        EXPECT_FLOAT_EQ(b.vertices[i].position.x, mesh.vertices[mesh.quads[i]].position.x) << i;
+        EXPECT_FLOAT_EQ(b.vertices[i].position.y, mesh.vertices[mesh.quads[i]].position.y) << i;
     }
 }
 
@@ -564,12 +563,12 @@ TEST_F(cMesh_draw, immediate_mode_sets_one_colour_once)
         cMesh_draw_options o = options(true, false);
         o.face_colour = c.option;
         mesh.draw(o);
-        ASSERT_EQ(gl.blocks.size(), 1u);
+        ASSERT_EQ(gl.runs.size(), 1u);
         if (c.expected.a == 0) {
-            EXPECT_EQ(gl.blocks[0].colours, 8);
+            EXPECT_EQ(gl.runs[0].colours, 8);
         } else {
-            EXPECT_EQ(gl.blocks[0].colours, 0);
-            EXPECT_TRUE(same_colour(gl.blocks[0].state.colour, c.expected));
+            EXPECT_EQ(gl.runs[0].colours, 0);
+            EXPECT_TRUE(same_colour(gl.runs[0].state.colour, c.expected));
         }
     }
 }
@@ -580,18 +579,18 @@ TEST_F(cMesh_draw, immediate_mode_draws_only_masked_faces_when_asked)
     cMesh mesh = face_grid(3, 1, 0, 0, 1);
     set_face_mask(mesh, {1});
     mesh.draw(options(true, true, false, true));
-    ASSERT_EQ(gl.blocks.size(), 2u);
-    for (const cRecorded_block& b : gl.blocks) {
-        ASSERT_EQ(b.positions.size(), 4u);
-        EXPECT_FLOAT_EQ(b.positions[0].x, 1.0f);
-        EXPECT_FLOAT_EQ(b.positions[1].x, 2.0f);
+    ASSERT_EQ(gl.runs.size(), 2u);
+    for (const cRecorded_block& b : gl.runs) {
+        ASSERT_EQ(b.vertices.size(), 4u);
+        EXPECT_FLOAT_EQ(b.vertices[0].position.x, 1.0f);
+        EXPECT_FLOAT_EQ(b.vertices[1].position.x, 2.0f);
     }
     // A mask shorter than the faces (not yet synced) is brought to size first.
     gl.clear_records();
     mesh.quads.insert(mesh.quads.end(), {0, 1, 2, 3});
     mesh.draw(options(true, false, false, true));
-    ASSERT_EQ(gl.blocks.size(), 1u);
-    EXPECT_EQ(gl.blocks[0].vertices, 4);
+    ASSERT_EQ(gl.runs.size(), 1u);
+    EXPECT_EQ(gl.runs[0].vertices.size(), 4u);
 }
 
 TEST_F(cMesh_draw, faces_with_corners_outside_the_vertices_are_never_drawn)
@@ -616,9 +615,9 @@ TEST_F(cMesh_draw, faces_with_corners_outside_the_vertices_are_never_drawn)
     gl.clear_records();
     cMesh immediate = broken_mesh();
     immediate.draw(options(true, true));
-    ASSERT_EQ(gl.blocks.size(), 2u);
-    EXPECT_EQ(gl.blocks[0].vertices, 4);
-    EXPECT_EQ(gl.blocks[1].vertices, 4);
+    ASSERT_EQ(gl.runs.size(), 2u);
+    EXPECT_EQ(gl.runs[0].vertices.size(), 4u);
+    EXPECT_EQ(gl.runs[1].vertices.size(), 4u);
 }
 
 TEST_F(cMesh_draw, upload_vbos_fills_the_buffers_without_drawing)
@@ -643,7 +642,7 @@ TEST_F(cMesh_draw, upload_vbos_fills_the_buffers_without_drawing)
         EXPECT_EQ(gl.uploads.size(), c.uploads ? 2u : 0u);
         EXPECT_EQ(c.mesh.vbo_current, c.uploads ? 1 : 0);
         EXPECT_TRUE(gl.elements.empty());
-        EXPECT_TRUE(gl.blocks.empty());
+        EXPECT_TRUE(gl.runs.empty());
         EXPECT_EQ(gl.path_draws, 0);
     }
     // A prepared mesh draws without uploading.

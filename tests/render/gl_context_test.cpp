@@ -12,7 +12,7 @@
 #include "foundation/services.h"
 #include "mesh/mesh_draw.h"
 #include "mesh/mesh_draw_fixtures.h"
-#include "mesh/recording_mesh_gl.h"
+#include "support/recording_gl.h"
 #include "render/gl_context.h"
 #include "support/recorders.h"
 
@@ -37,7 +37,7 @@ protected:
     }
 
     cRecording_ui_services ui;
-    cRecording_mesh_gl gl;
+    cRecording_gl gl;
 
 private:
     uint32_t saved_unit_ = 0;
@@ -109,7 +109,7 @@ TEST_F(gl_context_binds, another_texture_unit_forgets_the_bound_textures)
 
 TEST(gl_context, construction_makes_no_gl_call_and_starts_the_clock)
 {
-    cRecording_mesh_gl gl;
+    cRecording_gl gl;
     cGl_context context;
     EXPECT_TRUE(gl.buffer_binds.empty());
     EXPECT_TRUE(gl.texture_binds.empty());

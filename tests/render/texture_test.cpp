@@ -21,6 +21,7 @@
 #include "support/recorders.h"
 #include "support/temp_folder.h"
 #include "support/texture_files.h"
+#include "support/recording_gl.h"
 #include "support/texture_recorders.h"
 
 namespace {
@@ -52,7 +53,7 @@ protected:
     cTemp_folder folder;
     cRecording_ui_services messages;
     cRecording_texture_gl texture_gl_recorder;
-    cQuad_recording_gl quads;
+    cRecording_gl quads;
 };
 
 TEST_F(TextureTest, shape_factors_follow_the_image_sides)
@@ -227,31 +228,34 @@ TEST_F(TextureTest, sprite_cell_16_row_8_column_8_spans_its_cell)
     cTexture sheet;
     sheet.image->gl_id = 42;
     sheet.draw_sprite_cell(10, 20, 30, 50, 16, 8, 8, k_white);
-    ASSERT_EQ(quads.blocks.size(), 1u);
-    const cRecorded_quad_block& b = quads.blocks[0];
+    ASSERT_EQ(quads.runs.size(), 1u);
+    const cRecorded_block& b = quads.runs[0];
     EXPECT_EQ(b.mode, static_cast<uint32_t>(GL_QUADS));
-    EXPECT_EQ(b.bound_texture, 42u);
+    EXPECT_EQ(b.state.bound_texture, 42u);
     ASSERT_EQ(b.vertices.size(), 4u);
-    const cRecorded_uv_vertex expected[4] = {{0.4375f, 0.4375f, 10, 20, 0},
+    struct cUv_corner {
+        float u, v, x, y, z;
+    };
+    const cUv_corner expected[4] = {{0.4375f, 0.4375f, 10, 20, 0},
                                           {0.5f, 0.4375f, 30, 20, 0},
                                           {0.5f, 0.5f, 30, 50, 0},
                                           {0.4375f, 0.5f, 10, 50, 0}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(b.vertices[i].u, expected[i].u) << i;
         EXPECT_EQ(b.vertices[i].v, expected[i].v) << i;
-        EXPECT_EQ(b.vertices[i].x, expected[i].x) << i;
-        EXPECT_EQ(b.vertices[i].y, expected[i].y) << i;
+        EXPECT_EQ(b.vertices[i].position.x, expected[i].x) << i;
+        EXPECT_EQ(b.vertices[i].position.y, expected[i].y) << i;
     }
-    EXPECT_FALSE(quads.texture_2d);  // end_draw switched texturing off
+    EXPECT_FALSE(quads.state.texture_2d);  // end_draw switched texturing off
 
     // The same cell through the icon sheet of the store.
-    quads.blocks.clear();
+    quads.runs.clear();
     g_texture_store.icons.image->gl_id = 7;
     icon_cell(8, 8).draw(10, 20, 30, 50, k_white);
-    ASSERT_EQ(quads.blocks.size(), 1u);
-    EXPECT_EQ(quads.blocks[0].bound_texture, 7u);
-    EXPECT_EQ(quads.blocks[0].vertices[0].u, 0.4375f);
-    EXPECT_EQ(quads.blocks[0].vertices[2].v, 0.5f);
+    ASSERT_EQ(quads.runs.size(), 1u);
+    EXPECT_EQ(quads.runs[0].state.bound_texture, 7u);
+    EXPECT_EQ(quads.runs[0].vertices[0].u, 0.4375f);
+    EXPECT_EQ(quads.runs[0].vertices[2].v, 0.5f);
     g_texture_store.icons.image->gl_id = 0;
 }
 
@@ -271,33 +275,33 @@ TEST_F(TextureTest, alpha_zero_draws_nothing_in_every_operation)
     const cSprite_cell cell{&t, 4, 1, 1};
     cell.draw(0, 0, 10, 10, clear);
     cell.draw_on_frame(frame, 2, clear);
-    EXPECT_TRUE(quads.blocks.empty());
-    EXPECT_EQ(quads.texture_binds, 0);
+    EXPECT_TRUE(quads.runs.empty());
+    EXPECT_TRUE(quads.texture_binds.empty());
 }
 
 TEST_F(TextureTest, halo_without_blur_is_one_image_and_with_blur_eight_quarter_copies)
 {
     cTexture t;
     t.draw_halo(10, 10, 20, 20, cColor_rgba{255, 255, 255, 200}, 0);
-    ASSERT_EQ(quads.blocks.size(), 1u);
-    EXPECT_EQ(quads.blocks[0].colour.a, 200);
-    EXPECT_EQ(quads.blocks[0].vertices[0].x, 10.0f);
-    EXPECT_EQ(quads.blocks[0].vertices[2].x, 30.0f);
-    EXPECT_EQ(quads.blocks[0].vertices[2].y, 30.0f);
+    ASSERT_EQ(quads.runs.size(), 1u);
+    EXPECT_EQ(quads.runs[0].state.colour.a, 200);
+    EXPECT_EQ(quads.runs[0].vertices[0].position.x, 10.0f);
+    EXPECT_EQ(quads.runs[0].vertices[2].position.x, 30.0f);
+    EXPECT_EQ(quads.runs[0].vertices[2].position.y, 30.0f);
 
     // Blur 1.5: c = 2, copies 17 x 17 around (12, 12), x offset +-1.5, y +-2.
-    quads.blocks.clear();
+    quads.runs.clear();
     t.draw_halo(10, 10, 20, 20, cColor_rgba{255, 255, 255, 200}, 1.5f);
-    ASSERT_EQ(quads.blocks.size(), 8u);
+    ASSERT_EQ(quads.runs.size(), 8u);
     const float expected[8][2] = {{10.5f, 10}, {12, 10}, {13.5f, 10}, {10.5f, 12},
                                   {13.5f, 12}, {10.5f, 14}, {12, 14}, {13.5f, 14}};
     for (int i = 0; i < 8; ++i) {
-        const cRecorded_quad_block& b = quads.blocks[i];
-        EXPECT_EQ(b.colour.a, 50) << i;
-        EXPECT_EQ(b.vertices[0].x, expected[i][0]) << i;
-        EXPECT_EQ(b.vertices[0].y, expected[i][1]) << i;
-        EXPECT_EQ(b.vertices[2].x - b.vertices[0].x, 17.0f) << i;
-        EXPECT_EQ(b.vertices[2].y - b.vertices[0].y, 17.0f) << i;
+        const cRecorded_block& b = quads.runs[i];
+        EXPECT_EQ(b.state.colour.a, 50) << i;
+        EXPECT_EQ(b.vertices[0].position.x, expected[i][0]) << i;
+        EXPECT_EQ(b.vertices[0].position.y, expected[i][1]) << i;
+        EXPECT_EQ(b.vertices[2].position.x - b.vertices[0].position.x, 17.0f) << i;
+        EXPECT_EQ(b.vertices[2].position.y - b.vertices[0].position.y, 17.0f) << i;
     }
 }
 
@@ -306,8 +310,8 @@ TEST_F(TextureTest, region_and_frame_quads_take_their_texture_windows)
     cTexture t;
     // The texture over (100, 200, 400, 100); the part under (200, 225, 100, 50).
     t.draw_region(100, 200, 400, 100, 200, 225, 100, 50, k_white);
-    ASSERT_EQ(quads.blocks.size(), 1u);
-    const auto& r = quads.blocks[0].vertices;
+    ASSERT_EQ(quads.runs.size(), 1u);
+    const auto& r = quads.runs[0].vertices;
     EXPECT_EQ(r[0].u, 0.25f);
     EXPECT_EQ(r[0].v, 0.25f);
     EXPECT_EQ(r[2].u, 0.5f);
@@ -316,35 +320,35 @@ TEST_F(TextureTest, region_and_frame_quads_take_their_texture_windows)
     // Frame at the origin, x along world X, y along world Y: a = 2, b = 1,
     // offset (0.5, 0.25), scale (2, 4): u from -1 to 1, v from 1 to 5, the
     // corners at -y taking v 5.
-    quads.blocks.clear();
+    quads.runs.clear();
     cCoord_frame frame;
     frame.set_from_points({0, 0, 0}, {0, 0, 1}, {0, 1, 0});
     const cVec3 x = frame.x_axis(1.0f);
     t.draw_on_frame(frame, 2, 1, 0.5f, 0.25f, 2, 4, k_white);
-    ASSERT_EQ(quads.blocks.size(), 1u);
-    const auto& f = quads.blocks[0].vertices;
+    ASSERT_EQ(quads.runs.size(), 1u);
+    const auto& f = quads.runs[0].vertices;
     ASSERT_EQ(f.size(), 4u);
     // Corner 0 is origin - x_axis(2) - y_axis(1).
-    EXPECT_FLOAT_EQ(f[0].x, -2.0f * x.x);
-    EXPECT_FLOAT_EQ(f[0].y, -1.0f);
+    EXPECT_FLOAT_EQ(f[0].position.x, -2.0f * x.x);
+    EXPECT_FLOAT_EQ(f[0].position.y, -1.0f);
     EXPECT_EQ(f[0].u, -1.0f);
     EXPECT_EQ(f[0].v, 5.0f);
     EXPECT_EQ(f[2].u, 1.0f);
     EXPECT_EQ(f[2].v, 1.0f);
-    EXPECT_FLOAT_EQ(f[2].y, 1.0f);
+    EXPECT_FLOAT_EQ(f[2].position.y, 1.0f);
 
     // A cell (row 1, column 2 of 4) on the frame: side 2 about the origin,
     // u 0.25..0.5, v 0..0.25 with the larger v at -y.
-    quads.blocks.clear();
+    quads.runs.clear();
     const cSprite_cell cell{&t, 4, 1, 2};
     cell.draw_on_frame(frame, 2, k_white);
-    ASSERT_EQ(quads.blocks.size(), 1u);
-    const auto& c = quads.blocks[0].vertices;
+    ASSERT_EQ(quads.runs.size(), 1u);
+    const auto& c = quads.runs[0].vertices;
     ASSERT_EQ(c.size(), 4u);
-    EXPECT_FLOAT_EQ(c[0].y, -1.0f);
+    EXPECT_FLOAT_EQ(c[0].position.y, -1.0f);
     EXPECT_EQ(c[0].u, 0.25f);
     EXPECT_EQ(c[0].v, 0.25f);
-    EXPECT_FLOAT_EQ(c[2].y, 1.0f);
+    EXPECT_FLOAT_EQ(c[2].position.y, 1.0f);
     EXPECT_EQ(c[2].u, 0.5f);
     EXPECT_EQ(c[2].v, 0.0f);
 }
@@ -361,10 +365,10 @@ TEST_F(TextureTest, blending_follows_the_blend_mode_and_returns_to_the_preferenc
         t.blend_mode = row.mode;
         g_gl_context.color_blending = row.preference;
         t.begin_draw(k_white);
-        EXPECT_EQ(quads.blend, row.during) << int(row.mode) << " " << int(row.preference);
-        EXPECT_TRUE(quads.texture_2d);
+        EXPECT_EQ(quads.state.blend, row.during) << int(row.mode) << " " << int(row.preference);
+        EXPECT_TRUE(quads.state.texture_2d);
         t.end_draw();
-        EXPECT_EQ(quads.blend, row.preference != 0);
+        EXPECT_EQ(quads.state.blend, row.preference != 0);
     }
     g_gl_context.color_blending = 1;
 }

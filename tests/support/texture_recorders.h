@@ -1,14 +1,12 @@
 #pragma once
-// Recorders for the texture tests: a GL side that hands out texture names
-// without a context and keeps the sizes it was given, and a mesh GL table
-// that keeps the quads drawn in immediate mode. Both are installed for their
-// lifetime.
+// The texture tests' GL side: it hands out texture names without a context
+// and keeps the sizes it was given; installed for its lifetime. The quads
+// the textures draw are recorded by support/recording_gl.h.
 #include <GL/glew.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "mesh/mesh_gl.h"
 #include "render/texture.h"
 
 class cRecording_texture_gl : public cTexture_gl {
@@ -39,57 +37,4 @@ public:
     uint32_t next_name = 1;
     std::vector<cUpload> uploads;
     std::vector<uint32_t> deleted;
-};
-
-struct cRecorded_uv_vertex {
-    float u, v;
-    float x, y, z;
-};
-
-struct cRecorded_quad_block {
-    uint32_t mode;
-    cColor_rgba colour;      // the current colour at begin
-    uint32_t bound_texture;  // the texture bound at begin
-    std::vector<cRecorded_uv_vertex> vertices;
-};
-
-class cQuad_recording_gl : public cMesh_gl {
-public:
-    cQuad_recording_gl() { install_mesh_gl(this); }
-    ~cQuad_recording_gl() override { install_mesh_gl(nullptr); }
-
-    void bind_texture(uint32_t, uint32_t name) override
-    {
-        bound = name;
-        ++texture_binds;
-    }
-    void enable(uint32_t capability) override { set(capability, true); }
-    void disable(uint32_t capability) override { set(capability, false); }
-    void set_colour(const cColor_rgba& c) override { colour = c; }
-    void begin(uint32_t mode) override { blocks.push_back({mode, colour, bound, {}}); }
-    void end() override {}
-    void tex_coord(float u, float v) override
-    {
-        u_ = u;
-        v_ = v;
-    }
-    void vertex(const cVec3& p) override
-    {
-        if (!blocks.empty()) blocks.back().vertices.push_back({u_, v_, p.x, p.y, p.z});
-    }
-
-    std::vector<cRecorded_quad_block> blocks;
-    cColor_rgba colour{0, 0, 0, 0};
-    uint32_t bound = 0;
-    int texture_binds = 0;
-    bool blend = false;
-    bool texture_2d = false;
-
-private:
-    void set(uint32_t capability, bool on)
-    {
-        if (capability == GL_BLEND) blend = on;
-        if (capability == GL_TEXTURE_2D) texture_2d = on;
-    }
-    float u_ = 0.0f, v_ = 0.0f;
 };

@@ -4,6 +4,7 @@
 // mouse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "render/texture.h"
@@ -199,6 +200,33 @@ TEST_F(panel_drawing, the_status_line_shows_the_hotkey_label_and_description_of_
     panel_draw(p, false);
     EXPECT_STREQ(host.status_line(), "Reads a scene");
     pointer.release();
+}
+
+TEST_F(panel_drawing, a_panel_without_sections_draws_only_its_background_style)
+{
+    main().metrics.rounding_level = 0;  // square fills
+    cTri_UI_Panel p("", "", 2, 6, 1, 4);
+    p.background_style = 1;
+    panel_draw(p, false);
+    ASSERT_EQ(painter.gl.runs.size(), 1u);
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const cPrimitive_vertex& v : painter.gl.runs[0].vertices) {
+        x0 = std::min(x0, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        x1 = std::max(x1, v.position.x);
+        y1 = std::max(y1, v.position.y);
+    }
+    EXPECT_FLOAT_EQ(x0, 40.0f);
+    EXPECT_FLOAT_EQ(y0, 20.0f);
+    EXPECT_FLOAT_EQ(x1, 120.0f);
+    EXPECT_FLOAT_EQ(y1, 80.0f);
+    EXPECT_TRUE(painter.texts.empty());
+
+    // A solid panel draws no background style.
+    painter.clear();
+    p.solid = 1;
+    panel_draw(p, false);
+    EXPECT_TRUE(painter.empty());
 }
 
 TEST_F(panel_drawing, a_content_pass_empties_the_glow_list_first)

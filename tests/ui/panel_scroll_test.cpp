@@ -11,6 +11,7 @@
 #include "support/ui_recorders.h"
 #include "ui/panel/panel.h"
 #include "ui/panel/ui_main_base.h"
+#include "ui/theme/color_scheme.h"
 
 namespace {
 
@@ -214,6 +215,65 @@ TEST_F(panel_scroll, the_overlay_draws_a_bar_on_each_side_of_a_hovered_vertical_
     }
     const std::vector<std::pair<float, float>> expected = {{-10.0f, 0.0f}, {-7.0f, 3.0f}, {200.0f, 0.0f}, {203.0f, 3.0f}};
     EXPECT_EQ(corners, expected);
+}
+
+TEST_F(panel_scroll, the_section_index_dims_titles_of_sections_partly_outside_the_library_panel)
+{
+    // 200 x 300 at x 200: "Alpha" (header 0..20, rows to 120) fits, "Beta"
+    // (header 120..140, rows to 540) does not.
+    cTri_UI_Panel p("", "", 10, 20, 0, 15, panel_grow_none, panel_vertical, 0, 1);
+    p.add_section(1, "Alpha", 1, nullptr);
+    p.add_row(ui_row_down, 5.0f, 1, -1);
+    p.add_section(1, "Beta", 1, nullptr);
+    p.add_row(ui_row_down, 20.0f, 1, -1);
+    p.layout();
+    ASSERT_TRUE(p.needs_scroll());
+    main().panel_roles.library_lower = &p;
+    const cColor_rgba saved_text = g_current_color_scheme.text;
+    g_current_color_scheme.text = cColor_rgba{200, 200, 200, 255};
+    p.hover.hover = 1.0f;
+    p.hover.right = 1.0f;  // no right-button hint
+
+    cFixed_text_metrics metrics(8, 12);
+    cRecording_ui_painter painter;
+    p.draw_scroll_hints();
+    g_current_color_scheme.text = saved_text;
+    main().panel_roles.library_lower = nullptr;
+
+    // The strip is 4 units wide (wider than both titles) plus 2 units, left
+    // of the panel: x 80; titles at x 100, one line of 12 x 1.2 apart.
+    ASSERT_EQ(painter.texts.size(), 2u);
+    EXPECT_EQ(painter.texts[0].text, "Alpha");
+    EXPECT_EQ(painter.texts[0].x, 100);
+    EXPECT_EQ(painter.texts[0].y, 0);
+    EXPECT_EQ(painter.texts[0].colour.a, 255);
+    EXPECT_EQ(painter.texts[1].text, "Beta");
+    EXPECT_EQ(painter.texts[1].y, 14);
+    EXPECT_EQ(painter.texts[1].colour.a, 85);
+}
+
+TEST_F(panel_scroll, the_right_button_hint_sits_on_the_edge_facing_the_window_centre)
+{
+    cTall_panel t;
+    t.panel.hover.hover = 1.0f;
+    const cColor_rgba saved_text = g_current_color_scheme.text;
+    g_current_color_scheme.text = cColor_rgba{200, 200, 200, 255};
+    cFixed_text_metrics metrics;
+    cRecording_ui_painter painter;
+    t.panel.draw_scroll_hints();
+    g_current_color_scheme.text = saved_text;
+
+    // The panel lies left of the window's middle: the right edge x 200, the
+    // mouse sprite (half size 16 line widths) two halves out, at mid-height.
+    ASSERT_EQ(painter.texts.size(), 1u);
+    EXPECT_EQ(painter.texts[0].text, "scroll");
+    EXPECT_EQ(painter.texts[0].x, 232);
+    EXPECT_EQ(painter.texts[0].y, 158);
+    EXPECT_EQ(painter.texts[0].colour.a, 255);
+    ASSERT_EQ(painter.sprites.size(), 1u);
+    EXPECT_FLOAT_EQ(painter.sprites[0].x0, 216.0f);
+    EXPECT_FLOAT_EQ(painter.sprites[0].y0, 118.0f);
+    EXPECT_FLOAT_EQ(painter.sprites[0].x1, 248.0f);
 }
 
 TEST_F(panel_scroll, a_bar_with_no_fade_draws_nothing)

@@ -17,6 +17,7 @@
 #include "render/object_drawing.h"
 #include "ui/element/ui_host.h"
 #include "ui/panel/ui_main_base.h"
+#include "ui/theme/color_scheme.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ void cHint_panel::render_help_previews(const Modificator_List& catalogue)
 {
     if (help_meshes_ready != 1 || !help_previews.empty() || help_meshes.empty()) return;
     log_message("#Modificator help - meshes rendering: begin");
-    const cColor_rgba clear{30, 30, 30, 0};
+    const cColor_rgba clear = g_current_color_scheme.preview_clear;
     {
         cPreview_gl_state kept;
         glEnable(GL_LINE_SMOOTH);

@@ -10,8 +10,6 @@
 // the clicked link and the sculpt-options placement after giving it back.
 #include "ui/messages/ui_messages.h"
 
-#include <cstring>
-
 #include "foundation/files.h"
 #include "foundation/services.h"
 #include "scene/scene_file_format.h"

@@ -92,11 +92,6 @@ void ui3_Menu::relayout()
         }
     }
     const int dx = dw < ww - x ? x : ww - dw;
-    // The conversion to units compares the drop-down's corner with the new
-    // one: give it the new corner first, so that the first opening and every
-    // later one get the same units.
-    dropdown.pixel_x = static_cast<int16_t>(dx);
-    dropdown.pixel_y = static_cast<int16_t>(y + offset);
     dropdown.set_pixel_rect(static_cast<int16_t>(dx), static_cast<int16_t>(y + offset), static_cast<int16_t>(dw),
                             static_cast<int16_t>(dh));
 }

@@ -13,6 +13,7 @@
 #include "render/render_worker.h"
 #include "render/text_font.h"
 #include "ui/element/ui_host.h"
+#include "ui/element/ui_painter.h"
 #include "ui/theme/color_scheme.h"
 
 cUI_theme g_ui_theme;
@@ -291,7 +292,7 @@ bool ui_is_new_style() { return ui_metrics().new_style != 0; }
 bool ui_is_light() { return g_current_color_scheme.is_light(); }
 float ui_contrast() { return theme_colour_values().theme_contrast; }
 int ui_unit() { return ui_metrics().unit; }
-int ui_font_height() { return g_ui_font.size; }
+int ui_font_height() { return ui_text_metrics().font_size(); }
 float ui_line_width() { return static_cast<float>(ui_metrics().line_width()); }
 int ui_thick_line_width() { return 3 * ui_metrics().line_width(); }
 void ui_mark_font_dirty() { g_ui_font.atlas_dirty = 1; }

@@ -157,7 +157,7 @@ bool ui_is_new_style();
 bool ui_is_light();
 float ui_contrast();
 int ui_unit();
-int ui_font_height();
+int ui_font_height();          // the UI font size, through the installed text metrics
 float ui_line_width();          // cUI_metrics::line_width as a float
 int ui_thick_line_width();      // 3 x cUI_metrics::line_width
 constexpr int ui_row_margin() { return -2; }

@@ -366,7 +366,7 @@ void draw_slider_bar(const cSlider_bar& slider)
         p.gradient_h(e.x, band_y, slider.filled_width, band_h, alpha_scaled(colour, 0.3f), colour);
     }
     if (slider.enabled) ui_request_glow(e, slider.active);
-    const int inset = ui_text_metrics().font_size() / 4;
+    const int inset = ui_font_height() / 4;
     const cColor_rgba ink = with_alpha(s.text, slider.enabled ? 255 : 100);
     const int mid = e.y + e.h / 2;
     if (slider.left_text) ui_painter().text(e.x + inset, mid, slider.left_text, 0, ink);

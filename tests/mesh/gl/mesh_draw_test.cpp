@@ -10,7 +10,7 @@
 #include "mesh/mesh.h"
 #include "mesh/mesh_draw.h"
 #include "mesh/mesh_draw_fixtures.h"
-#include "mesh/recording_mesh_gl.h"
+#include "support/recording_gl.h"
 #include "support/gl_context.h"
 #include "support/recorders.h"
 
@@ -84,7 +84,7 @@ protected:
     static bool same_rgb(const cColor_rgba& p, const cColor_rgba& c) { return p.r == c.r && p.g == c.g && p.b == c.b; }
 
     cRecording_ui_services ui;
-    cRecording_mesh_gl recorder{true};
+    cRecording_gl recorder{true};
 
 private:
     cGl_line_settings saved_lines_;
@@ -127,7 +127,7 @@ TEST_F(cMesh_draw_gl, a_coloured_grid_gives_the_same_image_from_buffers_and_in_i
         gl().clear(0, 0, 0, 1);
         grid.draw(options(true, wire, &k_black));
         ASSERT_TRUE(recorder.elements.empty());
-        ASSERT_FALSE(recorder.blocks.empty());
+        ASSERT_FALSE(recorder.runs.empty());
         const std::vector<cColor_rgba> immediate = gl().pixels();
         int differing = 0;
         for (size_t i = 0; i < immediate.size(); ++i) differing += !(immediate[i] == from_buffers[i]);
@@ -203,7 +203,7 @@ TEST_F(cMesh_draw_gl, after_a_zero_buffer_name_every_mesh_is_drawn_in_immediate_
     EXPECT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(recorder.generations, 1);
     EXPECT_TRUE(recorder.elements.empty());
-    EXPECT_EQ(recorder.blocks.size(), 3u);
+    EXPECT_EQ(recorder.runs.size(), 3u);
     EXPECT_TRUE(same_rgb(at(-0.5f, 0.0f), k_red));
     EXPECT_TRUE(same_rgb(at(0.5f, 0.0f), k_blue));
 }
@@ -218,10 +218,10 @@ TEST_F(cMesh_draw_gl, with_ignore_vbo_errors_only_the_mesh_with_a_zero_name_is_d
 
     left.draw(options(true, false));
     EXPECT_TRUE(recorder.elements.empty());
-    EXPECT_EQ(recorder.blocks.size(), 1u);
+    EXPECT_EQ(recorder.runs.size(), 1u);
     right.draw(options(true, false));
     EXPECT_EQ(recorder.elements.size(), 1u);
-    EXPECT_EQ(recorder.blocks.size(), 1u);
+    EXPECT_EQ(recorder.runs.size(), 1u);
     EXPECT_TRUE(ui.messages().empty());
     EXPECT_EQ(g_mesh_draw_settings.buffer_objects_available, 1);
     EXPECT_TRUE(same_rgb(at(-0.5f, 0.0f), k_red));

@@ -3,14 +3,17 @@
 // drawn, a box lands where its corners project, a sphere in the matcap mode
 // shows the matcap centred and upright, the framebuffer reaches
 // from the window's left edge to the viewport's right edge, a minimised
-// window does nothing at all, and a rendered brush tile is saved as a
-// 128 x 128 picture from the frame after the one that drew it.
+// window does nothing at all, a rendered brush tile is saved as a
+// 128 x 128 picture from the frame after the one that drew it; the concept
+// sheet's human figure and its copies with their own matcap views, and the
+// UV-unwrap and texture-view layouts.
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,93 @@ bool near(const cColor_rgba& p, int r, int g, int b, int tolerance)
     return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
 }
 
+// The bounding box and the count of the pixels that pass a test, in window
+// pixels from the top.
+struct cInk {
+    int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+    int count = 0;
+};
+
+template <typename Test>
+cInk ink_where(const cImage& image, Test test)
+{
+    cInk ink;
+    for (int row = 0; row < image.height; ++row)
+        for (int x = 0; x < image.width; ++x) {
+            if (!test(image.at(x, row))) continue;
+            const int y = image.height - 1 - row;
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.top = std::min(ink.top, y);
+            ink.bottom = std::max(ink.bottom, y);
+            ++ink.count;
+        }
+    return ink;
+}
+
+// The screen rectangle of a set of world points (window pixels from the top).
+struct cScreen_box {
+    float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+};
+
+cScreen_box project_points(std::initializer_list<cVec3> points)
+{
+    cScreen_box box;
+    for (const cVec3& p : points) {
+        cVec3 s;
+        p.project_to_screen(s);
+        box.left = std::min(box.left, s.x);
+        box.right = std::max(box.right, s.x);
+        box.top = std::min(box.top, s.y);
+        box.bottom = std::max(box.bottom, s.y);
+    }
+    return box;
+}
+
+void expect_box(const cInk& ink, const cScreen_box& box, float tolerance)
+{
+    EXPECT_GT(ink.count, 0);
+    EXPECT_NEAR(ink.left, box.left, tolerance);
+    EXPECT_NEAR(ink.right, box.right, tolerance);
+    EXPECT_NEAR(ink.top, box.top, tolerance);
+    EXPECT_NEAR(ink.bottom, box.bottom, tolerance);
+}
+
+bool is_background(const cColor_rgba& p) { return near(p, 70, 70, 70, 8); }
+
+
+// Matcap slot 0 becomes a picture whose top half is red and bottom half
+// blue, written into the folder; false when it cannot be written or loaded.
+bool load_halves_matcap(const cTemp_folder& folder)
+{
+    const std::string path = folder.path() + "halves.png";
+    if (!write_test_png(path, 64, 64, [](int, int y) {
+            return y < 32 ? cColor_rgba{255, 0, 0, 255} : cColor_rgba{0, 0, 255, 255};
+        }))
+        return false;
+    g_texture_store.current_matcap = 0;
+    return g_texture_store.matcaps[0].texture.load_file(path.c_str(), 0);
+}
+
+// The GL state the shell's start-up leaves for every frame: depth test with
+// GL_LEQUAL, so a wireframe over its own faces shows, and blending by
+// source alpha.
+void use_start_up_gl_state()
+{
+    glDepthFunc(GL_LEQUAL);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+// The current object becomes a white sphere of the radius at the origin.
+void make_white_sphere(float radius)
+{
+    cScene_object& object = *g_scene.current;
+    Modificator_List make;
+    make.add(new cMDF_create_sphere(cCoord_frame{}, radius, 32), false);
+    make.apply_copies(object.base_mesh);
+    object.base_mesh.fill_colour(cColor_rgba{255, 255, 255, 255});
+}
+
 class DisplayFrameGlTest : public cGl_window_test {
 protected:
     void SetUp() override
@@ -74,6 +164,9 @@ protected:
         on_reshape(window().width, window().height);
         g_scene_framebuffer.release();
         g_gl_bind_cache.reset();
+        // GL's own defaults back for the next test.
+        glDepthFunc(GL_LESS);
+        glBlendFunc(GL_ONE, GL_ZERO);
     }
 
     static void set_viewport(int16_t x, int16_t y, int16_t w, int16_t h)
@@ -139,54 +232,25 @@ TEST_F(DisplayFrameGlTest, a_box_in_default_gl_inks_the_rectangle_its_corners_pr
     object.unlit = 1;
     display_frame();
     // The corners through the matrices the viewport set-up stored.
-    float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
-    for (int i = 0; i < 8; ++i) {
-        const cVec3 corner{i & 1 ? 50.0f : -50.0f, i & 2 ? 50.0f : -50.0f, i & 4 ? 80.0f : -20.0f};
-        cVec3 screen;
-        corner.project_to_screen(screen);
-        left = std::min(left, screen.x);
-        right = std::max(right, screen.x);
-        top = std::min(top, screen.y);
-        bottom = std::max(bottom, screen.y);
-    }
-    ASSERT_GT(right - left, 20.0f);
-    ASSERT_GT(bottom - top, 20.0f);
+    std::initializer_list<cVec3> corners = {{-50, -50, -20}, {50, -50, -20}, {-50, 50, -20}, {50, 50, -20},
+                                            {-50, -50, 80},  {50, -50, 80},  {-50, 50, 80},  {50, 50, 80}};
+    const cScreen_box box = project_points(corners);
+    ASSERT_GT(box.right - box.left, 20.0f);
+    ASSERT_GT(box.bottom - box.top, 20.0f);
     const cImage image = scene_image();
-    int ink_left = image.width, ink_right = -1, ink_top = image.height, ink_bottom = -1;
-    for (int row = 0; row < image.height; ++row)
-        for (int x = 0; x < image.width; ++x) {
-            if (near(image.at(x, row), 70, 70, 70, 8)) continue;
-            const int y = image.height - 1 - row;  // from the top
-            ink_left = std::min(ink_left, x);
-            ink_right = std::max(ink_right, x);
-            ink_top = std::min(ink_top, y);
-            ink_bottom = std::max(ink_bottom, y);
-        }
-    EXPECT_NEAR(ink_left, left, 2.0f);
-    EXPECT_NEAR(ink_right, right, 2.0f);
-    EXPECT_NEAR(ink_top, top, 2.0f);
-    EXPECT_NEAR(ink_bottom, bottom, 2.0f);
+    expect_box(ink_where(image, [](const cColor_rgba& p) { return !is_background(p); }), box, 2.0f);
 }
 
 TEST_F(DisplayFrameGlTest, a_white_sphere_in_matcap_mode_shows_the_matcap_centred_and_upright)
 {
     // A matcap whose top half is red and bottom half blue.
     cTemp_folder folder;
-    const std::string path = folder.path() + "halves.png";
-    ASSERT_TRUE(write_test_png(path, 64, 64, [](int, int y) {
-        return y < 32 ? cColor_rgba{255, 0, 0, 255} : cColor_rgba{0, 0, 255, 255};
-    }));
+    ASSERT_TRUE(load_halves_matcap(folder));
     cTexture& matcap = g_texture_store.matcaps[0].texture;
-    ASSERT_TRUE(matcap.load_file(path.c_str(), 0));
-    g_texture_store.current_matcap = 0;
 
     ASSERT_NE(g_scene.current, nullptr);
-    cScene_object& object = *g_scene.current;
-    Modificator_List make;
-    make.add(new cMDF_create_sphere(cCoord_frame{}, 50.0f, 32), false);
-    make.apply_copies(object.base_mesh);
-    object.base_mesh.fill_colour(cColor_rgba{255, 255, 255, 255});
-    ASSERT_GT(object.base_mesh.vertex_count(), 100u);
+    make_white_sphere(50.0f);
+    ASSERT_GT(g_scene.current->base_mesh.vertex_count(), 100u);
     cCamera& camera = current_viewport().camera;
     camera = cCamera(cVec3{0.0f, -400.0f, 0.0f}, cVec3{0.0f, 0.0f, 0.0f}, 35.0f);
     g_render_worker.settings.mode = render_mode_matcap;
@@ -197,16 +261,8 @@ TEST_F(DisplayFrameGlTest, a_white_sphere_in_matcap_mode_shows_the_matcap_centre
     cVec3 centre;
     cVec3{0.0f, 0.0f, 0.0f}.project_to_screen(centre);
     const cImage image = scene_image();
-    int left = image.width, right = -1, top = image.height, bottom = -1;
-    for (int row = 0; row < image.height; ++row)
-        for (int x = 0; x < image.width; ++x) {
-            if (near(image.at(x, row), 70, 70, 70, 8)) continue;
-            const int y = image.height - 1 - row;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
+    const cInk ink = ink_where(image, [](const cColor_rgba& p) { return !is_background(p); });
+    const int left = ink.left, right = ink.right, top = ink.top, bottom = ink.bottom;
     ASSERT_GT(right - left, 40);
     EXPECT_NEAR((left + right) / 2.0f, centre.x, 3.0f);
     EXPECT_NEAR((top + bottom) / 2.0f, centre.y, 3.0f);
@@ -384,6 +440,235 @@ TEST_F(DisplayFrameGlTest, a_rendered_tile_is_saved_as_a_128_square_picture_in_t
     g_brush_library.brushes.clear();
     g_brush_library.local_files.clear();
     text_copy(app_state_base().base_folder, saved_base);
+}
+
+
+// ---- the concept sheet and the UV and texture layouts --------------------------------------
+
+const cColor_rgba& pixel_at(const cImage& image, float x, float y_from_top)
+{
+    return image.at(static_cast<int>(x), image.height - 1 - static_cast<int>(y_from_top));
+}
+
+
+// Fixture additions: a sphere of radius 10 at the origin as the current
+// object, seen from 400 units down -Y in a render mode with the matcap.
+class ConceptSheetGlTest : public DisplayFrameGlTest {
+protected:
+    void SetUp() override
+    {
+        DisplayFrameGlTest::SetUp();
+        saved_figure_ = g_texture_store.human_figure_cell;
+        saved_blending_ = g_gl_context.color_blending;
+        g_gl_context.color_blending = 1;
+        use_start_up_gl_state();
+        ASSERT_NE(g_scene.current, nullptr);
+        make_white_sphere(10.0f);
+        current_viewport().camera = cCamera(cVec3{0.0f, -400.0f, 0.0f}, cVec3{0.0f, 0.0f, 0.0f}, 35.0f);
+        g_render_worker.settings.mode = render_mode_matcap;
+        g_texture_store.current_matcap = 0;
+    }
+    void TearDown() override
+    {
+        g_texture_store.human_figure_cell = saved_figure_;
+        g_gl_context.color_blending = saved_blending_;
+        g_texture_store.matcaps[0].texture.release_image();
+        DisplayFrameGlTest::TearDown();
+    }
+    // Two frames: the first notes the camera, the second shows the result.
+    static void draw_frames()
+    {
+        g_render_worker.rebuild_render_mesh(true);
+        display_frame();
+        display_frame();
+    }
+
+    cTemp_folder folder_;
+
+private:
+    cSprite_cell saved_figure_;
+    uint8_t saved_blending_ = 1;
+};
+
+TEST_F(ConceptSheetGlTest, the_human_figure_stands_where_its_factors_put_it_in_its_grey_and_alpha)
+{
+    // A plain white sprite: the figure shows the grey it is drawn with.
+    const std::string path = folder_.path() + "figure.png";
+    ASSERT_TRUE(write_test_png(path, 8, 8, [](int, int) { return cColor_rgba{255, 255, 255, 255}; }));
+    cTexture sprite;
+    ASSERT_TRUE(sprite.load_file(path.c_str(), 0));
+    g_texture_store.human_figure_cell = cSprite_cell{&sprite, 1, 1, 1};
+    // Bounds -10..10: x factor 5 puts the figure at x = -10 + 5 x 20 = 90,
+    // y factor 0.5 at y = 0; it is 60 high standing on z = 0, 60 wide.
+    services.sheet.copies = 1;
+    services.sheet.show_human_figure = 1;
+    services.sheet.figure_size = 60.0f;
+    services.sheet.figure_x = 5.0f;
+    services.sheet.figure_y = 0.5f;
+    services.sheet.figure_grey = 200;
+    services.sheet.figure_alpha = 255;
+    draw_frames();
+    const cScreen_box figure = project_points({{60.0f, 0.0f, 0.0f}, {120.0f, 0.0f, 60.0f}});
+    ASSERT_GT(figure.right - figure.left, 40.0f);
+    const cImage image = scene_image();
+    const cInk grey = ink_where(image, [](const cColor_rgba& p) { return near(p, 200, 200, 200, 3); });
+    expect_box(grey, figure, 2.0f);
+    // Where a figure turned the wrong way round would stand: background.
+    const cScreen_box mirror = project_points({{-120.0f, 0.0f, 0.0f}, {-60.0f, 0.0f, 60.0f}});
+    EXPECT_TRUE(is_background(pixel_at(image, (mirror.left + mirror.right) / 2, (mirror.top + mirror.bottom) / 2)));
+
+    // Half alpha over the background 70: 200 x 0.5 + 70 x 0.5 = 135.
+    services.sheet.figure_alpha = 128;
+    draw_frames();
+    const cImage faded = scene_image();
+    const cColor_rgba& middle = pixel_at(faded, (figure.left + figure.right) / 2, (figure.top + figure.bottom) / 2);
+    EXPECT_TRUE(near(middle, 135, 135, 135, 3)) << int(middle.r) << " " << int(middle.g) << " " << int(middle.b);
+}
+
+TEST_F(ConceptSheetGlTest, copies_stand_side_by_side_each_with_the_matcap_upright)
+{
+    ASSERT_TRUE(load_halves_matcap(folder_));
+    // Three copies, "Dist" 2 over a sphere 20 wide: 0, 40 and 80 units
+    // along the camera's right direction, which from -Y with Z up is +X.
+    services.sheet.copies = 3;
+    services.sheet.dist = 2.0f;
+    draw_frames();
+    const cImage image = scene_image();
+    // The inked columns: three runs, one around each copy's centre.
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < image.width; ++x) {
+        bool inked = false;
+        for (int row = 0; row < image.height && !inked; ++row) inked = !is_background(image.at(x, row));
+        if (!inked) continue;
+        if (!runs.empty() && runs.back().second == x - 1)
+            runs.back().second = x;
+        else
+            runs.emplace_back(x, x);
+    }
+    ASSERT_EQ(runs.size(), 3u);
+    std::vector<float> centres;
+    for (int k = 0; k < 3; ++k) {
+        cVec3 s;
+        cVec3{40.0f * static_cast<float>(k), 0.0f, 0.0f}.project_to_screen(s);
+        centres.push_back(s.x);
+    }
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR((runs[k].first + runs[k].second) / 2.0f, centres[k], 3.0f) << k;
+        // Each copy sees the matcap from its own turn about the vertical:
+        // red above its middle, blue below.
+        cVec3 middle;
+        cVec3{0.0f, 0.0f, 0.0f}.project_to_screen(middle);
+        cVec3 up;
+        cVec3{0.0f, 0.0f, 6.0f}.project_to_screen(up);
+        const float column = centres[k];
+        const cColor_rgba& upper = pixel_at(image, column, up.y);
+        const cColor_rgba& lower = pixel_at(image, column, middle.y + (middle.y - up.y));
+        EXPECT_GT(upper.r, 150) << k;
+        EXPECT_LT(upper.b, 100) << k;
+        EXPECT_GT(lower.b, 150) << k;
+        EXPECT_LT(lower.r, 100) << k;
+    }
+}
+
+// Straight down on the XY plane, +Y up on the screen.
+void look_down(float distance)
+{
+    cCamera& camera = current_viewport().camera;
+    camera.frame.set_from_points({0.0f, 0.0f, distance}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, distance});
+    camera.previous_frame = camera.frame;
+    camera.field_of_view = 35.0f;
+}
+
+TEST_F(DisplayFrameGlTest, the_uv_layout_lays_the_mesh_out_by_its_uvs_over_the_grid)
+{
+    // One quad far out of view whose corners have the UVs 0.25..0.75: laid
+    // out by "UV to CRD" with radius 100 it is the square -25..25.
+    ASSERT_NE(g_scene.current, nullptr);
+    cMesh& mesh = g_scene.current->base_mesh;
+    const float uv[4][2] = {{0.25f, 0.25f}, {0.75f, 0.25f}, {0.75f, 0.75f}, {0.25f, 0.75f}};
+    for (int i = 0; i < 4; ++i) {
+        cMesh_vertex v{};
+        v.init_pos_normal({5000.0f + 10.0f * (i == 1 || i == 2), 5000.0f + 10.0f * (i >= 2), 5000.0f},
+                          {0.0f, 0.0f, 1.0f});
+        v.uv[0] = uv[i][0];
+        v.uv[1] = uv[i][1];
+        mesh.add_vertex(v);
+    }
+    for (uint32_t k : {0u, 1u, 2u, 3u}) mesh.quads.push_back(k);
+    services.layout = 3;
+    look_down(400.0f);
+    use_start_up_gl_state();
+    display_frame();
+    const cImage image = scene_image();
+    // The wireframe in the overlay colour (white).
+    const cInk wire = ink_where(image, [](const cColor_rgba& p) { return p.r > 245 && p.g > 245 && p.b > 245; });
+    expect_box(wire, project_points({{-25.0f, -25.0f, -1.0f}, {25.0f, 25.0f, -1.0f}}), 2.0f);
+    // The grid of half-size 100 in grey lines, at most 40 % of the way from
+    // the overlay colour to the background: 255 - 0.4 x 185 = 181 (a smooth
+    // line between two pixel rows shows less on each).
+    auto grey_line = [](const cColor_rgba& p) {
+        return !is_background(p) && p.r < 240 && std::abs(p.r - p.g) < 4 && std::abs(p.r - p.b) < 4;
+    };
+    const cInk grid = ink_where(image, grey_line);
+    expect_box(grid, project_points({{-100.0f, -100.0f, -1.0f}, {100.0f, 100.0f, -1.0f}}), 2.0f);
+    const cScreen_box square = project_points({{-30.0f, -30.0f, -1.0f}, {30.0f, 30.0f, -1.0f}});
+    int brightest = 0;
+    for (int row = 0; row < image.height; ++row)
+        for (int x = 0; x < image.width; ++x) {
+            const int y = image.height - 1 - row;
+            const bool in_square = x >= square.left && x <= square.right && y >= square.top && y <= square.bottom;
+            if (!in_square && grey_line(image.at(x, row))) brightest = std::max<int>(brightest, image.at(x, row).r);
+        }
+    EXPECT_NEAR(brightest, 181, 6);
+    // The object has no texture: no plane under the grid, the middle of a
+    // grid cell outside the laid-out square shows the background.
+    const float mid_cell = 100.0f / 12.0f * 5.5f;
+    const cScreen_box cell = project_points({{-mid_cell, mid_cell, -1.0f}});
+    EXPECT_TRUE(is_background(pixel_at(image, cell.left, cell.top)));
+}
+
+TEST_F(DisplayFrameGlTest, the_texture_layout_shows_the_current_texture_at_its_aspect_with_the_grid)
+{
+    // A 64 x 32 texture, red on its left half and green on its right: a
+    // plane 200 x 100.
+    cTemp_folder folder;
+    const std::string path = folder.path() + "wide.png";
+    ASSERT_TRUE(write_test_png(path, 64, 32, [](int x, int) {
+        return x < 32 ? cColor_rgba{255, 0, 0, 255} : cColor_rgba{0, 255, 0, 255};
+    }));
+    cTexture texture;
+    ASSERT_TRUE(texture.load_file(path.c_str(), 0));
+    cTexture* saved_texture = g_texture_store.current_texture;
+    g_texture_store.current_texture = &texture;
+    services.layout = 4;
+    look_down(400.0f);
+    use_start_up_gl_state();
+    display_frame();
+    cImage image = scene_image();
+    auto reddish = [](const cColor_rgba& p) { return p.r > p.g + 60 && p.r > p.b + 60; };
+    auto greenish = [](const cColor_rgba& p) { return p.g > p.r + 60 && p.g > p.b + 60; };
+    const cInk red = ink_where(image, reddish);
+    const cInk green = ink_where(image, greenish);
+    const cScreen_box plane = project_points({{-100.0f, -50.0f, -1.0f}, {100.0f, 50.0f, -1.0f}});
+    const cInk textured = ink_where(image, [](const cColor_rgba& p) { return !is_background(p); });
+    expect_box(textured, plane, 2.0f);
+    // The two halves side by side, split at the middle, each the full height.
+    ASSERT_GT(red.count, 0);
+    ASSERT_GT(green.count, 0);
+    const float middle = (plane.left + plane.right) / 2.0f;
+    EXPECT_NEAR(std::min(red.right, green.right), middle, 2.0f);
+    EXPECT_NEAR(std::max(red.left, green.left), middle, 2.0f);
+    EXPECT_NEAR(red.top, plane.top, 2.0f);
+    EXPECT_NEAR(green.bottom, plane.bottom, 2.0f);
+    // Without the grid switch nothing lies beyond the plane; with it the
+    // grid of half-size 100 in the grid colour reaches past the plane's
+    // upper and lower edges.
+    services.texture_grid = true;
+    display_frame();
+    image = scene_image();
+    const cInk grid = ink_where(image, [](const cColor_rgba& p) { return near(p, 128, 128, 128, 3); });
+    expect_box(grid, project_points({{-100.0f, -100.0f, 0.0f}, {100.0f, 100.0f, 0.0f}}), 2.0f);
+    g_texture_store.current_texture = saved_texture;
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "ui/messages/hint_panel.h"
 #include "ui/panel/panel.h"
 #include "ui/panel/ui_main_base.h"
+#include "ui/theme/color_scheme.h"
 
 namespace {
 
@@ -90,6 +91,9 @@ cCatalogue_run& catalogue_run()
         for (const cHelp_mesh_list& l : serial.help_meshes) run->serial_list_sizes.push_back(l.size());
         run->serial = sample_hashes(serial);
     }
+    // A clear colour no mesh draws; the bind makes it transparent.
+    const cColor_rgba kept_clear = g_current_color_scheme.preview_clear;
+    g_current_color_scheme.preview_clear = {10, 200, 90, 255};
     cLog_capture log;
     {
         cThread_count_guard all(std::max(4, omp_get_num_procs()));
@@ -102,6 +106,7 @@ cCatalogue_run& catalogue_run()
     for (int i = 0; i < catalogue.count(); ++i) run->change_hashes_after.push_back(catalogue[i]->change_hash());
     run->panel.render_help_previews(catalogue);
     run->gl_error = glGetError();
+    g_current_color_scheme.preview_clear = kept_clear;
     run->log = log.content();
     return *run;
 }
@@ -216,7 +221,7 @@ TEST_F(HintPreviewsGlTest, catalogue_renders_fifteen_frames_per_modifier_except_
     // A corner of a frame shows the preview clear colour, transparent.
     ASSERT_FALSE(has_no_preview(catalogue[0]->id));
     const cColor_rgba corner = frame_pixel(panel.help_previews[0][0], 0, 0);
-    EXPECT_EQ(corner, (cColor_rgba{30, 30, 30, 0}));
+    EXPECT_EQ(corner, (cColor_rgba{10, 200, 90, 0}));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -251,7 +256,7 @@ TEST_F(HintPreviewsGlTest, every_previewed_modifier_shows_its_mesh_in_its_frames
     cCatalogue_run& run = catalogue_run();
     Modificator_List& catalogue = g_modifier_catalogue();
     ASSERT_EQ(run.panel.help_previews.size(), static_cast<size_t>(catalogue.count()));
-    const cColor_rgba clear{30, 30, 30, 0};
+    const cColor_rgba clear{10, 200, 90, 0};
     for (int i = 0; i < catalogue.count(); ++i) {
         const cHelp_frame_list& frames = run.panel.help_previews[static_cast<size_t>(i)];
         if (frames.empty()) continue;
