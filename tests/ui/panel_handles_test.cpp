@@ -110,6 +110,17 @@ TEST_F(panel_handles, top_edge_follows_the_pointer_with_the_panels_stacked_on_it
     g_dragged_element = nullptr;
 }
 
+TEST_F(panel_handles, a_top_edge_measured_from_the_bottom_stays_measured_from_it)
+{
+    cTri_UI_Panel upper("", "", 2, 14, 0, -10);
+    cTri_UI_Panel lower("", "", 2, 14, -10, 32767);
+    lower.set_top_from_y(775);  // -round(305 / 20)
+    EXPECT_EQ(lower.top, -15);
+    EXPECT_EQ(upper.bottom, -15);
+    EXPECT_EQ(lower.pixel_top(), 780);
+    EXPECT_EQ(upper.pixel_height(), 780);
+}
+
 TEST_F(panel_handles, hovering_a_handle_shows_arrows_around_the_pointer)
 {
     cTri_UI_Panel p("", "", -20, -2, 0, 32767);
