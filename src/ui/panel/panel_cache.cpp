@@ -23,7 +23,7 @@ cColor_rgba cache_clear_colour(const cTri_UI_Panel& panel)
         c.a = 0;
         return c;
     }
-    if (ui_is_new_style()) return g_ui_theme.panel_color();
+    if (ui_is_new_style()) return g_ui_theme.face_color();
     return cColor_rgba{0, 0, 0, 0};
 }
 

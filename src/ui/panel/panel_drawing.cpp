@@ -65,7 +65,7 @@ bool is_framed_switch(const ui_element* e)
 uint8_t backdrop_grey()
 {
     if (!ui_is_light()) return 0;
-    const cColor_rgba c = ui_is_new_style() ? g_ui_theme.panel_color() : g_current_color_scheme.face;
+    const cColor_rgba c = ui_is_new_style() ? g_ui_theme.face_color() : g_current_color_scheme.face;
     return static_cast<uint8_t>((c.r + c.g + c.b) / 3);
 }
 
@@ -91,14 +91,6 @@ void draw_splash()
 bool color_blending_off() { return g_gl_context.color_blending == 0; }
 
 // ---- theme colours of the panels --------------------------------------------------------------
-
-cColor_rgba cUI_theme::panel_color() const
-{
-    const int n = static_cast<int>(ui_contrast() * 20.0f + 15.0f);
-    cColor_rgba c;
-    base.brightened(c, light ? -n : n);
-    return c;
-}
 
 cColor_rgba cUI_theme::tinted_accent() const
 {

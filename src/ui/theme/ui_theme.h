@@ -69,7 +69,8 @@ public:
     // base brightened by (contrast x 15 + 10) x s (s = -1 light, 1 dark),
     // hue turned by group_hue / 2.
     cColor_rgba raised_color() const;
-    // base brightened by (contrast x 20 + 15) x s.
+    // base brightened by (contrast x 20 + 15) x s: also what a panel cache
+    // is cleared to.
     cColor_rgba face_color() const;
     // Style index 0..8+: transparent, raised, group, faint white/black,
     // raised, raised - 7, opaque grey, opaque black, face.
@@ -98,9 +99,6 @@ public:
     bool draw_press_overlay(const ui_element& e) const;
 
     // ---- panel drawing (ui/panel) ----
-    // base brightened by (contrast x 20 + 15) truncated, darkened by it in a
-    // light theme: what a panel cache is cleared to.
-    cColor_rgba panel_color() const;
     // base with its hue turned by group_hue, brightened by 5 (darkened in a
     // light theme), opaque: scroll bar tracks and hints.
     cColor_rgba tinted_accent() const;
