@@ -4,14 +4,13 @@
 // that only copies the forty cached images to the window. Needs an X server
 // with GLX (Xvfb with llvmpipe serves); fix the driver's thread count with
 // LP_NUM_THREADS for comparable runs.
-#include <GL/glew.h>
-#include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "bench_window.h"
 #include "foundation/services.h"
 #include "render/display_frame.h"
 #include "render/gl_context.h"
@@ -26,32 +25,15 @@ namespace {
 
 constexpr int k_panel_count = 40;
 
-// The window and the render services, once; false without an X server.
+// The window with the render services and the GL painter, once; false
+// without an X server.
 bool window_ready()
 {
-    static int state = 0;  // 0 not tried, 1 ready, 2 failed
-    if (state == 0) {
-        state = 2;
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !display[0]) return false;
-        int argc = 1;
-        char name[] = "bench_panel_cache";
-        char* argv[] = {name, nullptr};
-        glutInit(&argc, argv);
-        glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH);
-        glutInitWindowSize(640, 480);
-        if (glutCreateWindow("bench_panel_cache") <= 0) return false;
-        glutDisplayFunc([] {});
-        glutMainLoopEvent();
-        glewExperimental = GL_TRUE;
-        const GLenum glew = glewInit();
-        if (glew != GLEW_OK && glew != GLEW_ERROR_NO_GLX_DISPLAY) return false;
-        read_gl_capabilities();
-        install_render_services();
-        install_ui_painter(&gl_ui_painter());
-        state = 1;
-    }
-    return state == 1;
+    static bool painter = false;
+    if (!bench_window_ready("bench_panel_cache", 640, 480)) return false;
+    if (!painter) install_ui_painter(&gl_ui_painter());
+    painter = true;
+    return true;
 }
 
 uint8_t g_switch_value = 0;
