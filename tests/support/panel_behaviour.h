@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "foundation/services.h"
+#include "support/ui_recorders.h"
 #include "render/display_frame.h"
 #include "ui/element/pointer_tracker.h"
 #include "ui/element/ui_element.h"
+#include "ui/panel/panel.h"
 #include "ui/panel/ui_main_base.h"
 
 class cPanel_behaviour_test : public ::testing::Test {
@@ -87,4 +89,27 @@ struct cAction_counts {
     static void count_use() { ++use; }
     static void count_hold() { ++hold; }
     static void count_menu() { ++menu; }
+};
+
+// The behaviour fixture with a scripted pointer and a routed left click;
+// the action counters start at zero.
+class cPanel_click_test : public cPanel_behaviour_test {
+protected:
+    void SetUp() override
+    {
+        cPanel_behaviour_test::SetUp();
+        cAction_counts::reset();
+    }
+
+    // A left click at (px, py) routed to the panel, the button released afterwards.
+    bool click(cTri_UI_Panel& panel, int px, int py)
+    {
+        pointer.move_to(px, py);
+        pointer.press(px, py);
+        const bool taken = panel_route_input(panel);
+        pointer.release();
+        return taken;
+    }
+
+    cScripted_pointer pointer;
 };

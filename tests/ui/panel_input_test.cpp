@@ -13,26 +13,7 @@
 
 namespace {
 
-class panel_input : public cPanel_behaviour_test {
-protected:
-    void SetUp() override
-    {
-        cPanel_behaviour_test::SetUp();
-        cAction_counts::reset();
-    }
-
-    // A left click at (px, py) routed to the panel, the button released afterwards.
-    bool click(cTri_UI_Panel& panel, int px, int py)
-    {
-        pointer.move_to(px, py);
-        pointer.press(px, py);
-        const bool taken = panel_route_input(panel);
-        pointer.release();
-        return taken;
-    }
-
-    cScripted_pointer pointer;
-};
+class panel_input : public cPanel_click_test {};
 
 // One section with a header over rows of 3 units, 10 units wide at the left edge.
 cTri_UI_Few_Elm_groups& add_header_section(cTri_UI_Panel& p)

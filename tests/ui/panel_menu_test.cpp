@@ -12,25 +12,7 @@
 
 namespace {
 
-class panel_menu : public cPanel_behaviour_test {
-protected:
-    void SetUp() override
-    {
-        cPanel_behaviour_test::SetUp();
-        cAction_counts::reset();
-    }
-
-    bool click(cTri_UI_Panel& panel, int px, int py)
-    {
-        pointer.move_to(px, py);
-        pointer.press(px, py);
-        const bool taken = panel_route_input(panel);
-        pointer.release();
-        return taken;
-    }
-
-    cScripted_pointer pointer;
-};
+class panel_menu : public cPanel_click_test {};
 
 void expect_rect(const ui_element& r, int x, int y, int w, int h)
 {
