@@ -7,6 +7,9 @@
 // the borders between runs are summed after it in face order, so the floats
 // are the same at any thread count. With one thread the serial pass runs.
 #include <omp.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -20,12 +23,54 @@
 
 namespace {
 
-cVec3 unit_face_normal(const std::vector<cMesh_vertex>& v, const uint32_t* q)
+// Faces are measured four at a time: their unit normals are needed in
+// every path below and the square roots and divisions dominate the work.
+constexpr size_t k_face_batch = 4;
+
+// The unit normals of faces first .. first + count - 1 (count at most
+// k_face_batch): the normal of the face's diagonals, scaled to unit length
+// twice (as quad_normal and a further normalize do; the second pass changes
+// the last bits). A face with a corner outside the vertex array gets
+// usable[i] false. The four lanes take the same IEEE steps as the scalar
+// form: a float square root equals the double root rounded to float, and a
+// zero length divides by 1, which leaves the vector as it is.
+void unit_face_normals(const std::vector<cMesh_vertex>& v, const std::vector<uint32_t>& quads, size_t first,
+                       size_t count, bool usable[k_face_batch], cVec3 out[k_face_batch])
 {
-    cVec3 f{0.0f, 0.0f, 0.0f};
-    quad_normal(f, v[q[0]].position, v[q[1]].position, v[q[2]].position, v[q[3]].position);
-    f.normalize();
-    return f;
+    const size_t n = v.size();
+    alignas(16) float x[k_face_batch] = {}, y[k_face_batch] = {}, z[k_face_batch] = {};
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t* q = &quads[4 * (first + i)];
+        usable[i] = quad_corners_below(q, n);
+        if (!usable[i]) continue;
+        const cVec3 c = vec3_cross(v[q[2]].position - v[q[0]].position, v[q[3]].position - v[q[1]].position);
+        x[i] = c.x;
+        y[i] = c.y;
+        z[i] = c.z;
+    }
+#if defined(__SSE2__)
+    __m128 vx = _mm_load_ps(x), vy = _mm_load_ps(y), vz = _mm_load_ps(z);
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    for (int round = 0; round < 2; ++round) {
+        const __m128 sq = _mm_add_ps(_mm_add_ps(_mm_mul_ps(vx, vx), _mm_mul_ps(vy, vy)), _mm_mul_ps(vz, vz));
+        const __m128 len = _mm_sqrt_ps(sq);
+        const __m128 none = _mm_cmpeq_ps(len, zero);
+        const __m128 d = _mm_or_ps(_mm_and_ps(none, one), _mm_andnot_ps(none, len));
+        vx = _mm_div_ps(vx, d);
+        vy = _mm_div_ps(vy, d);
+        vz = _mm_div_ps(vz, d);
+    }
+    _mm_store_ps(x, vx);
+    _mm_store_ps(y, vy);
+    _mm_store_ps(z, vz);
+    for (size_t i = 0; i < count; ++i) out[i] = {x[i], y[i], z[i]};
+#else
+    for (size_t i = 0; i < count; ++i) {
+        out[i] = {x[i], y[i], z[i]};
+        out[i].normalize();
+        out[i].normalize();
+    }
+#endif
 }
 
 // Sums the unit face normals at every vertex and sets them to length -1.
@@ -34,13 +79,18 @@ cVec3 unit_face_normal(const std::vector<cMesh_vertex>& v, const uint32_t* q)
 // touched by several runs (few: those on the borders between runs) is summed
 // afterwards by one thread, going through the runs' faces that touch such
 // vertices in face order. Either way each vertex adds its faces in the serial
-// order from zero, so the floats are those of the serial pass. False when the
-// scratch does not fit in memory (4 bytes per vertex, and 4 bytes per face
-// touching a border vertex); the normals are then left part-summed for the
-// serial pass to redo.
+// order from zero, so the floats are those of the serial pass. A run's first
+// face at a vertex stores 0 + its normal rather than adding to a cleared sum
+// (the same floats, -0 included), and untouched vertices are cleared in the
+// closing pass, so the vertices are not swept once more to clear them first.
+// False when the scratch does not fit in memory (4 bytes per vertex, and 4
+// bytes per face touching a border vertex); the normals are then left
+// part-summed for the serial pass to redo.
 bool sum_face_normals_by_runs(cMesh& mesh)
 {
-    constexpr uint32_t k_untouched = 0xFFFFFFFFu, k_shared = 0xFFFFFFFEu;
+    // Owner words: a run's number, that number with k_started once its first
+    // face has been stored, k_shared or k_untouched.
+    constexpr uint32_t k_untouched = 0xFFFFFFFFu, k_shared = 0xFFFFFFFEu, k_started = 0x80000000u;
     std::vector<cMesh_vertex>& v = mesh.vertices;
     const std::vector<uint32_t>& quads = mesh.quads;
     const size_t n = v.size(), faces = quads.size() / 4;
@@ -54,6 +104,7 @@ bool sum_face_normals_by_runs(cMesh& mesh)
         if (!is_memory_failure(e)) throw;
         return false;
     }
+    const cVec3 zero{0.0f, 0.0f, 0.0f};
     std::atomic<bool> out_of_memory{false};
 #pragma omp parallel
     {
@@ -61,43 +112,60 @@ bool sum_face_normals_by_runs(cMesh& mesh)
         const uint32_t me = static_cast<uint32_t>(run);
         const size_t first_vertex = n * run / runs, last_vertex = n * (run + 1) / runs;
         const size_t first_face = faces * run / runs, last_face = faces * (run + 1) / runs;
-        for (size_t i = first_vertex; i < last_vertex; ++i) {
-            owner[i] = k_untouched;
-            v[i].normal.set_all(0.0f);
+        std::fill(owner.get() + first_vertex, owner.get() + last_vertex, k_untouched);
+#pragma omp barrier
+        // The owner of a vertex: the one run touching it, or k_shared. Every
+        // run first writes its number at its corners; of several runs at a
+        // vertex one number stays, so each of the others then reads a number
+        // not its own and marks the vertex shared. Only plain stores race,
+        // and the outcome does not depend on which of them lands last.
+        for (size_t f = first_face; f < last_face; ++f) {
+            const uint32_t* q = &quads[4 * f];
+            if (!quad_corners_below(q, n)) continue;
+            for (int k = 0; k < 4; ++k) std::atomic_ref<uint32_t>(owner[q[k]]).store(me, std::memory_order_relaxed);
         }
 #pragma omp barrier
-        // The owner of a vertex: the one run touching it, or k_shared. It
-        // only goes untouched -> a run -> shared, so the outcome does not
-        // depend on the order in which the threads arrive.
         for (size_t f = first_face; f < last_face; ++f) {
             const uint32_t* q = &quads[4 * f];
             if (!quad_corners_below(q, n)) continue;
             for (int k = 0; k < 4; ++k) {
                 std::atomic_ref<uint32_t> slot(owner[q[k]]);
-                uint32_t held = slot.load(std::memory_order_relaxed);
-                if (held == me || held == k_shared) continue;
-                if (held == k_untouched && slot.compare_exchange_strong(held, me, std::memory_order_relaxed)) continue;
-                slot.store(k_shared, std::memory_order_relaxed);
+                if (slot.load(std::memory_order_relaxed) != me) slot.store(k_shared, std::memory_order_relaxed);
             }
         }
 #pragma omp barrier
+        // Only this run's faces touch the vertices it owns, so their owner
+        // words are read and written here by this thread alone.
         std::vector<uint32_t>& list = border[run];
         try {
-            for (size_t f = first_face; f < last_face; ++f) {
-                const uint32_t* q = &quads[4 * f];
-                if (!quad_corners_below(q, n)) continue;
-                const cVec3 fn = unit_face_normal(v, q);
-                bool shared = false;
-                for (int k = 0; k < 4; ++k) {
-                    const uint32_t o = owner[q[k]];
-                    if (o == me)
-                        v[q[k]].normal.add(fn);
-                    else
-                        shared = true;
-                }
-                if (shared) {
-                    if (list.size() == list.capacity()) check_mesh_allocation(std::max<size_t>(64, 2 * list.size()) * sizeof(uint32_t));
-                    list.push_back(static_cast<uint32_t>(f));
+            bool usable[k_face_batch];
+            cVec3 normal[k_face_batch];
+            for (size_t batch = first_face; batch < last_face; batch += k_face_batch) {
+                const size_t count = std::min(k_face_batch, last_face - batch);
+                unit_face_normals(v, quads, batch, count, usable, normal);
+                for (size_t i = 0; i < count; ++i) {
+                    if (!usable[i]) continue;
+                    const uint32_t* q = &quads[4 * (batch + i)];
+                    const cVec3& fn = normal[i];
+                    bool shared = false;
+                    for (int k = 0; k < 4; ++k) {
+                        uint32_t& o = owner[q[k]];
+                        cVec3& sum = v[q[k]].normal;
+                        if (o == (me | k_started)) {
+                            sum.add(fn);
+                        } else if (o == me) {
+                            sum = zero;
+                            sum.add(fn);
+                            o = me | k_started;
+                        } else {
+                            shared = true;
+                        }
+                    }
+                    if (shared) {
+                        if (list.size() == list.capacity())
+                            check_mesh_allocation(std::max<size_t>(64, 2 * list.size()) * sizeof(uint32_t));
+                        list.push_back(static_cast<uint32_t>(batch + i));
+                    }
                 }
             }
         } catch (const std::exception& e) {
@@ -110,13 +178,27 @@ bool sum_face_normals_by_runs(cMesh& mesh)
     for (const std::vector<uint32_t>& list : border)
         for (const uint32_t f : list) {
             const uint32_t* q = &quads[4 * static_cast<size_t>(f)];
-            const cVec3 fn = unit_face_normal(v, q);
             for (int k = 0; k < 4; ++k)
-                if (owner[q[k]] == k_shared) v[q[k]].normal.add(fn);
+                if (owner[q[k]] == k_shared) v[q[k]].normal = zero;
+        }
+    for (const std::vector<uint32_t>& list : border)
+        for (const uint32_t f : list) {
+            const uint32_t* q = &quads[4 * static_cast<size_t>(f)];
+            bool usable[k_face_batch];
+            cVec3 fn[k_face_batch];
+            unit_face_normals(v, quads, f, 1, usable, fn);
+            for (int k = 0; k < 4; ++k)
+                if (owner[q[k]] == k_shared) v[q[k]].normal.add(fn[0]);
         }
     const long long vertex_total = static_cast<long long>(n);
 #pragma omp parallel for schedule(static)
-    for (long long i = 0; i < vertex_total; ++i) v[static_cast<size_t>(i)].normal.set_length(-1.0f);
+    for (long long i = 0; i < vertex_total; ++i) {
+        const size_t at = static_cast<size_t>(i);
+        if (owner[at] == k_untouched)
+            v[at].normal = zero;
+        else
+            v[at].normal.set_length(-1.0f);
+    }
     return true;
 }
 
@@ -141,11 +223,17 @@ void cMesh::compute_normals(bool keep_orientation)
         if (face_count() <= k_parallel_faces || omp_get_max_threads() == 1 || !sum_face_normals_by_runs(*this)) {
 #pragma omp parallel for schedule(static) if (n > k_parallel_vertices)
             for (long long i = 0; i < count; ++i) vertices[static_cast<size_t>(i)].normal.set_all(0.0f);
-            for (size_t i = 0; i + 3 < quads.size(); i += 4) {
-                const uint32_t* q = &quads[i];
-                if (!quad_corners_below(q, n)) continue;
-                const cVec3 f = unit_face_normal(vertices, q);
-                for (int k = 0; k < 4; ++k) vertices[q[k]].normal.add(f);
+            const size_t faces = quads.size() / 4;
+            bool usable[k_face_batch];
+            cVec3 normal[k_face_batch];
+            for (size_t batch = 0; batch < faces; batch += k_face_batch) {
+                const size_t in_batch = std::min(k_face_batch, faces - batch);
+                unit_face_normals(vertices, quads, batch, in_batch, usable, normal);
+                for (size_t i = 0; i < in_batch; ++i) {
+                    if (!usable[i]) continue;
+                    const uint32_t* q = &quads[4 * (batch + i)];
+                    for (int k = 0; k < 4; ++k) vertices[q[k]].normal.add(normal[i]);
+                }
             }
 #pragma omp parallel for schedule(static) if (n > k_parallel_vertices)
             for (long long i = 0; i < count; ++i) vertices[static_cast<size_t>(i)].normal.set_length(-1.0f);

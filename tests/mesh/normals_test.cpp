@@ -247,6 +247,31 @@ TEST(compute_normals, large_meshes_give_the_face_by_face_sums_bit_for_bit_at_any
     }
 }
 
+TEST(compute_normals, a_grid_in_row_order_gives_the_face_by_face_sums_bit_for_bit_at_any_thread_count)
+{
+    // Faces in row order: each thread's run of faces has vertices of its
+    // own and shares only the rows between runs. Some faces are triangles
+    // (a repeated corner), one is removed and the last row of vertices is
+    // touched by no face, so those vertices keep zero normals.
+    cThread_count_guard guard;
+    cMesh base = bulged_grid(60);
+    for (size_t f = 0; f < base.face_count(); f += 7) base.quads[4 * f + 3] = base.quads[4 * f];
+    base.quads[4 * 100 + 1] = k_removed_index;
+    for (int x = 0; x < 60; ++x) base.add_vertex(vertex_at({static_cast<float>(x), 70.0f, 1.0f}));
+    for (cMesh_vertex& v : base.vertices) v.normal = {5, 5, 5};
+    ASSERT_GT(base.face_count(), k_parallel_faces);
+    cMesh expected = base;
+    reference_normals(expected);
+    EXPECT_EQ(expected.vertices.back().normal, (cVec3{0, 0, 0}));
+    for (int threads : {1, 2, guard.saved}) {
+        omp_set_num_threads(threads);
+        cMesh m = base;
+        m.compute_normals(false);
+        EXPECT_TRUE(same_normals(m, expected)) << "threads " << threads;
+        EXPECT_EQ(m.vertices.back().normal, (cVec3{0, 0, 0})) << threads;
+    }
+}
+
 TEST(compute_normals, a_large_flat_grid_faces_minus_z_exactly_and_keeps_its_side)
 {
     // 900 faces, 961 vertices in the plane z = 0, counter-clockwise from +z:
