@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "mesh/mesh_memory.h"
@@ -67,25 +68,38 @@ public:
         size_t capacity = 16;
         while (capacity < 2 * keys) capacity <<= 1;
         check_mesh_allocation(capacity * sizeof(uint32_t));
-        slots_.assign(capacity, k_empty);
+        // Left unset by the allocation and emptied by all threads, so that
+        // the pages of a large table are not first touched by one thread.
+        slots_.reset(new uint32_t[capacity]);
         mask_ = capacity - 1;
+        const long long total = static_cast<long long>(capacity);
+#pragma omp parallel for schedule(static) if (capacity > k_parallel_table_slots)
+        for (long long i = 0; i < total; ++i) slots_[static_cast<size_t>(i)] = k_empty;
     }
-    // Records a code; returns a code of the same key (this one or an earlier
-    // arrival). Safe against concurrent inserts, not against a concurrent find.
-    uint32_t insert(uint32_t code)
+    // Records a code; returns the slot of its key, which code_at reads once
+    // every insert is done (a key never moves). Safe against concurrent
+    // inserts, not against a concurrent find.
+    size_t insert(uint32_t code)
     {
         const auto key = keys_.key(code);
         for (size_t at = keys_.slot(key, mask_);; at = (at + 1) & mask_) {
             std::atomic_ref<uint32_t> slot(slots_[at]);
             uint32_t held = slot.load(std::memory_order_relaxed);
-            if (held == k_empty && slot.compare_exchange_strong(held, code, std::memory_order_relaxed)) return code;
+            if (held == k_empty && slot.compare_exchange_strong(held, code, std::memory_order_relaxed)) return at;
             // held is the slot's code (the winner's, when the exchange failed).
             if (keys_.key(held) == key) {
                 atomic_min_u32(slots_[at], code);
-                return held;
+                return at;
             }
         }
     }
+    // The smallest code of the key in a slot insert returned: no hashing and
+    // no key comparison.
+    uint32_t code_at(size_t slot) const { return slots_[slot]; }
+    // Hints that a code will soon be inserted: a pass over many codes asks a
+    // few steps ahead, so that the table's cache misses overlap instead of
+    // following one another.
+    void prefetch(uint32_t code) const { __builtin_prefetch(&slots_[keys_.slot(keys_.key(code), mask_)]); }
     // The smallest code recorded for the key, or k_empty.
     template <typename Key>
     uint32_t find(const Key& key) const
@@ -100,6 +114,7 @@ public:
 
 private:
     Keys keys_;
-    std::vector<uint32_t> slots_;
+    static constexpr size_t k_parallel_table_slots = size_t{1} << 16;
+    std::unique_ptr<uint32_t[]> slots_;
     size_t mask_ = 0;
 };

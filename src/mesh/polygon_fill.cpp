@@ -366,28 +366,36 @@ bool cTriangle_region::may_hold(const float lo[3], const float hi[3]) const
         half[k] = (h - l) / 2;
         far[k] = std::max(std::fabs(l), std::fabs(h));
     }
-    double bb = 0, bc = 0, ms = 0, rs = 0, ss = 0, mt = 0, rt = 0, st = 0, mu = 0, ru = 0, su = 0;
+    // The three conditions one after the other: most boxes are ruled out
+    // by the first or second, and the sums of the later ones are skipped.
+    double bb = 0, bc = 0, ms = 0, rs = 0, ss = 0;
     for (int k = 0; k < 3; ++k) {
         bb += abs_eb_[k] * far[k];
         bc += abs_ec_[k] * far[k];
         ms += vs_[k] * mid[k];
         rs += std::fabs(vs_[k]) * half[k];
         ss += std::fabs(vs_[k]) * far[k];
+    }
+    // Errors of the float test, plus the double rounding of these sums.
+    const double es = qd11_ * bb + qd01_ * bc + abs_slack_ + 1e-12 * ss;
+    const double tiny = 0x1p-149 * abs_den_;
+    // s (t) is certainly below zero: N / den < -2^-149 everywhere in the box.
+    if (sign_ * ms + rs + es < -tiny) return false;
+    double mt = 0, rt = 0, st = 0;
+    for (int k = 0; k < 3; ++k) {
         mt += vt_[k] * mid[k];
         rt += std::fabs(vt_[k]) * half[k];
         st += std::fabs(vt_[k]) * far[k];
+    }
+    const double et = qd00_ * bc + qd01_ * bb + abs_slack_ + 1e-12 * st;
+    if (sign_ * mt + rt + et < -tiny) return false;
+    double mu = 0, ru = 0, su = 0;
+    for (int k = 0; k < 3; ++k) {
         mu += vu_[k] * mid[k];
         ru += std::fabs(vu_[k]) * half[k];
         su += std::fabs(vu_[k]) * far[k];
     }
-    // Errors of the float test, plus the double rounding of these sums.
-    const double es = qd11_ * bb + qd01_ * bc + abs_slack_ + 1e-12 * ss;
-    const double et = qd00_ * bc + qd01_ * bb + abs_slack_ + 1e-12 * st;
     const double eu = es + et + 1e-12 * su;
-    const double tiny = 0x1p-149 * abs_den_;
-    // s (t) is certainly below zero: N / den < -2^-149 everywhere in the box.
-    if (sign_ * ms + rs + es < -tiny) return false;
-    if (sign_ * mt + rt + et < -tiny) return false;
     // s + t certainly reaches 1: a passing point has fl(s + t) >= (1 - u)^2 (N_s + N_t) / den.
     const double u = 0x1p-24;
     if (sign_ * mu - ru - eu >= abs_den_ / ((1 - u) * (1 - u)) * (1 + 1e-12)) return false;

@@ -22,6 +22,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -107,26 +108,33 @@ int cMesh::weld_coincident(bool rebuild_normals)
     const bool par_faces = faces > k_parallel_faces, par_vertices = old_count > k_parallel_vertices;
     const long long face_total = static_cast<long long>(faces), vertex_total = static_cast<long long>(old_count);
     constexpr uint32_t k_none = k_removed_index;
+    // How many items ahead the table passes ask for their slots.
+    constexpr long long k_ahead = 16;
 
+    // The working lists are allocated unset and first written by the
+    // parallel passes, so that no single thread touches all their pages.
     std::vector<cMesh_vertex> kept;
-    std::vector<uint32_t> kept_quads;
+    std::unique_ptr<uint32_t[]> kept_quads;
     std::vector<size_t> offsets, face_offsets;
     try {
         check_mesh_indices(corners);
         check_mesh_allocation(2 * old_count * sizeof(uint32_t));
-        kept_quads.resize(corners);
+        kept_quads.reset(new uint32_t[corners]);
         // first[v]: the first corner naming vertex v, for the vertices with a
         // finite position named by a face whose corners all exist. A corner
         // at a non-finite position never merges, not even with another corner
         // of the same vertex (its squared distance to anything is not 0).
-        std::vector<uint32_t> first(old_count, k_none);
-        std::vector<uint32_t> group(old_count, k_none);
-        std::vector<uint8_t> finite;
+        // group[v] is set for those vertices only.
+        std::unique_ptr<uint32_t[]> first(new uint32_t[old_count]);
+        std::unique_ptr<uint32_t[]> group(new uint32_t[old_count]);
         check_mesh_allocation(old_count);
-        finite.resize(old_count);
+        std::unique_ptr<uint8_t[]> finite(new uint8_t[old_count]);
 #pragma omp parallel for schedule(static) if (par_vertices)
-        for (long long i = 0; i < vertex_total; ++i)
-            finite[static_cast<size_t>(i)] = vec3_is_finite(vertices[static_cast<size_t>(i)].position) ? 1 : 0;
+        for (long long i = 0; i < vertex_total; ++i) {
+            const size_t v = static_cast<size_t>(i);
+            finite[v] = vec3_is_finite(vertices[v].position) ? 1 : 0;
+            first[v] = k_none;
+        }
 #pragma omp parallel for schedule(static) if (par_faces)
         for (long long ff = 0; ff < face_total; ++ff) {
             const size_t f = static_cast<size_t>(ff);
@@ -142,18 +150,23 @@ int cMesh::weld_coincident(bool rebuild_normals)
         // Vertices at one position form a group, which the table names by
         // its first vertex; the group's first corner collects at that vertex
         // (only its entry changes, and it is read by no other vertex).
+        // Each vertex notes the table slot of its position on the way in, so
+        // that its group is then read from the slot without a second search.
+        // Slots are numbered in 32 bits: a table past that is over the budget.
+        if (named > (size_t{1} << 31)) throw std::bad_alloc();
         cFirst_code_table<cVertex_positions> positions(named, {vertices.data()});
 #pragma omp parallel for schedule(static) if (par_vertices)
         for (long long i = 0; i < vertex_total; ++i) {
             const uint32_t v = static_cast<uint32_t>(i);
-            if (first[v] != k_none) positions.insert(v);
+            if (i + k_ahead < vertex_total) positions.prefetch(v + k_ahead);
+            if (first[v] != k_none) group[v] = static_cast<uint32_t>(positions.insert(v));
         }
 #pragma omp parallel for schedule(static) if (par_vertices)
         for (long long i = 0; i < vertex_total; ++i) {
             const uint32_t v = static_cast<uint32_t>(i);
             // Atomic: a vertex that names its group may be lowered meanwhile.
             if (std::atomic_ref<uint32_t>(first[v]).load(std::memory_order_relaxed) == k_none) continue;
-            group[v] = positions.first_of(v);
+            group[v] = positions.code_at(group[v]);
             if (group[v] != v) atomic_min_u32(first[group[v]], first[v]);
         }
 
@@ -211,13 +224,29 @@ int cMesh::weld_coincident(bool rebuild_normals)
             const uint32_t* c = &kept_quads[4 * f];
             return c[0] != k_none && !quad_indices_degenerate(c[0], c[1], c[2], c[3]);
         };
-        cFirst_code_table<cFace_rotations> kept_faces(faces, {kept_quads.data()});
+        // The per-vertex lists are no longer read: one holds each usable
+        // face's table slot, and a face that is not the first of its corners
+        // is then marked unusable (a slot only ever holds a first face, so
+        // no search reads a marked face).
+        group.reset();
+        std::unique_ptr<uint32_t[]> face_slot = std::move(first);
+        if (faces > old_count) face_slot.reset(new uint32_t[faces]);
+        cFirst_code_table<cFace_rotations> kept_faces(faces, {kept_quads.get()});
 #pragma omp parallel for schedule(static) if (par_faces)
-        for (long long ff = 0; ff < face_total; ++ff)
-            if (usable(static_cast<size_t>(ff))) kept_faces.insert(static_cast<uint32_t>(ff));
+        for (long long ff = 0; ff < face_total; ++ff) {
+            const size_t f = static_cast<size_t>(ff);
+            if (ff + k_ahead < face_total) kept_faces.prefetch(static_cast<uint32_t>(f + k_ahead));
+            if (usable(f)) face_slot[f] = static_cast<uint32_t>(kept_faces.insert(static_cast<uint32_t>(f)));
+        }
         block_offsets(face_offsets, faces, par_faces, [&](size_t from, size_t to) {
             size_t count = 0;
-            for (size_t f = from; f < to; ++f) count += usable(f) && kept_faces.first_of(static_cast<uint32_t>(f)) == f ? 1 : 0;
+            for (size_t f = from; f < to; ++f) {
+                if (!usable(f)) continue;
+                if (kept_faces.code_at(face_slot[f]) == f)
+                    ++count;
+                else
+                    kept_quads[4 * f] = k_none;
+            }
             return count;
         });
         const long long face_blocks = static_cast<long long>(face_offsets.size() - 1);
@@ -227,7 +256,7 @@ int cMesh::weld_coincident(bool rebuild_normals)
             size_t out = 4 * face_offsets[static_cast<size_t>(b)];
             const size_t from = static_cast<size_t>(b) * k_scan_block, to = std::min(faces, from + k_scan_block);
             for (size_t f = from; f < to; ++f) {
-                if (!usable(f) || kept_faces.first_of(static_cast<uint32_t>(f)) != f) continue;
+                if (!usable(f)) continue;
                 std::copy(&kept_quads[4 * f], &kept_quads[4 * f] + 4, &quads[out]);
                 out += 4;
             }

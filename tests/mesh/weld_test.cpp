@@ -365,6 +365,44 @@ TEST(weld_coincident, a_grid_of_separate_quads_becomes_one_sheet_at_any_thread_c
     }
 }
 
+TEST(weld_coincident, repeated_faces_go_and_reversed_ones_stay_at_any_thread_count)
+{
+    // The 20 x 20 separate quads, then a copy of every face on four fresh
+    // vertices at the same positions: the copies of even faces start one
+    // corner later (the same face, dropped), those of odd faces run the
+    // other way round (kept, after all 400 originals).
+    std::vector<cVec3> p;
+    std::vector<uint32_t> q;
+    const int dx[4] = {0, 1, 1, 0}, dy[4] = {0, 0, 1, 1};
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            for (int k = 0; k < 4; ++k) {
+                q.push_back(static_cast<uint32_t>(p.size()));
+                p.push_back({static_cast<float>(x + dx[k]), static_cast<float>(y + dy[k]), 0});
+            }
+    const int rotated[4] = {1, 2, 3, 0}, reversed[4] = {0, 3, 2, 1};
+    for (uint32_t f = 0; f < 400; ++f) {
+        const uint32_t base = static_cast<uint32_t>(p.size());
+        for (int k = 0; k < 4; ++k) p.push_back(p[4 * f + static_cast<uint32_t>(k)]);
+        for (int k = 0; k < 4; ++k) q.push_back(base + static_cast<uint32_t>(f % 2 ? reversed[k] : rotated[k]));
+    }
+    cThread_count_guard guard;
+    for (int threads : {1, 2, guard.saved}) {
+        omp_set_num_threads(threads);
+        cMesh m = mesh_of(p, q);
+        ASSERT_GT(m.face_count(), k_parallel_faces);
+        EXPECT_EQ(m.weld_coincident(false), 3200 - 441) << "threads " << threads;
+        ASSERT_EQ(m.vertices.size(), 441u);
+        ASSERT_EQ(m.face_count(), 600u) << "threads " << threads;
+        EXPECT_EQ(std::vector<uint32_t>(m.quads.begin(), m.quads.begin() + 8), (std::vector<uint32_t>{0, 1, 2, 3, 1, 4, 5, 2}));
+        // Face 1 (1, 4, 5, 2) the other way round, then face 3 (6, 8, 9, 7).
+        EXPECT_EQ(std::vector<uint32_t>(m.quads.begin() + 1600, m.quads.begin() + 1608),
+                  (std::vector<uint32_t>{1, 2, 5, 4, 6, 7, 9, 8}));
+        // Face 399 (418, 419, 440, 439) the other way round.
+        EXPECT_EQ(std::vector<uint32_t>(m.quads.end() - 4, m.quads.end()), (std::vector<uint32_t>{418, 439, 440, 419}));
+    }
+}
+
 // ---- weld dispatch --------------------------------------------------------------
 
 TEST(weld, tiny_distances_take_the_exact_path_others_never_rebuild_normals)
