@@ -77,8 +77,8 @@ void unit_face_normals(const std::vector<cMesh_vertex>& v, const std::vector<uin
 // The faces are split into one run per thread. A vertex whose corners all lie
 // in one run is summed by that run's thread in its own face order; a vertex
 // touched by several runs (few: those on the borders between runs) is summed
-// afterwards by one thread, going through the runs' faces that touch such
-// vertices in face order. Either way each vertex adds its faces in the serial
+// afterwards by the thread whose range of vertices holds it, going through
+// the runs' faces that touch such vertices in face order. Either way each vertex adds its faces in the serial
 // order from zero, so the floats are those of the serial pass. A run's first
 // face at a vertex stores 0 + its normal rather than adding to a cleared sum
 // (the same floats, -0 included), and untouched vertices are cleared in the
@@ -172,33 +172,39 @@ bool sum_face_normals_by_runs(cMesh& mesh)
             if (!is_memory_failure(e)) std::terminate();
             out_of_memory.store(true, std::memory_order_relaxed);
         }
+#pragma omp barrier
+        if (!out_of_memory.load(std::memory_order_relaxed)) {
+            // The border vertices in this thread's range of vertices, their
+            // faces in face order: the runs' lists in turn, after one sweep
+            // clearing them.
+            auto mine = [&](uint32_t i) { return owner[i] == k_shared && i >= first_vertex && i < last_vertex; };
+            for (const std::vector<uint32_t>& faces_of_run : border)
+                for (const uint32_t f : faces_of_run) {
+                    const uint32_t* q = &quads[4 * static_cast<size_t>(f)];
+                    for (int k = 0; k < 4; ++k)
+                        if (mine(q[k])) v[q[k]].normal = zero;
+                }
+            for (const std::vector<uint32_t>& faces_of_run : border)
+                for (const uint32_t f : faces_of_run) {
+                    const uint32_t* q = &quads[4 * static_cast<size_t>(f)];
+                    if (!mine(q[0]) && !mine(q[1]) && !mine(q[2]) && !mine(q[3])) continue;
+                    bool usable[k_face_batch];
+                    cVec3 fn[k_face_batch];
+                    unit_face_normals(v, quads, f, 1, usable, fn);
+                    for (int k = 0; k < 4; ++k)
+                        if (mine(q[k])) v[q[k]].normal.add(fn[0]);
+                }
+            // Every sum of this range is complete: those of owned vertices
+            // before the barrier, those of border vertices just now.
+            for (size_t i = first_vertex; i < last_vertex; ++i) {
+                if (owner[i] == k_untouched)
+                    v[i].normal = zero;
+                else
+                    v[i].normal.set_length(-1.0f);
+            }
+        }
     }
     if (out_of_memory.load()) return false;
-    // The border vertices, their faces in face order: the runs in turn.
-    for (const std::vector<uint32_t>& list : border)
-        for (const uint32_t f : list) {
-            const uint32_t* q = &quads[4 * static_cast<size_t>(f)];
-            for (int k = 0; k < 4; ++k)
-                if (owner[q[k]] == k_shared) v[q[k]].normal = zero;
-        }
-    for (const std::vector<uint32_t>& list : border)
-        for (const uint32_t f : list) {
-            const uint32_t* q = &quads[4 * static_cast<size_t>(f)];
-            bool usable[k_face_batch];
-            cVec3 fn[k_face_batch];
-            unit_face_normals(v, quads, f, 1, usable, fn);
-            for (int k = 0; k < 4; ++k)
-                if (owner[q[k]] == k_shared) v[q[k]].normal.add(fn[0]);
-        }
-    const long long vertex_total = static_cast<long long>(n);
-#pragma omp parallel for schedule(static)
-    for (long long i = 0; i < vertex_total; ++i) {
-        const size_t at = static_cast<size_t>(i);
-        if (owner[at] == k_untouched)
-            v[at].normal = zero;
-        else
-            v[at].normal.set_length(-1.0f);
-    }
     return true;
 }
 
