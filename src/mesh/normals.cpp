@@ -83,33 +83,36 @@ void unit_face_normals(const std::vector<cMesh_vertex>& v, const std::vector<uin
 // face at a vertex stores 0 + its normal rather than adding to a cleared sum
 // (the same floats, -0 included), and untouched vertices are cleared in the
 // closing pass, so the vertices are not swept once more to clear them first.
-// False when the scratch does not fit in memory (4 bytes per vertex, and 4
+// False when the scratch does not fit in memory (1 byte per vertex, and 4
 // bytes per face touching a border vertex); the normals are then left
 // part-summed for the serial pass to redo.
 bool sum_face_normals_by_runs(cMesh& mesh)
 {
-    // Owner words: a run's number, that number with k_started once its first
-    // face has been stored, k_shared or k_untouched.
-    constexpr uint32_t k_untouched = 0xFFFFFFFFu, k_shared = 0xFFFFFFFEu, k_started = 0x80000000u;
+    // Owner bytes: a run's number, that number with k_started once its first
+    // face has been stored, k_shared or k_untouched. A byte a vertex keeps
+    // the table in the threads' caches; it allows up to k_most_runs runs.
+    constexpr uint8_t k_untouched = 0xFF, k_shared = 0xFE, k_started = 0x80;
+    constexpr int k_most_runs = 64;
     std::vector<cMesh_vertex>& v = mesh.vertices;
     const std::vector<uint32_t>& quads = mesh.quads;
     const size_t n = v.size(), faces = quads.size() / 4;
-    std::unique_ptr<uint32_t[]> owner;
+    const int team = std::min(omp_get_max_threads(), k_most_runs);
+    std::unique_ptr<uint8_t[]> owner;
     std::vector<std::vector<uint32_t>> border;
     try {
-        check_mesh_allocation(n * sizeof(uint32_t));
-        owner = std::make_unique_for_overwrite<uint32_t[]>(n);
-        border.resize(static_cast<size_t>(omp_get_max_threads()));
+        check_mesh_allocation(n);
+        owner = std::make_unique_for_overwrite<uint8_t[]>(n);
+        border.resize(static_cast<size_t>(team));
     } catch (const std::exception& e) {
         if (!is_memory_failure(e)) throw;
         return false;
     }
     const cVec3 zero{0.0f, 0.0f, 0.0f};
     std::atomic<bool> out_of_memory{false};
-#pragma omp parallel
+#pragma omp parallel num_threads(team)
     {
         const size_t runs = static_cast<size_t>(omp_get_num_threads()), run = static_cast<size_t>(omp_get_thread_num());
-        const uint32_t me = static_cast<uint32_t>(run);
+        const uint8_t me = static_cast<uint8_t>(run), me_started = static_cast<uint8_t>(run | k_started);
         const size_t first_vertex = n * run / runs, last_vertex = n * (run + 1) / runs;
         const size_t first_face = faces * run / runs, last_face = faces * (run + 1) / runs;
         std::fill(owner.get() + first_vertex, owner.get() + last_vertex, k_untouched);
@@ -122,14 +125,14 @@ bool sum_face_normals_by_runs(cMesh& mesh)
         for (size_t f = first_face; f < last_face; ++f) {
             const uint32_t* q = &quads[4 * f];
             if (!quad_corners_below(q, n)) continue;
-            for (int k = 0; k < 4; ++k) std::atomic_ref<uint32_t>(owner[q[k]]).store(me, std::memory_order_relaxed);
+            for (int k = 0; k < 4; ++k) std::atomic_ref<uint8_t>(owner[q[k]]).store(me, std::memory_order_relaxed);
         }
 #pragma omp barrier
         for (size_t f = first_face; f < last_face; ++f) {
             const uint32_t* q = &quads[4 * f];
             if (!quad_corners_below(q, n)) continue;
             for (int k = 0; k < 4; ++k) {
-                std::atomic_ref<uint32_t> slot(owner[q[k]]);
+                std::atomic_ref<uint8_t> slot(owner[q[k]]);
                 if (slot.load(std::memory_order_relaxed) != me) slot.store(k_shared, std::memory_order_relaxed);
             }
         }
@@ -149,14 +152,14 @@ bool sum_face_normals_by_runs(cMesh& mesh)
                     const cVec3& fn = normal[i];
                     bool shared = false;
                     for (int k = 0; k < 4; ++k) {
-                        uint32_t& o = owner[q[k]];
+                        uint8_t& o = owner[q[k]];
                         cVec3& sum = v[q[k]].normal;
-                        if (o == (me | k_started)) {
+                        if (o == me_started) {
                             sum.add(fn);
                         } else if (o == me) {
                             sum = zero;
                             sum.add(fn);
-                            o = me | k_started;
+                            o = me_started;
                         } else {
                             shared = true;
                         }
