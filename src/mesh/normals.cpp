@@ -77,39 +77,42 @@ void unit_face_normals(const std::vector<cMesh_vertex>& v, const std::vector<uin
 // The faces are split into one run per thread. A vertex whose corners all lie
 // in one run is summed by that run's thread in its own face order; a vertex
 // touched by several runs (few: those on the borders between runs) is summed
-// afterwards by one thread, going through the runs' faces that touch such
-// vertices in face order. Either way each vertex adds its faces in the serial
+// afterwards by the thread whose range of vertices holds it, going through
+// the runs' faces that touch such vertices in face order. Either way each vertex adds its faces in the serial
 // order from zero, so the floats are those of the serial pass. A run's first
 // face at a vertex stores 0 + its normal rather than adding to a cleared sum
 // (the same floats, -0 included), and untouched vertices are cleared in the
 // closing pass, so the vertices are not swept once more to clear them first.
-// False when the scratch does not fit in memory (4 bytes per vertex, and 4
+// False when the scratch does not fit in memory (1 byte per vertex, and 4
 // bytes per face touching a border vertex); the normals are then left
 // part-summed for the serial pass to redo.
 bool sum_face_normals_by_runs(cMesh& mesh)
 {
-    // Owner words: a run's number, that number with k_started once its first
-    // face has been stored, k_shared or k_untouched.
-    constexpr uint32_t k_untouched = 0xFFFFFFFFu, k_shared = 0xFFFFFFFEu, k_started = 0x80000000u;
+    // Owner bytes: a run's number, that number with k_started once its first
+    // face has been stored, k_shared or k_untouched. A byte a vertex keeps
+    // the table in the threads' caches; it allows up to k_most_runs runs.
+    constexpr uint8_t k_untouched = 0xFF, k_shared = 0xFE, k_started = 0x80;
+    constexpr int k_most_runs = 64;
     std::vector<cMesh_vertex>& v = mesh.vertices;
     const std::vector<uint32_t>& quads = mesh.quads;
     const size_t n = v.size(), faces = quads.size() / 4;
-    std::unique_ptr<uint32_t[]> owner;
+    const int team = std::min(omp_get_max_threads(), k_most_runs);
+    std::unique_ptr<uint8_t[]> owner;
     std::vector<std::vector<uint32_t>> border;
     try {
-        check_mesh_allocation(n * sizeof(uint32_t));
-        owner = std::make_unique_for_overwrite<uint32_t[]>(n);
-        border.resize(static_cast<size_t>(omp_get_max_threads()));
+        check_mesh_allocation(n);
+        owner = std::make_unique_for_overwrite<uint8_t[]>(n);
+        border.resize(static_cast<size_t>(team));
     } catch (const std::exception& e) {
         if (!is_memory_failure(e)) throw;
         return false;
     }
     const cVec3 zero{0.0f, 0.0f, 0.0f};
     std::atomic<bool> out_of_memory{false};
-#pragma omp parallel
+#pragma omp parallel num_threads(team)
     {
         const size_t runs = static_cast<size_t>(omp_get_num_threads()), run = static_cast<size_t>(omp_get_thread_num());
-        const uint32_t me = static_cast<uint32_t>(run);
+        const uint8_t me = static_cast<uint8_t>(run), me_started = static_cast<uint8_t>(run | k_started);
         const size_t first_vertex = n * run / runs, last_vertex = n * (run + 1) / runs;
         const size_t first_face = faces * run / runs, last_face = faces * (run + 1) / runs;
         std::fill(owner.get() + first_vertex, owner.get() + last_vertex, k_untouched);
@@ -122,14 +125,14 @@ bool sum_face_normals_by_runs(cMesh& mesh)
         for (size_t f = first_face; f < last_face; ++f) {
             const uint32_t* q = &quads[4 * f];
             if (!quad_corners_below(q, n)) continue;
-            for (int k = 0; k < 4; ++k) std::atomic_ref<uint32_t>(owner[q[k]]).store(me, std::memory_order_relaxed);
+            for (int k = 0; k < 4; ++k) std::atomic_ref<uint8_t>(owner[q[k]]).store(me, std::memory_order_relaxed);
         }
 #pragma omp barrier
         for (size_t f = first_face; f < last_face; ++f) {
             const uint32_t* q = &quads[4 * f];
             if (!quad_corners_below(q, n)) continue;
             for (int k = 0; k < 4; ++k) {
-                std::atomic_ref<uint32_t> slot(owner[q[k]]);
+                std::atomic_ref<uint8_t> slot(owner[q[k]]);
                 if (slot.load(std::memory_order_relaxed) != me) slot.store(k_shared, std::memory_order_relaxed);
             }
         }
@@ -149,14 +152,14 @@ bool sum_face_normals_by_runs(cMesh& mesh)
                     const cVec3& fn = normal[i];
                     bool shared = false;
                     for (int k = 0; k < 4; ++k) {
-                        uint32_t& o = owner[q[k]];
+                        uint8_t& o = owner[q[k]];
                         cVec3& sum = v[q[k]].normal;
-                        if (o == (me | k_started)) {
+                        if (o == me_started) {
                             sum.add(fn);
                         } else if (o == me) {
                             sum = zero;
                             sum.add(fn);
-                            o = me | k_started;
+                            o = me_started;
                         } else {
                             shared = true;
                         }
@@ -172,33 +175,39 @@ bool sum_face_normals_by_runs(cMesh& mesh)
             if (!is_memory_failure(e)) std::terminate();
             out_of_memory.store(true, std::memory_order_relaxed);
         }
+#pragma omp barrier
+        if (!out_of_memory.load(std::memory_order_relaxed)) {
+            // The border vertices in this thread's range of vertices, their
+            // faces in face order: the runs' lists in turn, after one sweep
+            // clearing them.
+            auto mine = [&](uint32_t i) { return owner[i] == k_shared && i >= first_vertex && i < last_vertex; };
+            for (const std::vector<uint32_t>& faces_of_run : border)
+                for (const uint32_t f : faces_of_run) {
+                    const uint32_t* q = &quads[4 * static_cast<size_t>(f)];
+                    for (int k = 0; k < 4; ++k)
+                        if (mine(q[k])) v[q[k]].normal = zero;
+                }
+            for (const std::vector<uint32_t>& faces_of_run : border)
+                for (const uint32_t f : faces_of_run) {
+                    const uint32_t* q = &quads[4 * static_cast<size_t>(f)];
+                    if (!mine(q[0]) && !mine(q[1]) && !mine(q[2]) && !mine(q[3])) continue;
+                    bool usable[k_face_batch];
+                    cVec3 fn[k_face_batch];
+                    unit_face_normals(v, quads, f, 1, usable, fn);
+                    for (int k = 0; k < 4; ++k)
+                        if (mine(q[k])) v[q[k]].normal.add(fn[0]);
+                }
+            // Every sum of this range is complete: those of owned vertices
+            // before the barrier, those of border vertices just now.
+            for (size_t i = first_vertex; i < last_vertex; ++i) {
+                if (owner[i] == k_untouched)
+                    v[i].normal = zero;
+                else
+                    v[i].normal.set_length(-1.0f);
+            }
+        }
     }
     if (out_of_memory.load()) return false;
-    // The border vertices, their faces in face order: the runs in turn.
-    for (const std::vector<uint32_t>& list : border)
-        for (const uint32_t f : list) {
-            const uint32_t* q = &quads[4 * static_cast<size_t>(f)];
-            for (int k = 0; k < 4; ++k)
-                if (owner[q[k]] == k_shared) v[q[k]].normal = zero;
-        }
-    for (const std::vector<uint32_t>& list : border)
-        for (const uint32_t f : list) {
-            const uint32_t* q = &quads[4 * static_cast<size_t>(f)];
-            bool usable[k_face_batch];
-            cVec3 fn[k_face_batch];
-            unit_face_normals(v, quads, f, 1, usable, fn);
-            for (int k = 0; k < 4; ++k)
-                if (owner[q[k]] == k_shared) v[q[k]].normal.add(fn[0]);
-        }
-    const long long vertex_total = static_cast<long long>(n);
-#pragma omp parallel for schedule(static)
-    for (long long i = 0; i < vertex_total; ++i) {
-        const size_t at = static_cast<size_t>(i);
-        if (owner[at] == k_untouched)
-            v[at].normal = zero;
-        else
-            v[at].normal.set_length(-1.0f);
-    }
     return true;
 }
 

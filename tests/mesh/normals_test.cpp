@@ -263,7 +263,8 @@ TEST(compute_normals, a_grid_in_row_order_gives_the_face_by_face_sums_bit_for_bi
     cMesh expected = base;
     reference_normals(expected);
     EXPECT_EQ(expected.vertices.back().normal, (cVec3{0, 0, 0}));
-    for (int threads : {1, 2, guard.saved}) {
+    // 70 threads: more than the runs the vertex table can name.
+    for (int threads : {1, 2, 70, guard.saved}) {
         omp_set_num_threads(threads);
         cMesh m = base;
         m.compute_normals(false);
