@@ -331,13 +331,10 @@ TEST(weld_coincident, large_meshes_equal_the_pairwise_form_at_any_thread_count)
     }
 }
 
-TEST(weld_coincident, a_grid_of_separate_quads_becomes_one_sheet_at_any_thread_count)
+// 20 x 20 unit quads in rows, each on four vertices of its own (1600
+// vertices): corners in the order (0,0), (1,0), (1,1), (0,1) of the cell.
+static void separate_quad_grid(std::vector<cVec3>& p, std::vector<uint32_t>& q)
 {
-    // 20 x 20 quads with four vertices each (1600 vertices): the weld keeps
-    // the 21 x 21 lattice points, numbered in the order the faces first name
-    // them, and the faces in their order.
-    std::vector<cVec3> p;
-    std::vector<uint32_t> q;
     const int dx[4] = {0, 1, 1, 0}, dy[4] = {0, 0, 1, 1};
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x)
@@ -345,6 +342,16 @@ TEST(weld_coincident, a_grid_of_separate_quads_becomes_one_sheet_at_any_thread_c
                 q.push_back(static_cast<uint32_t>(p.size()));
                 p.push_back({static_cast<float>(x + dx[k]), static_cast<float>(y + dy[k]), 0});
             }
+}
+
+TEST(weld_coincident, a_grid_of_separate_quads_becomes_one_sheet_at_any_thread_count)
+{
+    // 20 x 20 quads with four vertices each (1600 vertices): the weld keeps
+    // the 21 x 21 lattice points, numbered in the order the faces first name
+    // them, and the faces in their order.
+    std::vector<cVec3> p;
+    std::vector<uint32_t> q;
+    separate_quad_grid(p, q);
     cThread_count_guard guard;
     for (int threads : {1, 2, guard.saved}) {
         omp_set_num_threads(threads);
@@ -373,13 +380,7 @@ TEST(weld_coincident, repeated_faces_go_and_reversed_ones_stay_at_any_thread_cou
     // other way round (kept, after all 400 originals).
     std::vector<cVec3> p;
     std::vector<uint32_t> q;
-    const int dx[4] = {0, 1, 1, 0}, dy[4] = {0, 0, 1, 1};
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 20; ++x)
-            for (int k = 0; k < 4; ++k) {
-                q.push_back(static_cast<uint32_t>(p.size()));
-                p.push_back({static_cast<float>(x + dx[k]), static_cast<float>(y + dy[k]), 0});
-            }
+    separate_quad_grid(p, q);
     const int rotated[4] = {1, 2, 3, 0}, reversed[4] = {0, 3, 2, 1};
     for (uint32_t f = 0; f < 400; ++f) {
         const uint32_t base = static_cast<uint32_t>(p.size());
