@@ -17,6 +17,9 @@ cApp_state_base::cApp_state_base()
 {
     base_folder[0] = 0;
     log_path[0] = 0;
+    // The swatch file holds the 20 swatches and nothing else; start-up names
+    // the file once the base folder is known.
+    for (cColor_rgba& swatch : color_swatches) swatch_registry.add_color(&swatch);
 }
 
 void cApp_state_base::set_worker_count(int n)

@@ -10,7 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/colour.h"
 #include "foundation/text.h"
+#include "foundation/value_registry.h"
 
 class cApp_state_base {
 public:
@@ -33,6 +35,25 @@ public:
     // Guarded by the program-wide critical section (threads.h).
     std::vector<std::thread> thread_list;
     std::vector<std::thread::id> finished_thread_ids;
+
+    // The paint colours: the current (brush and fill) colour and the second
+    // one the colour spinner swaps with it; the two saved while brush
+    // previews draw with their own colours.
+    cColor_hsv paint_color = {0.0f, 0.0f, 0.7f, 1.0f};
+    cColor_hsv second_paint_color = {0.0f, 0.0f, 0.3f, 1.0f};
+    cColor_hsv saved_paint_color = {0.0f, 0.0f, 0.0f, 0.0f};
+    cColor_hsv saved_second_paint_color = {0.0f, 0.0f, 0.0f, 0.0f};
+    // The palette's 20 quick-access swatches, and the registry holding only
+    // them ("color_swatches.txt" in "user", four bytes each in order).
+    cColor_rgba color_swatches[20] = {};
+    cValue_registry swatch_registry;
+
+    uint8_t brush_preview_open = 0;            // the brush's full 3D preview is open
+    uint8_t reset_view_on_brush_preview = 0;   // "reset view when open brush 3d preview"
+    uint8_t edit_position_with_workplane = 0;  // the selected modifier's pivot follows the workplane
+    uint8_t link_workplane_rotation = 0;       // the workplane rotation follows the camera
+    float orbit_speed = 1.0f;                  // camera speeds of the preferences
+    float zoom_speed = 1.0f;
 };
 
 void install_app_state(cApp_state_base* state);  // nullptr restores the default

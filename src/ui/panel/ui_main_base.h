@@ -129,6 +129,13 @@ public:
     uint8_t brush_editor_follows_viewport = 1;
     uint8_t brush_library_view = 2;  // 0 hides the library footer
     text256 library_footer_text = {};
+
+    // Spinners and settings strips the toolkit's widgets reach.
+    std::vector<ui_element*> radial_spinners;  // the radial symmetry spinners, not owned
+    uint8_t radial_spinner_limit = 16;          // their common maximum
+    uint8_t heavy_brush_warning = 1;            // the very-heavy-form notice of the brush preview
+    uint8_t drag_button_kind = 0;               // drag-value button being operated, 1..6; 0 none
+    cTri_UI_Panel* drawing_settings_panel = nullptr;  // the drawing settings strip, not owned
 };
 
 // The live main UI object: the most recently constructed one still alive, or

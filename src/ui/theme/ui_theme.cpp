@@ -17,6 +17,7 @@
 #include "ui/theme/color_scheme.h"
 
 cUI_theme g_ui_theme;
+int32_t g_ui_size = 0;
 
 namespace {
 

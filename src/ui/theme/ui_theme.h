@@ -149,6 +149,11 @@ public:
 void install_ui_metrics(cUI_metrics* metrics);
 cUI_metrics& ui_metrics();
 
+// The "UI size" setting (ui_size, default 0): the widgets' scale S is
+// g_ui_size + 15 pixels. Start-up sets it from the settings.
+extern int32_t g_ui_size;
+inline int ui_scale_pixels() { return static_cast<int>(g_ui_size) + 15; }
+
 // ---- queries -------------------------------------------------------------------
 
 bool ui_is_new_style();
