@@ -28,6 +28,12 @@ enum class eIcon : int32_t {
     mouse,
     generic_icon,
     category_marker,
+    // Picture tiles: the load action shown over a tile, the clear corner button.
+    tile_action,
+    tile_corner,
+    // Clearing and swapping width with height.
+    clear,
+    transpose,
     count
 };
 
@@ -57,6 +63,10 @@ constexpr cIcon_cell_place k_icon_cells[] = {
     {eIcon::mouse, 1, 6, "mouse"},
     {eIcon::generic_icon, 1, 7, "generic icon"},
     {eIcon::category_marker, 2, 2, "category marker"},
+    {eIcon::tile_action, 16, 1, "picture tile action"},
+    {eIcon::tile_corner, 16, 2, "picture tile corner"},
+    {eIcon::clear, 16, 3, "clear"},
+    {eIcon::transpose, 16, 4, "transpose"},
 };
 static_assert(sizeof(k_icon_cells) / sizeof(k_icon_cells[0]) == static_cast<size_t>(eIcon::count));
 
