@@ -75,7 +75,8 @@ int uie_scrollable_arr::content_top() const
 
 int uie_scrollable_arr::content_bottom() const
 {
-    int bottom = 0;
+    if (items.empty()) return 0;
+    int bottom = -32768;
     for (const std::shared_ptr<ui_element>& item : items) bottom = std::max(bottom, item->y + item->h);
     return bottom;
 }
