@@ -337,6 +337,58 @@ void modifier_sprite(cCanvas& c, eIcon icon, float ox, float oy)
     }
 }
 
+// ---- picture tiles, clearing and transposing ----
+
+// The tile's load action: a picture frame with a plus sign inside.
+void tile_action(cCanvas& c, float ox, float oy)
+{
+    c.fill([&](float x, float y) {
+        return canvas::sd_ring(canvas::sd_round_rect(x, y, ox + 16, oy + 24, ox + 112, oy + 104, 10), 10);
+    }, k_white);
+    c.fill([&](float x, float y) {
+        return std::min(canvas::sd_capsule(x, y, ox + 64, oy + 44, ox + 64, oy + 84, 7),
+                        canvas::sd_capsule(x, y, ox + 44, oy + 64, ox + 84, oy + 64, 7));
+    }, k_white);
+}
+
+// A cross of two rounded bars from corner to corner of the square (x0, y0)-(x1, y1).
+float sd_cross(float x, float y, float x0, float y0, float x1, float y1, float radius)
+{
+    return std::min(canvas::sd_capsule(x, y, x0, y0, x1, y1, radius), canvas::sd_capsule(x, y, x1, y0, x0, y1, radius));
+}
+
+// The tile's corner button: a cross in a ring.
+void tile_corner(cCanvas& c, float ox, float oy)
+{
+    c.fill([&](float x, float y) { return canvas::sd_ring(canvas::sd_circle(x, y, ox + 64, oy + 64, 50), 12); }, k_white);
+    c.fill([&](float x, float y) { return sd_cross(x, y, ox + 42, oy + 42, ox + 86, oy + 86, 8); }, k_white);
+}
+
+// Clearing: a bold cross.
+void clear_icon(cCanvas& c, float ox, float oy)
+{
+    c.fill([&](float x, float y) { return sd_cross(x, y, ox + 28, oy + 28, ox + 100, oy + 100, 11); }, k_white);
+}
+
+// Swapping width and height: an arrow along the top pointing right and one
+// down the left side pointing down, meeting at the top-left corner.
+void transpose_icon(cCanvas& c, float ox, float oy)
+{
+    const float right_x[3] = {ox + 88, ox + 88, ox + 118}, right_y[3] = {oy + 12, oy + 44, oy + 28};
+    const float down_x[3] = {ox + 12, ox + 44, ox + 28}, down_y[3] = {oy + 88, oy + 88, oy + 118};
+    c.fill([&](float x, float y) {
+        float d = std::min(canvas::sd_capsule(x, y, ox + 28, oy + 28, ox + 92, oy + 28, 7),
+                           canvas::sd_capsule(x, y, ox + 28, oy + 28, ox + 28, oy + 92, 7));
+        d = std::min(d, sd_arrow_head(x, y, right_x, right_y, 3));
+        return std::min(d, sd_arrow_head(x, y, down_x, down_y, 3));
+    }, k_white);
+    // The diagonal the picture is mirrored about, dotted.
+    for (int k = 0; k < 4; ++k) {
+        const float t = 60.0f + 18.0f * k;
+        c.fill([&](float x, float y) { return canvas::sd_circle(x, y, ox + t, oy + t, 6); }, k_white);
+    }
+}
+
 void draw_icon(cCanvas& c, eIcon icon, float ox, float oy)
 {
     switch (icon) {
@@ -374,6 +426,10 @@ void draw_icon(cCanvas& c, eIcon icon, float ox, float oy)
     case eIcon::modifier_voxel:
     case eIcon::modifier_select:
     case eIcon::modifier_spline: modifier_sprite(c, icon, ox, oy); break;
+    case eIcon::tile_action: tile_action(c, ox, oy); break;
+    case eIcon::tile_corner: tile_corner(c, ox, oy); break;
+    case eIcon::clear: clear_icon(c, ox, oy); break;
+    case eIcon::transpose: transpose_icon(c, ox, oy); break;
     case eIcon::count: break;
     }
 }

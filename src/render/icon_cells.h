@@ -49,6 +49,12 @@ enum class eIcon : int32_t {
     modifier_voxel,
     modifier_select,
     modifier_spline,
+    // Picture tiles: the load action shown over a tile, the clear corner button.
+    tile_action,
+    tile_corner,
+    // Clearing and swapping width with height.
+    clear,
+    transpose,
     count
 };
 
@@ -95,6 +101,10 @@ constexpr cIcon_cell_place k_icon_cells[] = {
     {eIcon::modifier_voxel, 10, 8, "voxel modifiers"},
     {eIcon::modifier_select, 10, 9, "select modifiers"},
     {eIcon::modifier_spline, 10, 10, "spline modifiers"},
+    {eIcon::tile_action, 16, 1, "picture tile action"},
+    {eIcon::tile_corner, 16, 2, "picture tile corner"},
+    {eIcon::clear, 16, 3, "clear"},
+    {eIcon::transpose, 16, 4, "transpose"},
 };
 static_assert(sizeof(k_icon_cells) / sizeof(k_icon_cells[0]) == static_cast<size_t>(eIcon::count));
 
