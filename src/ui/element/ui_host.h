@@ -65,6 +65,11 @@ public:
     // The main UI rebuilds its quick actions panel (after a help-preview run
     // whose framebuffers could not all be made). Default: nothing.
     virtual void rebuild_quick_actions_panel();
+
+    // ---- asked by the brush section editor (ui/elements) ----
+    // The shown byte of the panel set's form editing column, or null when the
+    // shell has none (default null).
+    virtual uint8_t* form_column_shown() { return nullptr; }
 };
 
 // nullptr restores the quiet defaults.
