@@ -115,6 +115,11 @@ public:
     // and modifier-key text ("+ alt") of a drag kind's gesture (defaults 0, "").
     virtual int navigation_button(int drag_kind) { return (void)drag_kind, 0; }
     virtual const char* navigation_keys(int drag_kind) { return (void)drag_kind, ""; }
+
+    // ---- asked by the brush section editor (ui/elements) ----
+    // The shown byte of the panel set's form editing column, or null when the
+    // shell has none (default null).
+    virtual uint8_t* form_column_shown() { return nullptr; }
 };
 
 // nullptr restores the quiet defaults.
