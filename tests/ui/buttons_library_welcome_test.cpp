@@ -206,6 +206,32 @@ TEST_F(LibraryWelcomeTest, a_button_following_the_current_brush_shows_it_and_not
     EXPECT_TRUE(painter.sprites.empty());
 }
 
+TEST_F(LibraryWelcomeTest, the_highlight_follows_the_empty_when_unset_byte_and_the_slot)
+{
+    const cColor_rgba outline = g_ui_theme.accent_color(255);
+    struct {
+        const char* what;
+        uint8_t follows, empty_when_unset;
+        uint32_t slot;
+        bool highlighted;
+    } const rows[] = {
+        {"empty when unset, slot -1", 0, 1, 0xFFFFFFFFu, false},
+        {"empty when unset, a slot holding 2", 0, 1, 2, true},
+        {"empty when unset clear, a slot holding 2", 0, 0, 2, false},
+        {"following the current brush", 1, 0, 0xFFFFFFFFu, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        painter.clear();
+        uint32_t slot = row.slot;
+        ui3_brlib_openbutton b = library_button(&slot, 0, 0, 40, 40);
+        b.follows_current_brush = row.follows;
+        b.empty_when_unset = row.empty_when_unset;
+        b.draw();  // the pointer is away
+        EXPECT_EQ(drew_colour(outline), row.highlighted);
+    }
+}
+
 // ---- welcome buttons ----
 
 TEST_F(LibraryWelcomeTest, each_start_sets_its_tool_and_modes_then_the_shared_steps)

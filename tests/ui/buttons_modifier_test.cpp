@@ -7,7 +7,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "brushes/brush_actions.h"
 #include "foundation/app_state_base.h"
 #include "modifiers/catalogue.h"
 #include "modifiers/modificator.h"
@@ -335,4 +337,22 @@ TEST_F(ModifierButtonTest, a_stack_replaced_under_a_button_leaves_nothing_dangli
     click(first, 10, 30);
     EXPECT_EQ(stack[0]->enabled, 0);
     EXPECT_EQ(first.enabled_switch.binding.target, &stack[0]->enabled);
+}
+
+TEST_F(ModifierButtonTest, a_brush_catalogue_button_adds_to_its_target_stack_unsized)
+{
+    Modificator_List brush_stack;
+    const int box = catalogue_index(k_box_id);
+    ui3_Button_of_mdf b(&g_modifier_catalogue(), &brush_stack, static_cast<uint32_t>(box), ui_modifier_brush_stack);
+    b.place(0, 0, 200, 40, 0);
+    EXPECT_EQ(b.has_switch, 0);  // a target list: no check box
+    click(b, 100, 20);
+    ASSERT_EQ(brush_stack.count(), 1);
+    EXPECT_EQ(brush_stack[0]->id, k_box_id);
+    EXPECT_EQ(param(brush_stack[0], 0), 1.0f);  // only object additions are sized
+    EXPECT_EQ(object->modifiers.count(), 0);
+    // The brush refresh, the brush editor and the panels.
+    const std::vector<ui_action_function>& queued = ui_main().deferred_actions;
+    ASSERT_EQ(queued.size(), 3u);
+    EXPECT_EQ(queued[0], &schedule_brush_refresh);
 }
