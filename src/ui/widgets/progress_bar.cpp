@@ -25,5 +25,5 @@ void ui3_Progressbar_with_value::draw()
     g_ui_theme.draw_styled_rect(track, g_ui_theme.group_color(g_ui_theme.base.a), 0, false);
     ui_element bar = track;
     bar.w = static_cast<int16_t>(std::max(0.0f, static_cast<float>(track.w) * f));
-    g_ui_theme.draw_styled_rect(bar, g_current_color_scheme.text, 0, false);
+    if (bar.w > 0) g_ui_theme.draw_styled_rect(bar, g_current_color_scheme.text, 0, false);
 }

@@ -99,15 +99,18 @@ void ui3_Welcomescrbig_button::run_start() const
 
 void ui3_Welcomescrbig_button::draw()
 {
+    // Tenths and quarters of the width as divisions, so that whole widths
+    // give whole sizes.
     const float fw = static_cast<float>(w);
+    const float tenth = fw / 10.0f, near_edge = fw * 3.0f / 4.0f;
     const int cx = x + w / 2, cy = y + h / 2;
     // Closeness: 1 within 0.1 w of the centre, 0 from 0.75 w on.
     const float d = std::hypot(static_cast<float>(ui_mouse_x() - cx), static_cast<float>(ui_mouse_y() - cy));
-    const float t = fw > 0.0f ? std::clamp((d - 0.1f * fw) / (0.75f * fw - 0.1f * fw), 0.0f, 1.0f) : 1.0f;
+    const float t = fw > 0.0f ? std::clamp((d - tenth) / (near_edge - tenth), 0.0f, 1.0f) : 1.0f;
     const float closeness = 1.0f - t;
     const cWelcome_picture_bias bias = welcome_picture_bias(start);
-    float g = 0.9f * fw;
-    if (closeness != 0.0f && mouse_over_pressed()) g -= 0.1f * fw;
+    float g = fw * 9.0f / 10.0f;
+    if (closeness != 0.0f && mouse_over_pressed()) g -= tenth;
     const float r = (closeness * 0.1f + (bias.size_bias + 1.0f)) * g;
     if (start == ui_welcome_open_model) {
         const int widen = static_cast<int>((r - fw) / 2.0f);
@@ -116,8 +119,10 @@ void ui3_Welcomescrbig_button::draw()
         ui_painter().text(cx, cy, "Open model", 4, g_current_color_scheme.text);
     }
     if (start < 0 || start > 7) return;
+    // Leaning away from the window's middle for a positive shift, towards
+    // it for a negative one; the centre is rounded to the nearest pixel.
     const float shift = bias.side_shift * r;
     const float px = cx < g_window_width / 2 ? cx - shift : cx + shift;
-    sprite_draw_at(&g_texture_store.big_menu_cells[start], static_cast<int>(px), cy, static_cast<int>(r),
+    sprite_draw_at(&g_texture_store.big_menu_cells[start], static_cast<int>(std::lround(px)), cy, static_cast<int>(r),
                    cColor_rgba{255, 255, 255, 255});
 }
