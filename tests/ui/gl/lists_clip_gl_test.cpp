@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "mesh/mesh_gl.h"
 #include "render/gl_context.h"
 #include "render/offscreen_framebuffer.h"
 #include "render/view_controller.h"
