@@ -464,8 +464,9 @@ void cOffscreen_framebuffer::draw_region(float area_x, float area_y, float area_
     if (!begin_textured(colour)) return;
     const float u0 = (x - area_x) / area_w;
     const float u1 = (x + w - area_x) / area_w;
-    const float v_bottom = (y - area_y) / area_h;
-    const float v_top = (y + h - area_y) / area_h;
+    // The colour texture's rows run bottom-up: the area's top row is v = 1.
+    const float v_top = 1 - (y - area_y) / area_h;
+    const float v_bottom = 1 - (y + h - area_y) / area_h;
     const float l = static_cast<int16_t>(x), t = static_cast<int16_t>(y);
     const float r = static_cast<int16_t>(x + w), b = static_cast<int16_t>(y + h);
     emit_quad({{l, t, u0, v_top}, {r, t, u1, v_top}, {r, b, u1, v_bottom}, {l, b, u0, v_bottom}});

@@ -59,6 +59,8 @@ public:
                         bool separate_blending, bool allow_blit);
     void draw_glow(int16_t x, int16_t y, int16_t w, int16_t h, const cColor_rgba& colour, bool separate_blending,
                    float radius);
+    // The part (x, y, w, h) of the image as it would show stretched over the
+    // area (area_x, area_y, area_w, area_h): the rows and columns of that part only.
     void draw_region(float area_x, float area_y, float area_w, float area_h, float x, float y, float w, float h,
                      const cColor_rgba& colour);
     void draw_window(int16_t area_x, int16_t area_y, int16_t window_x, int16_t window_y, int16_t area_w,

@@ -434,3 +434,42 @@ TEST_F(ListsPictureTile, choice_tile_stores_its_value_and_queues_the_function)
     EXPECT_FALSE(none.handle_mouse());
     EXPECT_EQ(matcap, 5);
 }
+
+TEST_F(ListsPictureTile, hovered_reference_tile_shows_its_action_icon_and_its_caption_strip)
+{
+    cUI_metrics metrics;
+    metrics.unit = 30;  // half size min(30 / 1.5, 100 x 0.5) = 20
+    install_ui_metrics(&metrics);
+    text_copy(slot.name, "Moon");
+    uie_texture tile(0, 0, 100, 100, &slot, 1, 0);
+    pointer.move_to(50, 50);
+    tile.draw();
+    const cIcon_cell_place& action = icon_place(eIcon::tile_action);
+    const cIcon_cell_place& corner = icon_place(eIcon::tile_corner);
+    bool action_shown = false, corner_shown = false;
+    for (const cRecorded_sprite& s : painter.sprites) {
+        if (s.row == action.row && s.column == action.column) {
+            action_shown = true;
+            EXPECT_FLOAT_EQ(s.x0, 30.0f);
+            EXPECT_FLOAT_EQ(s.y0, 30.0f);
+            EXPECT_FLOAT_EQ(s.x1, 70.0f);
+            EXPECT_FLOAT_EQ(s.y1, 70.0f);
+            EXPECT_EQ(s.colour, (cColor_rgba{255, 255, 255, 150}));
+        }
+        if (s.row == corner.row && s.column == corner.column) corner_shown = true;
+    }
+    EXPECT_TRUE(action_shown);
+    EXPECT_FALSE(corner_shown) << "no picture: nothing to clear";
+    // The caption strip int(12 x 1.7) = 20 high at the bottom.
+    ASSERT_NE(text("Moon"), nullptr);
+    EXPECT_EQ(text("Moon")->x, 50);
+    EXPECT_EQ(text("Moon")->y, 90);
+
+    // A choice tile shows no action icon.
+    uint8_t target = 0;
+    uie_texture choice(0, 0, 100, 100, &slot, &target, 1, nullptr);
+    painter.clear();
+    choice.draw();
+    for (const cRecorded_sprite& s : painter.sprites) EXPECT_FALSE(s.row == action.row && s.column == action.column);
+    install_ui_metrics(nullptr);
+}

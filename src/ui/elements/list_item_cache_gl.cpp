@@ -14,14 +14,17 @@ void render_list_item_cache(ui_element& item)
     if (!g_gl_context.fbo_supported || item.w <= 0 || item.h <= 0) return;
     cFbo_cache_slot* slot = g_view_controller.fbo_cache_slot(&item);
     if (!slot || slot->owner != &item) return;
-    cOffscreen_framebuffer& fbo = slot->framebuffer;
-    fbo.create(item.w, item.h);
-    if (!fbo.complete) return;
-
+    // Saved before the framebuffer is (re)created: creation rebinds.
     GLint bound = 0;
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     glGetIntegerv(GL_VIEWPORT, viewport);
+    cOffscreen_framebuffer& fbo = slot->framebuffer;
+    fbo.create(item.w, item.h);
+    if (!fbo.complete) {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+        return;
+    }
     const int32_t target_w = g_render_target_width, target_h = g_render_target_height;
     const int32_t origin_x = g_render_target_x, origin_y = g_render_target_y;
     glMatrixMode(GL_PROJECTION);

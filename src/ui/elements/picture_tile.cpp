@@ -90,13 +90,12 @@ void uie_texture::draw()
     cTexture& texture = image->texture;
     const bool has_size = !texture.empty();
     if (texture.image && texture.image->height != 0) {
-        // Cover the tile with the aspect kept, clipped to the tile.
+        // The image grown along its longer side to cover the tile from its
+        // top-left, with its aspect kept, and clipped to the tile.
         const float tw = static_cast<float>(texture.image->width), th = static_cast<float>(texture.image->height);
         const float area_w = (w - 2) * std::max(1.0f, tw / th);
         const float area_h = (h - 2) * std::max(1.0f, th / tw);
-        const float area_x = x + 1 + ((w - 2) - area_w) * 0.5f;
-        const float area_y = y + 1 + ((h - 2) - area_h) * 0.5f;
-        texture.draw_region(area_x, area_y, area_w, area_h, static_cast<float>(x + 1), static_cast<float>(y + 1),
+        texture.draw_region(static_cast<float>(x + 1), static_cast<float>(y + 1), area_w, area_h, static_cast<float>(x + 1), static_cast<float>(y + 1),
                             static_cast<float>(w - 2), static_cast<float>(h - 2), cColor_rgba{255, 255, 255, 255});
         if (show_in_scene && g_scene.root.contains_mesh_texture(&texture)) {
             p.fill_rect(x + 1, y + h / 2 - 8, w - 2, 16, s.face_dark);
