@@ -42,3 +42,11 @@ void cUI_host::place_sculpt_options() {}
 // ---- asked by the hint panel ----
 
 void cUI_host::rebuild_quick_actions_panel() {}
+
+// ---- text edit ----
+
+double cUI_host::timer_seconds()
+{
+    const double t = clock_seconds();
+    return t - 360.0 * static_cast<double>(static_cast<long long>(t / 360.0));
+}

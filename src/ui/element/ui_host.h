@@ -65,6 +65,15 @@ public:
     // The main UI rebuilds its quick actions panel (after a help-preview run
     // whose framebuffers could not all be made). Default: nothing.
     virtual void rebuild_quick_actions_panel();
+
+public:
+    // ---- asked by the text edit (widgets/text_edit) ----
+    // The clipboard's text, written into the 256-character buffer, at most
+    // 255 characters (default: empty).
+    virtual void read_clipboard_text(char* out) { out[0] = 0; }
+    // The running seconds of the 20 ms timer, wrapping to 0 after 360 s:
+    // the caret blinks by it (default: the clock modulo 360).
+    virtual double timer_seconds();
 };
 
 // nullptr restores the quiet defaults.

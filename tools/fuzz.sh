@@ -1,0 +1,58 @@
+# The fuzz tree, sourced by ./test and tools/fuzz: builds the libFuzzer
+# targets of fuzz/ with clang in build-fuzz/ and runs them from their corpora
+# (build-fuzz/fuzz/corpus/<name>/, grown by every run, plus the seeds the
+# build writes). Inputs that crash land in build-fuzz/fuzz/crashes/<name>/;
+# move each into tests/fuzz/regressions/<name>/ once its fault is mended.
+
+ovra_fuzz_build() {
+    cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOVRA_FUZZ=ON -DOVRA_TESTS=OFF \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+    cmake --build build-fuzz -j "${OVRA_JOBS:-$(ovra_jobs)}" --target "${1:-ovra_fuzzers}"
+}
+
+# The names of the fuzz targets built so far.
+ovra_fuzz_targets() {
+    local f
+    for f in build-fuzz/fuzz/fuzz_*; do
+        [ -x "$f" ] && basename "$f" | sed 's/^fuzz_//'
+    done
+}
+
+# ovra_fuzz_one NAME SECONDS [WORKERS]: runs one target for SECONDS with
+# WORKERS processes (default 1; -fork mode above 1), 1 s and 2 GB an input.
+# The log goes to build-fuzz/fuzz/logs/NAME.log; the last status line shows
+# the executions run. Fails on a crash, leak, sanitizer report, timeout or
+# memory limit.
+ovra_fuzz_one() {
+    local name="$1" seconds="$2" workers="${3:-1}"
+    local dir=build-fuzz/fuzz
+    mkdir -p "$dir/corpus/$name" "$dir/crashes/$name" "$dir/logs"
+    local args=("$dir/corpus/$name" "$dir/seeds/$name"
+        -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=1 -close_fd_mask=1
+        -artifact_prefix="$dir/crashes/$name/" -print_final_stats=1)
+    [ -f "$dir/dict/$name.dict" ] && args+=(-dict="$dir/dict/$name.dict")
+    [ "$workers" -gt 1 ] && args+=(-fork="$workers")
+    local log="$dir/logs/$name.log"
+    local status=0
+    ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1" \
+    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+        "$dir/fuzz_$name" "${args[@]}" >"$log" 2>&1 || status=$?
+    local execs
+    execs="$(grep -oE '^#[0-9]+' "$log" | tail -n1 | tr -d '#')"
+    if [ $status -ne 0 ]; then
+        echo "fuzz_$name FAILED after ${execs:-0} executions (log: $log, inputs: $dir/crashes/$name/):"
+        grep -E 'ERROR|SUMMARY|fuzz check failed|runtime error|Test unit written' "$log" | head -n 20
+        return $status
+    fi
+    echo "fuzz_$name: ${execs:-0} executions in ${seconds} s, no crash"
+}
+
+# The short bounded runs of ./test: every target for OVRA_FUZZ_SECONDS (20) each.
+ovra_fuzz_run() {
+    ovra_fuzz_build ovra_fuzzers
+    local name status=0
+    for name in $(ovra_fuzz_targets); do
+        ovra_fuzz_one "$name" "${OVRA_FUZZ_SECONDS:-20}" 1 || status=1
+    done
+    return $status
+}
