@@ -304,9 +304,10 @@ bool read_brush_library_file(const char* path, std::vector<cBrush>& brushes, cBr
     set_loader_preset(g_scene.loader, loader_preset_default);
     cBrush_file_sink sink(brushes, current);
     cScene_object target;
-    const bool opened = g_scene.read_file(path, target, &sink, false);
+    cFile_read_report report;
+    const bool opened = g_scene.read_file(path, target, &sink, false, &report);
     if (opened) current_index = sink.current_index;
-    return opened;
+    return opened && !report.out_of_memory;
 }
 
 bool load_brush_file(cBrush& brush)
@@ -319,7 +320,8 @@ bool load_brush_file(cBrush& brush)
     }
     std::vector<cBrush> read;
     int index = 0;
-    if (!read_brush_library_file(path, read, nullptr, index)) return false;
+    // A read that stopped for memory leaves the brush as it was.
+    if (!read_brush_library_file(path, read, nullptr, index) || read.empty()) return false;
     if (&brush == g_brush_library.current) {
         // The stroke builder and the sculpt thread copy the current brush.
         cBrush_write_guard guard;

@@ -79,7 +79,9 @@ cBrush& finish_loaded_brush(cScene_object& scratch, std::vector<cBrush>& brushes
                             int& current_index);
 
 // Reads a brush-library file into the list (after the import preset
-// "default"); false when the file cannot be opened.
+// "default"); false when the file cannot be opened, or when reading stopped
+// for memory (the list then holds what was read up to there, and the
+// memory message was posted).
 bool read_brush_library_file(const char* path, std::vector<cBrush>& brushes, cBrush* current, int& current_index);
 
 // Writes the brush to the path (header, brush block, a final empty line).
@@ -90,7 +92,7 @@ bool save_brush_file(const char* path, cBrush& brush);
 
 // The lazy full load of a header-only brush from its file (brushes folder +
 // file_name). False, the brush unchanged, when the file is missing or
-// cannot be read. Else the brush becomes a copy of the file's first brush
+// cannot be read whole. Else the brush becomes a copy of the file's first brush
 // (keeping its own file name and preview path), just_loaded = 1 and
 // load_state = 3.
 bool load_brush_file(cBrush& brush);

@@ -91,7 +91,7 @@ void cImage_rgba::write_block(const cLine_sink& sink) const
     sink("#img_end");
 }
 
-cImage_block_result read_image_block(cImage_rgba& image, const cLine_source& next_line)
+cImage_block_result read_image_block(cImage_rgba& image, const cLine_source& next_line, uint64_t max_pixels)
 {
     cImage_block_result result;
     cImage_rgba work;
@@ -131,9 +131,16 @@ cImage_block_result read_image_block(cImage_rgba& image, const cLine_source& nex
                 skipping = true;
                 continue;
             }
+            if (static_cast<uint64_t>(a) * static_cast<uint64_t>(b) > max_pixels) {
+                log_message("Image block skipped: its size is beyond the memory left for images");
+                result.size_refused = true;
+                skipping = true;
+                continue;
+            }
             cImage_rgba& target = working();
             target.resize(static_cast<int32_t>(a), static_cast<int32_t>(b), true);
             pixels = static_cast<uint64_t>(target.row_count) * static_cast<uint64_t>(target.row_length);
+            result.pixels = pixels;
         } else if (const int channel = channel_of_keyword(words[0]); channel >= 0) {
             const size_t given = std::min(words.size() - 1, static_cast<size_t>(k_values_per_line));
             for (size_t m = 0; m < given; ++m) {

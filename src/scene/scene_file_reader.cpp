@@ -10,7 +10,8 @@
 // vertex outside its object is dropped, a modifier kind this build does not
 // know is skipped together with its value lines, a link naming a skipped
 // modifier, a slot outside the modifier or a byte that names no channel is
-// dropped, and a voxel grid or smoothing group beyond its limit is refused.
+// dropped, and a voxel grid or smoothing group beyond its limit is refused,
+// as is a grid or image beyond what the file's size leaves for them.
 // Each refusal is counted in the report and written to the log.
 #include <algorithm>
 #include <cmath>
@@ -174,6 +175,13 @@ private:
     std::string held_name_;
     bool name_held_ = false;
     std::vector<uint8_t> cells_;
+    // What the rest of the read may still allocate for voxel grids (cells)
+    // and images (pixels): one largest grid or image plus one for every byte
+    // of the file. A file of this system lists every cell and every pixel it
+    // stores, with at least a byte each, so none of its grids or images is
+    // refused; a short file that asks for many large ones is.
+    uint64_t voxels_left_ = 0;
+    uint64_t pixels_left_ = 0;
     bool faces_seen_ = false;
     bool f_line_seen_ = false;  // an "f" line was read for the object being read
     bool stop_ = false;
@@ -354,7 +362,15 @@ void cScene_file_reading::finish_loaded_object(cScene_object& object)
     cVoxel_grid grid;
     if (!cells_.empty()) {
         is_voxel = 1;
-        if (pending_.divs_ok) {
+        const uint64_t total = static_cast<uint64_t>(pending_.nx) * static_cast<uint64_t>(pending_.ny) *
+                               static_cast<uint64_t>(pending_.nz);
+        const bool within = pending_.divs_ok && total <= voxels_left_;
+        if (pending_.divs_ok && !within) {
+            ++report_.bad_values;
+            log_count("voxel grid beyond the memory left for this file refused, cells:", static_cast<int64_t>(total));
+        }
+        if (within) {
+            voxels_left_ -= total;
             grid.cell_size = pending_.step;
             grid.half_cell = pending_.step * 0.5f;
             grid.box = pending_.box;
@@ -364,8 +380,7 @@ void cScene_file_reading::finish_loaded_object(cScene_object& object)
             }
             // The file lists cells x fastest, then y, then z.
             const size_t nx = static_cast<size_t>(pending_.nx), ny = static_cast<size_t>(pending_.ny);
-            const size_t total = grid.voxel_count();
-            const size_t n = std::min(total, cells_.size());
+            const size_t n = std::min(grid.voxel_count(), cells_.size());
             for (size_t k = 0; k < n; ++k)
                 grid.set(static_cast<int>(k % nx), static_cast<int>((k / nx) % ny), static_cast<int>(k / (nx * ny)),
                          cells_[k]);
@@ -616,14 +631,18 @@ void cScene_file_reading::skip_image_block(std::string_view first, cFile_lines& 
     if (image) {
         bool first_given = false;
         const std::string first_line(first);
-        read_image_block(*image, [&](std::string& out) {
-            if (!first_given) {
-                first_given = true;
-                out = first_line;
-                return true;
-            }
-            return lines.next(out);
-        });
+        const cImage_block_result result = read_image_block(
+            *image,
+            [&](std::string& out) {
+                if (!first_given) {
+                    first_given = true;
+                    out = first_line;
+                    return true;
+                }
+                return lines.next(out);
+            },
+            std::min(pixels_left_, k_image_block_max_pixels));
+        if (result.complete && !result.size_refused) pixels_left_ -= std::min(pixels_left_, result.pixels);
         return;
     }
     // Scene mode (or no form to fill): the block's lines are passed over.
@@ -710,6 +729,8 @@ void cScene_file_reading::run(cFile_lines& lines, const char* path)
     acc_.texture_coords_before = 0;
     doc_.pending_modifiers.delete_all();
     begin_list(&doc_.pending_modifiers);
+    voxels_left_ = static_cast<uint64_t>(k_max_file_voxels) + lines.size();
+    pixels_left_ = k_image_block_max_pixels + lines.size();
     const size_t messages_before = mesh_memory_messages_posted();
     const std::string progress_text = std::string("Loading: ") + path;
     std::string raw;

@@ -100,7 +100,10 @@ public:
 // The longest line the reader takes; the rest of a longer line is skipped
 // with a warning in the log.
 constexpr size_t k_file_line_cap = 1u << 20;
-// Largest voxel grid a "#vox_divs" record may ask for (cells).
+// Largest voxel grid a "#vox_divs" record may ask for (cells). All grids of
+// one read together may take this many cells plus one for every byte of the
+// file, and all image blocks together one full-size image plus one pixel a
+// byte; a grid or image beyond what is left is refused and logged.
 constexpr int64_t k_max_file_voxels = int64_t{1} << 28;
 // Largest smoothing-group number an "s" line may name.
 constexpr int64_t k_max_smoothing_group = 1000000;

@@ -10,6 +10,7 @@
 #include "brushes/store_doubles.h"
 #include "foundation/atomic_file.h"
 #include "foundation/files.h"
+#include "mesh/mesh_memory.h"
 #include "modifiers/colour_modifiers.h"
 #include "support/test_meshes.h"
 
@@ -296,6 +297,41 @@ TEST_F(Brush_file_test, stack_values_outside_their_ranges_are_clamped_in_all_thr
     EXPECT_EQ(b.forms[4].stack[0]->float_params[0].get(), 0.5f);
     EXPECT_EQ(b.forms[4].stack[0]->int_params[0].get(), 12);
     for (int i : {0, 1, 2, 3, 5, 6, 7}) EXPECT_EQ(b.forms[static_cast<size_t>(i)].stack.count(), 0) << i;
+}
+
+TEST_F(Brush_file_test, a_full_load_that_runs_out_of_memory_leaves_the_record_as_it_was)
+{
+    // The form object's grid of 100 x 100 cells needs 10,000 bytes, beyond a
+    // budget of 1,000: reading stops inside the first brush.
+    folder.write("brushes/cut.obj", "#Loader_settings 1 1
+#brush_new Cut
+#brush_sortnum 5
+# object subbrush_0
+"
+                                    "# Faces (v1/vt1/vn1 v2/vt2/vn2 ... )
+#vox_divs 100 100 1
+#vox 1
+");
+    cBrush record(0);
+    text_copy(record.file_name, "cut.obj");
+    text_copy(record.name, "Header");
+    record.load_state = 2;
+    {
+        cBudget_guard budget(1000);
+        EXPECT_FALSE(load_brush_file(record));
+    }
+    EXPECT_STREQ(record.name, "Header");
+    EXPECT_EQ(record.sort_number, 0);
+    EXPECT_EQ(record.load_state, 2);
+    EXPECT_EQ(record.just_loaded, 0);
+    EXPECT_TRUE(ui.posted_once(k_message_vertex_memory, k_message_error, 4.0f));
+
+    std::vector<cBrush> brushes;
+    int index = -1;
+    {
+        cBudget_guard budget(1000);
+        EXPECT_FALSE(read_brush_library_file(folder.file("brushes/cut.obj").c_str(), brushes, nullptr, index));
+    }
 }
 
 TEST_F(Brush_file_test, a_failed_save_keeps_the_old_file_and_changed_and_posts_an_error)

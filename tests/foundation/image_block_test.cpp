@@ -267,6 +267,27 @@ TEST(image_block, sizes_outside_0_to_4096_allocate_nothing)
     EXPECT_EQ(wide.row_length, 4096);
 }
 
+TEST(image_block, a_size_beyond_the_pixels_left_allocates_nothing)
+{
+    const cRows before{{grey(1), grey(2)}, {grey(3), grey(4)}};
+    cImage_rgba image(2);
+    image.rows = before;
+    // 3 x 4 = 12 pixels, one more than the 11 left.
+    cImage_block_result r = read_image_block(image, line_list_source({"#img_begin 3 4", "#img_r 9", "#img_end"}), 11);
+    EXPECT_TRUE(r.size_refused);
+    EXPECT_TRUE(r.complete);
+    EXPECT_EQ(r.pixels, 0u);
+    EXPECT_EQ(image.rows, before);
+
+    // 3 x 3 = 9 pixels fit; the block tells how many it took.
+    r = read_image_block(image, line_list_source({"#img_begin 3 3", "#img_r 9", "#img_end"}), 11);
+    EXPECT_FALSE(r.size_refused);
+    EXPECT_EQ(r.pixels, 9u);
+    EXPECT_EQ(image.row_count, 3);
+    EXPECT_EQ(image.row_length, 3);
+    EXPECT_EQ(image.rows[0][0], grey(9));
+}
+
 TEST(image_block, a_block_cut_short_leaves_the_image_as_it_was)
 {
     const cRows before{{grey(1), grey(2)}, {grey(3), grey(4)}};

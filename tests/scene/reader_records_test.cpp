@@ -230,6 +230,78 @@ TEST_F(cRecord_reader_test, voxel_cells_are_listed_x_fastest_and_huge_grids_are_
     }
 }
 
+TEST_F(cRecord_reader_test, the_grids_of_one_file_share_one_largest_grid_and_a_cell_a_byte)
+{
+    // The first grid takes 16384 x 16383 = 2^28 - 16384 cells; 16384 plus the
+    // file's few hundred bytes are left, too few for the 256 x 128 = 32768
+    // cells of the second, which is refused. Each grid alone is within the limit.
+    const std::string first = empty_entry("big", 31, 1, "1 0 1 1 0",
+                                          "#vox_divs 16384 16383 1
+#vox_step 1
+#vox_bbox 0 0 0 1 1 1
+#vox 01
+");
+    const std::string second = empty_entry("refused", 32, 1, "1 0 1 1 0",
+                                           "#vox_divs 256 128 1
+#vox_step 1
+#vox_bbox 0 0 0 1 1 1
+#vox 11
+");
+    const std::string text = "#Loader_settings 1 1
+
+" + first + second;
+    ASSERT_LT(text.size(), 1000u);
+    cScene_object target;
+    const cFile_read_report report = read(text, target);
+    EXPECT_EQ(report.bad_values, 1);
+    ASSERT_EQ(target.children.size(), 2u);
+    const cScene_object& big = *target.children[0];
+    EXPECT_EQ(big.voxels.voxel_count(), 268419072u);
+    EXPECT_EQ(big.voxels.get(0, 0, 0), 0);
+    EXPECT_EQ(big.voxels.get(1, 0, 0), 1);
+    EXPECT_STREQ(target.children[1]->name, "refused");
+    EXPECT_EQ(target.children[1]->is_voxel, 1);
+    EXPECT_EQ(target.children[1]->voxels.voxel_count(), 0u);
+}
+
+TEST_F(cRecord_reader_test, the_images_of_one_file_share_one_full_image_and_a_pixel_a_byte)
+{
+    // After the full 4096 x 4096 block the file's 160-odd bytes are left:
+    // 20 x 10 = 200 pixels are refused (the image stays), 5 x 10 = 50 fit.
+    const std::string text = "#Loader_settings 1 1
+#brush_new b
+"
+                             "#subbr_vals_b 1
+#img_begin 4096 4096
+#img_end
+"
+                             "#subbr_vals_b 1
+#img_begin 20 10
+#img_r 1
+#img_end
+";
+    const std::string last = "#subbr_vals_b 1
+#img_begin 5 10
+#img_r 7
+#img_end
+";
+    ASSERT_LT((text + last).size(), 200u);
+    ASSERT_GT((text + last).size(), 50u);
+    {
+        cTest_brush_sink sink;
+        cScene_object scratch;
+        read(text, scratch, &sink);
+        EXPECT_EQ(sink.image.row_count, 4096);
+        EXPECT_EQ(sink.image.row_length, 4096);
+    }
+    cTest_brush_sink sink;
+    cScene_object scratch;
+    read(text + last, scratch, &sink);
+    EXPECT_EQ(sink.image.row_count, 5);
+    EXPECT_EQ(sink.image.row_length, 10);
+    EXPECT_EQ(sink.image.rows[4][9], 0xFF070707u);
+}
+
 TEST_F(cRecord_reader_test, values_after_an_unknown_modifier_kind_are_skipped)
 {
     const std::string list = "#mdf_list_object\n# Modificator list\n"

@@ -16,6 +16,7 @@
 #include "render/camera.h"
 #include "ui/element/ui_action.h"
 #include "ui/element/ui_painter.h"
+#include "ui/elements/primitive_elements.h"
 #include "ui/messages/hint_panel.h"
 #include "ui/panel/ui_main_base.h"
 #include "ui/theme/color_scheme.h"
@@ -23,12 +24,14 @@
 
 namespace {
 
-// A preview picture of the brush over the rectangle, when it has been rendered.
+// A preview picture of the brush as a framebuffer view built for this draw
+// (nothing while the picture has not been rendered).
 void draw_preview_picture(uint32_t handle, int px, int py, int pw, int ph, const cColor_rgba& tint)
 {
-    if (handle == 0) return;
-    cOffscreen_framebuffer* fb = brush_preview_renderer_gl().framebuffer(handle);
-    if (fb) ui_painter().framebuffer(*fb, px, py, pw, ph, tint);
+    cOffscreen_framebuffer* fb = handle ? brush_preview_renderer_gl().framebuffer(handle) : nullptr;
+    if (!fb) return;
+    uie_fbo view(px, py, fb, pw, ph, &tint, 1, nullptr);
+    view.draw();
 }
 
 }  // namespace

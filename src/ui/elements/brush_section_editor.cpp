@@ -234,7 +234,7 @@ void uie_br_section_editor::draw()
     const bool help_hovered = has_help_box && help_box.mouse_over();
     const bool help_shown = !form_bound && y_mirror;
 
-    draw_background(help_shown, help_hovered);
+    draw_background(help_shown);
     if (!mesh_form) draw_axes_and_grid();
     if (edits_points())
         draw_points_and_edit();
@@ -245,7 +245,7 @@ void uie_br_section_editor::draw()
     draw_drop_target();
 }
 
-void uie_br_section_editor::draw_background(bool help_shown, bool help_hovered)
+void uie_br_section_editor::draw_background(bool help_shown)
 {
     const bool has_help_box = !(form_bound && shows_mesh_form());
     const ui_element help_box(x + w - 17, y + 1, 16, 16);
@@ -255,7 +255,7 @@ void uie_br_section_editor::draw_background(bool help_shown, bool help_hovered)
     } else {
         const bool lit = mouse_over() && form_bound;
         bevel_plate(*this, lit);
-        if (has_help_box && !help_shown) bevel_plate(help_box, help_hovered);
+        if (has_help_box && !help_shown) bevel_plate(help_box, lit);
     }
     if (has_help_box && (!new_style || !help_shown))
         ui_painter().text(help_box.x + help_box.w / 2, help_box.y + help_box.h / 2, "?", 4,

@@ -98,7 +98,7 @@ public:
 
 private:
     // The drawing phases.
-    void draw_background(bool help_shown, bool help_hovered);
+    void draw_background(bool help_shown);
     void draw_axes_and_grid();
     void draw_points_and_edit();
     void draw_form_preview();
