@@ -10,6 +10,7 @@
 
 #include "fuzz/support/fuzz_input.h"
 #include "mesh/mesh.h"
+#include "scene/object_store.h"
 #include "scene/scene_document.h"
 #include "scene/scene_file_reader.h"
 #include "scene/scene_object.h"
@@ -46,6 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!(std::isfinite(g_scene.loader.unit_scale) && g_scene.loader.unit_scale > 0.0f))
             fuzz_fail("a file left an unusable unit scale");
     }
+    // The objects read are buried with the target; the main tick frees them.
+    free_removed_objects();
     g_scene.loader = saved;
     return 0;
 }

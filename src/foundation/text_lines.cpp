@@ -47,7 +47,9 @@ bool word_to_double(std::string_view word, double& value)
     // short, so they are copied to the stack, longer ones to the heap.
     char small[64];
     if (word.size() < sizeof small) {
-        std::memcpy(small, word.data(), word.size());
+        // An empty word may have no characters at all (a null data pointer),
+        // which memcpy must not be given.
+        if (!word.empty()) std::memcpy(small, word.data(), word.size());
         small[word.size()] = 0;
         return parse_double_prefix(small, value);
     }

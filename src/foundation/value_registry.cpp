@@ -17,7 +17,14 @@ bool registered(const std::vector<T*>& list, const T* p)
     return std::find(list.begin(), list.end(), p) != list.end();
 }
 
-// Reads one whole line (without its "\n"); false at the end of the file.
+// No line of a values file needs more: a text keeps 255 characters, a
+// number a few dozen. A longer line keeps its first k_line_cap characters,
+// so a broken or hostile file (megabytes without a line end) costs no more
+// memory than this.
+constexpr size_t k_line_cap = 4096;
+
+// Reads one line (without its "\n"), the characters past the cap skipped up
+// to its end; false at the end of the file.
 bool read_line(FILE* f, std::string& line)
 {
     line.clear();
@@ -26,7 +33,7 @@ bool read_line(FILE* f, std::string& line)
     while ((c = std::fgetc(f)) != EOF) {
         any = true;
         if (c == '\n') return true;
-        line.push_back(static_cast<char>(c));
+        if (line.size() < k_line_cap) line.push_back(static_cast<char>(c));
     }
     return any;
 }

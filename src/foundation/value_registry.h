@@ -38,7 +38,8 @@ public:
     bool save() const { return save_to(file_name); }
     // Reads a values file into the registered variables and named entries.
     // Lines of a kind beyond the registered variables are ignored; missing
-    // lines leave their variables unchanged. A file that cannot be opened
+    // lines leave their variables unchanged. Only the first 4096 characters
+    // of a line are read (the rest is skipped to the line's end). A file that cannot be opened
     // prints "Can't open file: <name>" and changes nothing; false then.
     bool load_from(const char* name);
     bool load() { return load_from(file_name); }

@@ -393,3 +393,15 @@ TEST(text_lines, integers_are_range_checked_as_doubles)
     EXPECT_TRUE(word_to_double(std::string_view(text).substr(0, 1), d));
     EXPECT_EQ(d, 2.0);
 }
+
+TEST(text_lines, a_missing_word_is_no_number)
+{
+    // A record without its value word hands the readers an empty view
+    // without characters (a null data pointer).
+    double d = 5.0;
+    EXPECT_FALSE(word_to_double(std::string_view(), d));
+    EXPECT_EQ(d, 5.0);
+    int64_t v = -7;
+    EXPECT_FALSE(word_to_integer(std::string_view(), 0, 10, v));
+    EXPECT_EQ(v, -7);
+}

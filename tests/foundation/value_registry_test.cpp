@@ -121,6 +121,30 @@ TEST(value_registry, loading_reads_lines_positionally_and_clamps_nothing_it_shou
     EXPECT_EQ(registry.named_values[0], 3);
 }
 
+TEST(value_registry, a_line_past_the_length_cap_is_skipped_to_its_end)
+{
+    cTemp_folder folder;
+    std::string path = folder.file("long.txt");
+    // A text line of a million characters: its first 255 are the text, and
+    // the rest of it is no line of its own (it would be the byte "U 5").
+    std::string text_line = "T " + std::string(4094, 'a') + "U 5" + std::string(1000000, 'b') + "\n";
+    folder.write("long.txt", "U 7\n" + text_line + "U 9\nI 12\n");
+    uint8_t first = 0, second = 0;
+    int32_t n = 0;
+    text256 t;
+    text_copy(t, "default");
+    cValue_registry registry;
+    registry.add_byte(&first);
+    registry.add_byte(&second);
+    registry.add_int(&n);
+    registry.add_text(t);
+    ASSERT_TRUE(registry.load_from(path.c_str()));
+    EXPECT_EQ(first, 7);
+    EXPECT_EQ(second, 9);
+    EXPECT_EQ(n, 12);
+    EXPECT_EQ(std::string(t), std::string(255, 'a'));
+}
+
 TEST(value_registry, named_lines_fill_the_first_entry_of_their_name)
 {
     cTemp_folder folder;
