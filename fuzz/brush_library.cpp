@@ -20,15 +20,13 @@
 #include "brushes/brush_storage.h"
 #include "foundation/app_state_base.h"
 #include "foundation/text.h"
+#include "fuzz/reader_setup.h"
 #include "fuzz/support/fuzz_input.h"
-#include "mesh/mesh_memory.h"
+#include "scene/object_store.h"
 #include "scene/scene_document.h"
 
 namespace {
 
-// One array of a mesh or voxel grid may take this much: far below the
-// fuzzer's memory limit, so the out-of-memory paths of the reader are reached.
-constexpr size_t k_fuzz_array_budget = size_t{128} << 20;
 constexpr const char* k_file_name = "input.obj";
 
 // The program folder is the scratch folder; its "brushes/input.obj" leads to the input.
@@ -40,7 +38,7 @@ std::string brush_file_path(const cFuzz_input_file& input)
     if (mkdir(brushes.c_str(), 0700) != 0 || symlink(input.path(), path.c_str()) != 0)
         fuzz_fail("the brushes folder could not be made");
     text_copy(app_state_base().base_folder, folder.c_str());
-    set_mesh_memory_budget(k_fuzz_array_budget);
+    set_up_reader_fuzzing();
     return path;
 }
 
@@ -69,5 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     g_brush_library.categories = categories;
     g_scene.loader = cLoader_settings{};
+    // The objects the reads removed are freed, as the main tick does.
+    free_removed_objects();
     return 0;
 }
