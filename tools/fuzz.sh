@@ -19,32 +19,44 @@ ovra_fuzz_targets() {
 }
 
 # ovra_fuzz_one NAME SECONDS [WORKERS]: runs one target for SECONDS with
-# WORKERS processes (default 1; -fork mode above 1), 1 s and 2 GB an input.
-# The log goes to build-fuzz/fuzz/logs/NAME.log; the last status line shows
-# the executions run. Fails on a crash, leak, sanitizer report, timeout or
-# memory limit.
+# WORKERS independent processes (default 1) sharing the corpus, 1 s and
+# 2 GB an input. Logs: build-fuzz/fuzz/logs/NAME/; the total of executions
+# run is printed. Fails on a crash, leak, sanitizer report, timeout or
+# memory limit (the input is kept in build-fuzz/fuzz/crashes/NAME/).
 ovra_fuzz_one() {
     local name="$1" seconds="$2" workers="${3:-1}"
-    local dir=build-fuzz/fuzz
-    mkdir -p "$dir/corpus/$name" "$dir/crashes/$name" "$dir/logs"
+    local dir="$PWD/build-fuzz/fuzz"
+    local logs="$dir/logs/$name"
+    mkdir -p "$dir/corpus/$name" "$dir/crashes/$name" "$logs"
+    rm -f "$logs"/*.log
     local args=("$dir/corpus/$name" "$dir/seeds/$name"
         -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=1 -close_fd_mask=1
         -artifact_prefix="$dir/crashes/$name/" -print_final_stats=1)
     [ -f "$dir/dict/$name.dict" ] && args+=(-dict="$dir/dict/$name.dict")
-    [ "$workers" -gt 1 ] && args+=(-fork="$workers")
-    local log="$dir/logs/$name.log"
     local status=0
-    ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1" \
-    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-        "$dir/fuzz_$name" "${args[@]}" >"$log" 2>&1 || status=$?
-    local execs
-    execs="$(grep -oE '^#[0-9]+' "$log" | tail -n1 | tr -d '#')"
-    if [ $status -ne 0 ]; then
-        echo "fuzz_$name FAILED after ${execs:-0} executions (log: $log, inputs: $dir/crashes/$name/):"
-        grep -E 'ERROR|SUMMARY|fuzz check failed|runtime error|Test unit written' "$log" | head -n 20
-        return $status
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    if [ "$workers" -gt 1 ]; then
+        # Each job writes fuzz-<job>.log into the current folder.
+        (cd "$logs" && "$dir/fuzz_$name" "${args[@]}" -jobs="$workers" -workers="$workers" \
+            >"$logs/main.log" 2>&1) || status=$?
+    else
+        "$dir/fuzz_$name" "${args[@]}" >"$logs/fuzz-0.log" 2>&1 || status=$?
     fi
-    echo "fuzz_$name: ${execs:-0} executions in ${seconds} s, no crash"
+    local execs=0 log n
+    for log in "$logs"/fuzz-*.log; do
+        [ -f "$log" ] || continue
+        n="$(grep -oE 'number_of_executed_units: *[0-9]+' "$log" | grep -oE '[0-9]+$' | tail -n1)"
+        [ -n "$n" ] || n="$(grep -oE '^#[0-9]+' "$log" | tail -n1 | tr -d '#')"
+        execs=$((execs + ${n:-0}))
+        if grep -qE 'Test unit written|^==[0-9]+==ERROR|^SUMMARY: ' "$log"; then status=1; fi
+    done
+    if [ $status -ne 0 ]; then
+        echo "fuzz_$name FAILED after $execs executions (logs: $logs/, inputs: $dir/crashes/$name/):"
+        grep -hE 'ERROR|SUMMARY|fuzz check failed|runtime error|Test unit written' "$logs"/*.log | head -n 20
+        return 1
+    fi
+    echo "fuzz_$name: $execs executions in $seconds s ($workers process(es)), no crash"
 }
 
 # The short bounded runs of ./test: every target for OVRA_FUZZ_SECONDS (20) each.

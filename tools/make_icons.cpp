@@ -3,7 +3,7 @@
 // - "icons.png": the 16 x 16 sheet of 128-pixel icon cells, one picture for
 //   every row of the icon cell table (src/render/icon_cells.h);
 // - "Ovra_logo_white.png": the white logo on a clear ground;
-// - "ovra_big_menu.png": 3 x 3 decorative pictures of the big menu;
+// - "ovra_big_menu.png": the welcome buttons' pictures, one cell a start;
 // - "uv_checker.png": the checker shown on unwrapped meshes;
 // - "info_tablet_pen.png": the tablet-pen hint picture;
 // - "viewport_box.png": 3 x 3 cells, the view cube's faces;
@@ -165,6 +165,230 @@ void category_marker(cCanvas& c, float ox, float oy)
     }, k_white);
 }
 
+
+// ---- drag-value buttons, brush library, modifier categories ----
+
+// An arc of the circle (cx, cy, r) from angle a0 to a1 (radians, counter-
+// clockwise on screen with y down taken as clockwise), of the given width.
+float sd_arc(float x, float y, float cx, float cy, float r, float width, float a0, float a1)
+{
+    float a = std::atan2(y - cy, x - cx);
+    while (a < a0) a += 6.2832f;
+    if (a <= a1) return std::fabs(std::hypot(x - cx, y - cy) - r) - width * 0.5f;
+    const float d0 = std::hypot(x - (cx + r * std::cos(a0)), y - (cy + r * std::sin(a0)));
+    const float d1 = std::hypot(x - (cx + r * std::cos(a1)), y - (cy + r * std::sin(a1)));
+    return std::min(d0, d1) - width * 0.5f;
+}
+
+// A small arrow head at (tx, ty) pointing along the angle.
+float sd_head_at(float x, float y, float tx, float ty, float angle, float size)
+{
+    const float c = std::cos(angle), s = std::sin(angle);
+    const float xs[3] = {tx + c * size, tx - c * size * 0.6f - s * size * 0.8f, tx - c * size * 0.6f + s * size * 0.8f};
+    const float ys[3] = {ty + s * size, ty - s * size * 0.6f + c * size * 0.8f, ty - s * size * 0.6f - c * size * 0.8f};
+    return canvas::sd_convex(x, y, xs, ys, 3);
+}
+
+// The workplane seen at a slant: a flat parallelogram outline.
+float sd_plane(float x, float y, float ox, float oy)
+{
+    const float xs[4] = {ox + 30, ox + 118, ox + 98, ox + 10}, ys[4] = {oy + 76, oy + 76, oy + 112, oy + 112};
+    return canvas::sd_ring(canvas::sd_convex(x, y, xs, ys, 4), 7);
+}
+
+void drag_icon(cCanvas& c, eIcon icon, float ox, float oy)
+{
+    const float mx = ox + 64, my = oy + 64;
+    switch (icon) {
+    case eIcon::drag_orbit:
+        // A ring almost closed around a dot, an arrow head at its open end.
+        c.fill([&](float x, float y) {
+            return std::min({sd_arc(x, y, mx, my, 42, 11, -1.2f, 4.2f), sd_head_at(x, y, mx + 42 * std::cos(-1.2f),
+                             my + 42 * std::sin(-1.2f), -1.2f - 1.5708f, 20), canvas::sd_circle(x, y, mx, my, 12)});
+        }, k_white);
+        break;
+    case eIcon::drag_zoom:
+        // A magnifier with a plus.
+        c.fill([&](float x, float y) {
+            return std::min({canvas::sd_ring(canvas::sd_circle(x, y, ox + 54, oy + 54, 34), 11),
+                             canvas::sd_capsule(x, y, ox + 80, oy + 80, ox + 112, oy + 112, 9),
+                             canvas::sd_capsule(x, y, ox + 40, oy + 54, ox + 68, oy + 54, 5),
+                             canvas::sd_capsule(x, y, ox + 54, oy + 40, ox + 54, oy + 68, 5)});
+        }, k_white);
+        break;
+    case eIcon::drag_pan:
+        // Four arrows out of the centre.
+        c.fill([&](float x, float y) {
+            float d = std::min(canvas::sd_capsule(x, y, ox + 24, my, ox + 104, my, 6),
+                               canvas::sd_capsule(x, y, mx, oy + 24, mx, oy + 104, 6));
+            d = std::min(d, sd_head_at(x, y, ox + 108, my, 0.0f, 18));
+            d = std::min(d, sd_head_at(x, y, ox + 20, my, 3.1416f, 18));
+            d = std::min(d, sd_head_at(x, y, mx, oy + 108, 1.5708f, 18));
+            return std::min(d, sd_head_at(x, y, mx, oy + 20, -1.5708f, 18));
+        }, k_white);
+        break;
+    case eIcon::drag_move_xy:
+        // The plane with a sideways double arrow above it.
+        c.fill([&](float x, float y) {
+            const float d = std::min(sd_plane(x, y, ox, oy), canvas::sd_capsule(x, y, ox + 30, oy + 44, ox + 98, oy + 44, 6));
+            return std::min({d, sd_head_at(x, y, ox + 104, oy + 44, 0.0f, 18), sd_head_at(x, y, ox + 24, oy + 44, 3.1416f, 18)});
+        }, k_white);
+        break;
+    case eIcon::drag_move_z:
+        // The plane with an upright double arrow through it.
+        c.fill([&](float x, float y) {
+            const float d = std::min(sd_plane(x, y, ox, oy), canvas::sd_capsule(x, y, mx, oy + 24, mx, oy + 100, 6));
+            return std::min({d, sd_head_at(x, y, mx, oy + 16, -1.5708f, 18), sd_head_at(x, y, mx, oy + 108, 1.5708f, 18)});
+        }, k_white);
+        break;
+    case eIcon::drag_rotate:
+        // The plane with a half-turn arrow above it.
+        c.fill([&](float x, float y) {
+            const float d = std::min(sd_plane(x, y, ox, oy), sd_arc(x, y, mx, oy + 60, 36, 9, 3.3f, 6.1f));
+            return std::min(d, sd_head_at(x, y, mx + 36 * std::cos(6.1f), oy + 60 + 36 * std::sin(6.1f), 6.1f + 1.5708f, 16));
+        }, k_white);
+        break;
+    default: break;
+    }
+}
+
+// The brush library: three tiles of a preset grid, the last one lit.
+void brush_library(cCanvas& c, float ox, float oy)
+{
+    for (int i = 0; i < 4; ++i) {
+        const float tx = ox + 14 + (i % 2) * 54, ty = oy + 14 + (i / 2) * 54;
+        auto tile = [&](float x, float y) { return canvas::sd_round_rect(x, y, tx, ty, tx + 46, ty + 46, 10); };
+        if (i == 3)
+            c.fill([&](float x, float y) { return canvas::sd_circle(x, y, tx + 23, ty + 23, 14); }, k_white);
+        c.fill([&](float x, float y) { return canvas::sd_ring(tile(x, y), 7); }, k_white);
+    }
+}
+
+// One symbol per modifier category.
+void modifier_sprite(cCanvas& c, eIcon icon, float ox, float oy)
+{
+    const float mx = ox + 64, my = oy + 64;
+    switch (icon) {
+    case eIcon::modifier_create:  // a box
+        c.fill([&](float x, float y) { return canvas::sd_ring(canvas::sd_round_rect(x, y, ox + 24, oy + 24, ox + 104, oy + 104, 8), 10); }, k_white);
+        c.fill([&](float x, float y) { return std::min(canvas::sd_capsule(x, y, mx, oy + 44, mx, oy + 84, 6), canvas::sd_capsule(x, y, ox + 44, my, ox + 84, my, 6)); }, k_white);
+        break;
+    case eIcon::modifier_clone:  // three discs in a row
+        for (int i = 0; i < 3; ++i)
+            c.fill([&](float x, float y) { return canvas::sd_circle(x, y, ox + 28 + 36 * i, my, 15); }, k_white);
+        break;
+    case eIcon::modifier_mesh:  // a triangle of a mesh with its vertices
+        c.fill([&](float x, float y) {
+            return std::min({canvas::sd_capsule(x, y, ox + 20, oy + 104, ox + 108, oy + 104, 4), canvas::sd_capsule(x, y, ox + 20, oy + 104, mx, oy + 24, 4),
+                             canvas::sd_capsule(x, y, ox + 108, oy + 104, mx, oy + 24, 4), canvas::sd_circle(x, y, ox + 20, oy + 104, 11),
+                             canvas::sd_circle(x, y, ox + 108, oy + 104, 11), canvas::sd_circle(x, y, mx, oy + 24, 11)});
+        }, k_white);
+        break;
+    case eIcon::modifier_transform:  // a square and its turned outline
+        c.fill([&](float x, float y) { return canvas::sd_round_rect(x, y, ox + 22, oy + 50, ox + 78, oy + 106, 6); }, k_white);
+        c.fill([&](float x, float y) {
+            const float xs[4] = {ox + 86, ox + 114, ox + 86, ox + 58}, ys[4] = {oy + 14, oy + 42, oy + 70, oy + 42};
+            return canvas::sd_ring(canvas::sd_convex(x, y, xs, ys, 4), 7);
+        }, k_white);
+        break;
+    case eIcon::modifier_color:  // a drop
+        c.fill([&](float x, float y) {
+            const float xs[3] = {mx, ox + 96, ox + 32}, ys[3] = {oy + 14, oy + 74, oy + 74};
+            return std::min(canvas::sd_circle(x, y, mx, oy + 80, 34), canvas::sd_convex(x, y, xs, ys, 3));
+        }, k_white);
+        break;
+    case eIcon::modifier_deform:  // a wave
+        c.fill([&](float x, float y) {
+            const float wave = my + 26 * std::sin((x - ox) / 128.0f * 6.2832f);
+            return std::max(std::fabs(y - wave) - 7, std::fabs(x - mx) - 50);
+        }, k_white);
+        break;
+    case eIcon::modifier_uv_map:  // a checker of four squares
+        for (int i = 0; i < 2; ++i)
+            c.fill([&](float x, float y) {
+                const float a = ox + 20 + 44 * i, b = oy + 20 + 44 * i;
+                return canvas::sd_round_rect(x, y, a, b, a + 44, b + 44, 3);
+            }, k_white);
+        c.fill([&](float x, float y) { return canvas::sd_ring(canvas::sd_round_rect(x, y, ox + 20, oy + 20, ox + 108, oy + 108, 3), 6); }, k_white);
+        break;
+    case eIcon::modifier_voxel:  // a stack of cubes seen flat
+        for (int i = 0; i < 3; ++i)
+            c.fill([&](float x, float y) {
+                const float a = ox + 16 + (i == 2 ? 24 : 48 * i), b = i == 2 ? oy + 20 : oy + 66;
+                return canvas::sd_ring(canvas::sd_round_rect(x, y, a, b, a + 44, b + 44, 4), 8);
+            }, k_white);
+        break;
+    case eIcon::modifier_select:  // a dashed selection frame
+        c.fill([&](float x, float y) {
+            const float frame = canvas::sd_ring(canvas::sd_round_rect(x, y, ox + 20, oy + 20, ox + 108, oy + 108, 4), 8);
+            const float t = std::fmod((x - ox) + (y - oy), 32.0f);
+            return t < 18.0f ? frame : std::max(frame, 4.0f);
+        }, k_white);
+        break;
+    case eIcon::modifier_spline:  // a curve between two handles
+        c.fill([&](float x, float y) {
+            const float t = canvas::clamp01((x - ox - 20) / 88.0f);
+            const float curve = oy + 100 - 76 * std::sin(t * 3.1416f * 0.5f) * (1.0f - 0.3f * t);
+            const float d = std::max(std::fabs(y - curve) - 6, std::fabs(x - mx) - 44);
+            return std::min({d, canvas::sd_circle(x, y, ox + 20, oy + 100, 11), canvas::sd_circle(x, y, ox + 108, oy + 100 - 76 * 0.7f, 11)});
+        }, k_white);
+        break;
+    default: break;
+    }
+}
+
+// ---- picture tiles, clearing and transposing ----
+
+// The tile's load action: a picture frame with a plus sign inside.
+void tile_action(cCanvas& c, float ox, float oy)
+{
+    c.fill([&](float x, float y) {
+        return canvas::sd_ring(canvas::sd_round_rect(x, y, ox + 16, oy + 24, ox + 112, oy + 104, 10), 10);
+    }, k_white);
+    c.fill([&](float x, float y) {
+        return std::min(canvas::sd_capsule(x, y, ox + 64, oy + 44, ox + 64, oy + 84, 7),
+                        canvas::sd_capsule(x, y, ox + 44, oy + 64, ox + 84, oy + 64, 7));
+    }, k_white);
+}
+
+// A cross of two rounded bars from corner to corner of the square (x0, y0)-(x1, y1).
+float sd_cross(float x, float y, float x0, float y0, float x1, float y1, float radius)
+{
+    return std::min(canvas::sd_capsule(x, y, x0, y0, x1, y1, radius), canvas::sd_capsule(x, y, x1, y0, x0, y1, radius));
+}
+
+// The tile's corner button: a cross in a ring.
+void tile_corner(cCanvas& c, float ox, float oy)
+{
+    c.fill([&](float x, float y) { return canvas::sd_ring(canvas::sd_circle(x, y, ox + 64, oy + 64, 50), 12); }, k_white);
+    c.fill([&](float x, float y) { return sd_cross(x, y, ox + 42, oy + 42, ox + 86, oy + 86, 8); }, k_white);
+}
+
+// Clearing: a bold cross.
+void clear_icon(cCanvas& c, float ox, float oy)
+{
+    c.fill([&](float x, float y) { return sd_cross(x, y, ox + 28, oy + 28, ox + 100, oy + 100, 11); }, k_white);
+}
+
+// Swapping width and height: an arrow along the top pointing right and one
+// down the left side pointing down, meeting at the top-left corner.
+void transpose_icon(cCanvas& c, float ox, float oy)
+{
+    const float right_x[3] = {ox + 88, ox + 88, ox + 118}, right_y[3] = {oy + 12, oy + 44, oy + 28};
+    const float down_x[3] = {ox + 12, ox + 44, ox + 28}, down_y[3] = {oy + 88, oy + 88, oy + 118};
+    c.fill([&](float x, float y) {
+        float d = std::min(canvas::sd_capsule(x, y, ox + 28, oy + 28, ox + 92, oy + 28, 7),
+                           canvas::sd_capsule(x, y, ox + 28, oy + 28, ox + 28, oy + 92, 7));
+        d = std::min(d, sd_arrow_head(x, y, right_x, right_y, 3));
+        return std::min(d, sd_arrow_head(x, y, down_x, down_y, 3));
+    }, k_white);
+    // The diagonal the picture is mirrored about, dotted.
+    for (int k = 0; k < 4; ++k) {
+        const float t = 60.0f + 18.0f * k;
+        c.fill([&](float x, float y) { return canvas::sd_circle(x, y, ox + t, oy + t, 6); }, k_white);
+    }
+}
+
 void draw_icon(cCanvas& c, eIcon icon, float ox, float oy)
 {
     switch (icon) {
@@ -185,6 +409,27 @@ void draw_icon(cCanvas& c, eIcon icon, float ox, float oy)
     case eIcon::mouse: mouse_sprite(c, ox, oy); break;
     case eIcon::generic_icon: generic_icon(c, ox, oy); break;
     case eIcon::category_marker: category_marker(c, ox, oy); break;
+    case eIcon::drag_orbit:
+    case eIcon::drag_zoom:
+    case eIcon::drag_pan:
+    case eIcon::drag_move_xy:
+    case eIcon::drag_move_z:
+    case eIcon::drag_rotate: drag_icon(c, icon, ox, oy); break;
+    case eIcon::brush_library: brush_library(c, ox, oy); break;
+    case eIcon::modifier_create:
+    case eIcon::modifier_clone:
+    case eIcon::modifier_mesh:
+    case eIcon::modifier_transform:
+    case eIcon::modifier_color:
+    case eIcon::modifier_deform:
+    case eIcon::modifier_uv_map:
+    case eIcon::modifier_voxel:
+    case eIcon::modifier_select:
+    case eIcon::modifier_spline: modifier_sprite(c, icon, ox, oy); break;
+    case eIcon::tile_action: tile_action(c, ox, oy); break;
+    case eIcon::tile_corner: tile_corner(c, ox, oy); break;
+    case eIcon::clear: clear_icon(c, ox, oy); break;
+    case eIcon::transpose: transpose_icon(c, ox, oy); break;
     case eIcon::count: break;
     }
 }
@@ -216,28 +461,95 @@ bool write_logo(const std::string& folder)
     return c.write_png(folder + "/Ovra_logo_white.png", 4);
 }
 
+// The welcome buttons' pictures, 3 x 3 cells of 256 pixels: start k of the
+// welcome panel takes the k-th cell of k_welcome_cells (row, column); the
+// ninth cell stays clear.
+constexpr int k_welcome_cells[8][2] = {{2, 1}, {1, 1}, {1, 2}, {1, 3}, {2, 2}, {2, 3}, {3, 2}, {3, 3}};
+
+// One welcome picture on a rounded plate of its own tint, in the cell at (ox, oy).
+void welcome_picture(cCanvas& c, int start, float ox, float oy)
+{
+    constexpr float cell = 256;
+    const float hue = static_cast<float>(start) / 8.0f;
+    const cRgba tint = {0.45f + 0.35f * std::cos(6.2832f * hue), 0.45f + 0.35f * std::cos(6.2832f * (hue - 0.33f)),
+                        0.45f + 0.35f * std::cos(6.2832f * (hue - 0.67f)), 1};
+    c.fill([&](float x, float y) { return canvas::sd_round_rect(x, y, ox + 8, oy + 8, ox + cell - 8, oy + cell - 8, 28); }, tint);
+    const cRgba ink = rgba(248, 248, 248);
+    const float mx = ox + 128, my = oy + 128;
+    switch (start) {
+    case 0:  // depth mask drawing: strokes shaded from light (near) to dark (far)
+        for (int k = 0; k < 4; ++k) {
+            const float level = 1.0f - 0.2f * k;
+            const float yk = oy + 70 + 38 * k;
+            c.fill([&](float x, float y) {
+                const float wave = yk + 14 * std::sin((x - ox) / 40.0f + k);
+                return std::max(std::fabs(y - wave) - 12, std::fabs(x - mx) - 86);
+            }, cRgba{level, level, level, 1});
+        }
+        break;
+    case 1:  // plants: a stem with leaves
+        c.fill([&](float x, float y) { return canvas::sd_capsule(x, y, mx, oy + 220, mx, oy + 60, 7); }, ink);
+        for (int k = 0; k < 3; ++k) {
+            const float ly = oy + 90 + 40 * k, side = (k % 2 == 0) ? 1.0f : -1.0f;
+            c.fill([&](float x, float y) { return canvas::sd_ellipse(x, y, mx + side * 36, ly, 36, 15); }, ink);
+        }
+        break;
+    case 2:  // buildings: three blocks with windows
+        for (int k = 0; k < 3; ++k) {
+            const float bx = ox + 40 + 62 * k, top = oy + 120 - 36 * (k % 2 == 0 ? 1 : 2);
+            c.fill([&](float x, float y) { return canvas::sd_round_rect(x, y, bx, top, bx + 52, oy + 216, 3); }, ink);
+            for (float wy = top + 14; wy < oy + 200; wy += 26)
+                c.fill([&](float x, float y) { return canvas::sd_round_rect(x, y, bx + 14, wy, bx + 38, wy + 12, 2); }, tint);
+        }
+        break;
+    case 3:  // creature: a body on four legs with a head
+        c.fill([&](float x, float y) { return canvas::sd_ellipse(x, y, mx, my, 70, 32); }, ink);
+        c.fill([&](float x, float y) { return canvas::sd_circle(x, y, mx + 84, my - 40, 26); }, ink);
+        for (int k = 0; k < 4; ++k)
+            c.fill([&](float x, float y) {
+                const float lx = mx - 54 + 36 * k;
+                return canvas::sd_capsule(x, y, lx, my + 10, lx + (k < 2 ? -8.0f : 8.0f), oy + 212, 9);
+            }, ink);
+        break;
+    case 4:  // full library: a grid of preset tiles
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                c.fill([&](float x, float y) {
+                    const float tx = ox + 44 + 60 * i, ty = oy + 44 + 60 * j;
+                    return canvas::sd_round_rect(x, y, tx, ty, tx + 48, ty + 48, 9);
+                }, ink);
+        break;
+    case 5:  // open model: a folder
+        c.fill([&](float x, float y) {
+            return std::min(canvas::sd_round_rect(x, y, ox + 40, oy + 84, ox + 216, oy + 204, 12),
+                            canvas::sd_round_rect(x, y, ox + 40, oy + 62, ox + 120, oy + 100, 10));
+        }, ink);
+        break;
+    case 6:  // variants: three overlapping rings of one shape
+        for (int k = 0; k < 3; ++k)
+            c.fill([&](float x, float y) { return canvas::sd_ring(canvas::sd_circle(x, y, ox + 84 + 44 * k, my, 52 - 8 * k), 10); }, ink);
+        break;
+    case 7:  // basic brushes: one thick stroke with its round tip
+        c.fill([&](float x, float y) {
+            const float wave = my + 40 * std::sin((x - ox - 40) / 176.0f * 6.2832f);
+            return std::min(std::max(std::fabs(y - wave) - 16, std::fabs(x - mx) - 88), canvas::sd_circle(x, y, ox + 216, my, 16));
+        }, ink);
+        break;
+    default: break;
+    }
+}
+
 bool write_big_menu(const std::string& folder)
 {
     constexpr int cell = 256;
     cCanvas c(3 * cell, 3 * cell);
     c.clear(k_clear);
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col) {
-            const float ox = static_cast<float>(col * cell), oy = static_cast<float>(row * cell);
-            const float hue = static_cast<float>(row * 3 + col) / 9.0f;
-            const cRgba tint = {0.5f + 0.4f * std::cos(6.2832f * hue), 0.5f + 0.4f * std::cos(6.2832f * (hue - 0.33f)),
-                                0.5f + 0.4f * std::cos(6.2832f * (hue - 0.67f)), 1};
-            c.fill([&](float x, float y) { return canvas::sd_round_rect(x, y, ox + 8, oy + 8, ox + cell - 8, oy + cell - 8, 28); },
-                   tint);
-            // Overlapping circles of the tint's lighter shades.
-            for (int k = 0; k < 3; ++k) {
-                const float r = 70.0f - 18.0f * k;
-                const cRgba shade = {tint.r + (1 - tint.r) * 0.3f * (k + 1), tint.g + (1 - tint.g) * 0.3f * (k + 1),
-                                     tint.b + (1 - tint.b) * 0.3f * (k + 1), 1};
-                c.fill([&](float x, float y) { return canvas::sd_circle(x, y, ox + 110 + 20 * k, oy + 140 - 16 * k, r); },
-                       shade);
-            }
-        }
+    for (int start = 0; start < 8; ++start) {
+        const int x0 = (k_welcome_cells[start][1] - 1) * cell, y0 = (k_welcome_cells[start][0] - 1) * cell;
+        c.set_clip(x0, y0, x0 + cell, y0 + cell);
+        welcome_picture(c, start, static_cast<float>(x0), static_cast<float>(y0));
+    }
+    c.clear_clip();
     return c.write_png(folder + "/ovra_big_menu.png", 4);
 }
 

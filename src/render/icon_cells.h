@@ -28,6 +28,33 @@ enum class eIcon : int32_t {
     mouse,
     generic_icon,
     category_marker,
+    // The drag-value buttons, one per drag kind 1..6, the brush-library
+    // button's empty slot, and one modifier sprite per modifier category
+    // (create, clone, mesh, transform, color, deform, uv map, voxel, select,
+    // spline).
+    drag_orbit,
+    drag_zoom,
+    drag_pan,
+    drag_move_xy,
+    drag_move_z,
+    drag_rotate,
+    brush_library,
+    modifier_create,
+    modifier_clone,
+    modifier_mesh,
+    modifier_transform,
+    modifier_color,
+    modifier_deform,
+    modifier_uv_map,
+    modifier_voxel,
+    modifier_select,
+    modifier_spline,
+    // Picture tiles: the load action shown over a tile, the clear corner button.
+    tile_action,
+    tile_corner,
+    // Clearing and swapping width with height.
+    clear,
+    transpose,
     count
 };
 
@@ -57,6 +84,27 @@ constexpr cIcon_cell_place k_icon_cells[] = {
     {eIcon::mouse, 1, 6, "mouse"},
     {eIcon::generic_icon, 1, 7, "generic icon"},
     {eIcon::category_marker, 2, 2, "category marker"},
+    {eIcon::drag_orbit, 9, 1, "camera orbit"},
+    {eIcon::drag_zoom, 9, 2, "camera zoom"},
+    {eIcon::drag_pan, 9, 3, "camera pan"},
+    {eIcon::drag_move_xy, 9, 4, "workplane move xy"},
+    {eIcon::drag_move_z, 9, 5, "workplane move z"},
+    {eIcon::drag_rotate, 9, 6, "workplane rotate"},
+    {eIcon::brush_library, 9, 7, "brush library"},
+    {eIcon::modifier_create, 10, 1, "create modifiers"},
+    {eIcon::modifier_clone, 10, 2, "clone modifiers"},
+    {eIcon::modifier_mesh, 10, 3, "mesh modifiers"},
+    {eIcon::modifier_transform, 10, 4, "transform modifiers"},
+    {eIcon::modifier_color, 10, 5, "color modifiers"},
+    {eIcon::modifier_deform, 10, 6, "deform modifiers"},
+    {eIcon::modifier_uv_map, 10, 7, "uv map modifiers"},
+    {eIcon::modifier_voxel, 10, 8, "voxel modifiers"},
+    {eIcon::modifier_select, 10, 9, "select modifiers"},
+    {eIcon::modifier_spline, 10, 10, "spline modifiers"},
+    {eIcon::tile_action, 16, 1, "picture tile action"},
+    {eIcon::tile_corner, 16, 2, "picture tile corner"},
+    {eIcon::clear, 16, 3, "clear"},
+    {eIcon::transpose, 16, 4, "transpose"},
 };
 static_assert(sizeof(k_icon_cells) / sizeof(k_icon_cells[0]) == static_cast<size_t>(eIcon::count));
 

@@ -50,3 +50,16 @@ double cUI_host::timer_seconds()
     const double t = clock_seconds();
     return t - 360.0 * static_cast<double>(static_cast<long long>(t / 360.0));
 }
+// ---- asked by the welcome and modifier buttons ----
+
+#include "render/render_worker.h"
+#include "ui/panel/ui_main_base.h"
+
+void cUI_host::switch_to_depth_mask_mode()
+{
+    if (g_render_worker.settings.mode != render_mode_depth_mask) g_render_worker.set_depth_mask_mode();
+}
+
+void cUI_host::auto_switch_render_mode() { ::auto_switch_render_mode(); }
+
+void cUI_host::mark_ui_dirty() { ui_main().mark_all_dirty(); }

@@ -74,6 +74,52 @@ public:
     // The running seconds of the 20 ms timer, wrapping to 0 after 360 s:
     // the caret blinks by it (default: the clock modulo 360).
     virtual double timer_seconds();
+    // ---- asked by the brush-library, welcome, modifier and drag-value buttons (ui/widgets) ----
+    // The bone-mesh editor's refresh after a brush was picked into one of its
+    // slots (default nothing).
+    virtual void bone_record_brush_chosen() {}
+    // The brush library's preset tile of the brush at the index, a square of
+    // the side centred at (cx, cy) (default nothing).
+    virtual void draw_brush_preset_tile(int brush_index, int cx, int cy, int side)
+    {
+        (void)brush_index, (void)cx, (void)cy, (void)side;
+    }
+    // Tool and mode changes of the welcome buttons (defaults: nothing).
+    virtual void set_tool_mode(int32_t tool) { (void)tool; }
+    virtual void enter_mesh_mode() {}
+    virtual void enter_bone_mode() {}
+    virtual void leave_bone_mode_for_drawing() {}
+    virtual void set_bone_tool_mode(uint8_t mode) { (void)mode; }
+    virtual void basic_brushes_mode_on() {}
+    virtual void basic_brushes_mode_off() {}
+    // The replace-scene file dialog and load.
+    virtual void cmd_replace_scene() {}
+    // The application state's gizmo-display flag is set.
+    virtual void show_gizmos() {}
+    virtual void close_help_panel() {}
+    virtual void close_welcome_panel() {}
+    // The render worker's depth-mask mode unless it already is in it, and
+    // the render mode that suits the tool (defaults: the render worker's).
+    virtual void switch_to_depth_mask_mode();
+    virtual void auto_switch_render_mode();
+    // Shared panel callbacks: the selected object's modifier panel and the
+    // brush editor rebuilt (defaults nothing), every panel marked dirty
+    // (default: the main UI's mark_all_dirty).
+    virtual void rebuild_object_modifiers_panel() {}
+    virtual void rebuild_brush_editor() {}
+    virtual void mark_ui_dirty();
+    // The modifier catalogue shows its list view: static sprites instead of
+    // the animated previews in landscape buttons (default false).
+    virtual bool modifier_catalogue_list_view() { return false; }
+    // The active navigation scheme's mouse button (0 left, 1 middle, 2 right)
+    // and modifier-key text ("+ alt") of a drag kind's gesture (defaults 0, "").
+    virtual int navigation_button(int drag_kind) { return (void)drag_kind, 0; }
+    virtual const char* navigation_keys(int drag_kind) { return (void)drag_kind, ""; }
+
+    // ---- asked by the brush section editor (ui/elements) ----
+    // The shown byte of the panel set's form editing column, or null when the
+    // shell has none (default null).
+    virtual uint8_t* form_column_shown() { return nullptr; }
 };
 
 // nullptr restores the quiet defaults.

@@ -9,6 +9,7 @@
 // its text. Main thread only.
 #include <cstdint>
 
+#include "foundation/scalar.h"
 #include "foundation/working_conditions.h"
 #include "ui/element/ui_action.h"
 #include "ui/element/ui_element.h"
@@ -45,8 +46,8 @@ public:
     uint8_t masked = 0;           // shown as one '*' a character; typing and commits unchanged
     // The float target's range, applied after every commit (the number
     // field sets it); the full float range otherwise.
-    float minimum = -3.4028235e38f;
-    float maximum = 3.4028235e38f;
+    float minimum = -k_largest_float;
+    float maximum = k_largest_float;
 
     // A field over the text; width 0 takes the text's width (auto width).
     // The function, when given, becomes the one call-function action.

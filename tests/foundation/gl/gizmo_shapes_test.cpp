@@ -66,7 +66,10 @@ TEST(circle_segment_count, follows_the_radius_between_8_and_64)
     const struct {
         float radius;
         int segments;
-    } cases[] = {{0.0f, 8}, {2.0f, 9}, {10.0f, 20}, {100.0f, 64}, {-50.0f, 8}};
+    } cases[] = {{0.0f, 8}, {2.0f, 9}, {10.0f, 20}, {100.0f, 64}, {-50.0f, 8},
+                 // 1.29: 7.99 lifts to the floor of 8; 17: 15 x 88 / 62 + 9 = 30.29;
+                 // 40.75: 38.75 x 88 / 62 + 9 = 64 exactly; 40.7 stays below (63.93).
+                 {1.29f, 8}, {17.0f, 30}, {40.75f, 64}, {40.7f, 63}};
     for (const auto& c : cases) EXPECT_EQ(circle_segment_count(c.radius), c.segments) << c.radius;
 }
 
