@@ -1,9 +1,10 @@
 // Fuzz entry of the brush-library reader: the input is a brush file in the
 // brushes folder of a program folder of the process's own (a link there to
-// the in-memory input). It is read three ways, as the library does: the
-// header scan of the start-up load, the lazy full load of a header-only
-// record from its file, and a read into a brush list with a current brush.
-// After a whole read the list must hold the brush the current index names.
+// the in-memory input). It is read as the library reads brush files: the
+// header scan of the start-up load, then either the lazy full load of the
+// header-only record from its file or a read into a brush list with a
+// current brush, after which (when whole) the list must hold the brush the
+// current index names.
 // The library's category list is put back after every input (tags a file
 // brings join it, so it would only grow), and so are the format settings.
 #include <unistd.h>
@@ -20,15 +21,13 @@
 #include "brushes/brush_storage.h"
 #include "foundation/app_state_base.h"
 #include "foundation/text.h"
+#include "fuzz/reader_setup.h"
 #include "fuzz/support/fuzz_input.h"
-#include "mesh/mesh_memory.h"
+#include "scene/object_store.h"
 #include "scene/scene_document.h"
 
 namespace {
 
-// One array of a mesh or voxel grid may take this much: far below the
-// fuzzer's memory limit, so the out-of-memory paths of the reader are reached.
-constexpr size_t k_fuzz_array_budget = size_t{128} << 20;
 constexpr const char* k_file_name = "input.obj";
 
 // The program folder is the scratch folder; its "brushes/input.obj" leads to the input.
@@ -40,7 +39,7 @@ std::string brush_file_path(const cFuzz_input_file& input)
     if (mkdir(brushes.c_str(), 0700) != 0 || symlink(input.path(), path.c_str()) != 0)
         fuzz_fail("the brushes folder could not be made");
     text_copy(app_state_base().base_folder, folder.c_str());
-    set_mesh_memory_budget(k_fuzz_array_budget);
+    set_up_reader_fuzzing();
     return path;
 }
 
@@ -57,17 +56,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     record.relink_forms();
     text_copy(record.file_name, k_file_name);
     if (!scan_brush_file_header(path.c_str(), record)) fuzz_fail("the header scan did not open the file");
-    load_brush_file(record);
-
-    std::vector<cBrush> brushes;
-    cBrush current(0);
-    current.relink_forms();
-    int index = -1;
-    if (read_brush_library_file(path.c_str(), brushes, &current, index) &&
-        (index < 0 || static_cast<size_t>(index) >= brushes.size()))
-        fuzz_fail("the current index names no brush of the list");
+    // Building brush records is most of the cost of a read, so each input
+    // takes one of the two full reads: inputs of odd size the lazy load.
+    if (size % 2 == 1) {
+        load_brush_file(record);
+    } else {
+        std::vector<cBrush> brushes;
+        cBrush current(0);
+        current.relink_forms();
+        int index = -1;
+        if (read_brush_library_file(path.c_str(), brushes, &current, index) &&
+            (index < 0 || static_cast<size_t>(index) >= brushes.size()))
+            fuzz_fail("the current index names no brush of the list");
+    }
 
     g_brush_library.categories = categories;
     g_scene.loader = cLoader_settings{};
+    // The objects the reads removed are freed, as the main tick does.
+    free_removed_objects();
     return 0;
 }

@@ -7,17 +7,15 @@
 #include <cstdint>
 #include <unordered_set>
 
+#include "fuzz/reader_setup.h"
 #include "fuzz/support/fuzz_input.h"
-#include "mesh/mesh_memory.h"
+#include "scene/object_store.h"
 #include "scene/scene_document.h"
 #include "scene/scene_file_reader.h"
 #include "scene/scene_object.h"
+#include "scene/undo_history.h"
 
 namespace {
-
-// One array of a mesh or voxel grid may take this much: far below the
-// fuzzer's memory limit, so the out-of-memory paths of the reader are reached.
-constexpr size_t k_fuzz_array_budget = size_t{128} << 20;
 
 void check_tree(const cScene_object& node, std::unordered_set<const cScene_object*>& seen,
                 std::unordered_set<int32_t>& ids)
@@ -43,7 +41,7 @@ void check_scene()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {
-        set_mesh_memory_budget(k_fuzz_array_budget);
+        set_up_reader_fuzzing();
         return true;
     }();
     (void)ready;
@@ -61,5 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!g_scene.read_file(input.path(), *g_scene.root.children.front(), nullptr, true, &report))
         fuzz_fail("the in-memory scene file did not open");
     check_scene();
+    // Every input leaves the scene as the first found it (removed objects
+    // freed, as the main tick does), so an input that allocates more than it
+    // frees is a leak the fuzzer looks into.
+    destroy_undo_steps(g_undo_history.undo_steps);
+    destroy_undo_steps(g_undo_history.redo_steps);
+    g_scene.new_scene();
+    free_removed_objects();
     return 0;
 }

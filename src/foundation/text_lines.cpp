@@ -45,6 +45,8 @@ bool word_to_double(std::string_view word, double& value)
 {
     // The parser wants a terminated text; a word is not one. Number words are
     // short, so they are copied to the stack, longer ones to the heap.
+    // An empty word (its data may be null) is no number.
+    if (word.empty()) return false;
     char small[64];
     if (word.size() < sizeof small) {
         // An empty word may have no characters at all (a null data pointer),

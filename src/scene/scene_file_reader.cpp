@@ -149,6 +149,8 @@ private:
     void handle_face(const std::vector<std::string_view>& words);
     void handle_group_name(std::string_view name);
     void handle_smoothing(std::string_view line, const std::vector<std::string_view>& words);
+    int32_t group_slot(int32_t number);
+    void order_smoothing_groups();
     void handle_object_records(std::string_view key, const std::vector<std::string_view>& words);
     void handle_voxel_records(std::string_view key, const std::vector<std::string_view>& words);
     bool handle_brush_records(std::string_view key, std::string_view line, const std::vector<std::string_view>& words);
@@ -194,6 +196,12 @@ private:
     bool skipping_ = false;
     int64_t skipped_lines_ = 0;
     int64_t list_links_dropped_ = 0;
+    // The smoothing groups of the object being read hold a slot each, in the
+    // order their numbers first appear, rather than one for every number up
+    // to the largest: a file naming group 10^6 in object after object would
+    // otherwise build a million empty groups for each.
+    std::unordered_map<int32_t, int32_t> group_slots_;
+    std::vector<int32_t> group_numbers_;  // per slot
     // Scratch lists reused from line to line.
     std::vector<std::string_view> words_;
     std::vector<uint32_t> corner_vertices_, corner_textures_;
@@ -400,6 +408,7 @@ void cScene_file_reading::complete()
         pending_name_ = held_name_;
         name_held_ = false;
     }
+    order_smoothing_groups();
     cScene_object* object = scratch_.add_child(nullptr, pending_name_.c_str());
     try {
         finish_loaded_object(*object);
@@ -481,7 +490,7 @@ void cScene_file_reading::handle_face(const std::vector<std::string_view>& words
 void cScene_file_reading::handle_smoothing(std::string_view line, const std::vector<std::string_view>& words)
 {
     if (starts_with(line, "s off")) {
-        if (acc_.smoothing.active) acc_.smoothing.begin_group(0);
+        if (acc_.smoothing.active) acc_.smoothing.begin_group(group_slot(0));
         return;
     }
     if (acc_.own_file || !doc_.loader.import_smoothing_groups) return;
@@ -490,7 +499,31 @@ void cScene_file_reading::handle_smoothing(std::string_view line, const std::vec
         bad_value("smoothing group refused:", words.size() > 1 ? words[1] : std::string_view());
         return;
     }
-    acc_.smoothing.begin_group(static_cast<int32_t>(g));
+    acc_.smoothing.begin_group(group_slot(static_cast<int32_t>(g)));
+}
+
+int32_t cScene_file_reading::group_slot(int32_t number)
+{
+    const auto [at, added] = group_slots_.try_emplace(number, static_cast<int32_t>(group_numbers_.size()));
+    if (added) group_numbers_.push_back(number);
+    return at->second;
+}
+
+// The slots put in group-number order, as the mesh build takes the groups;
+// the next object starts with no slots.
+void cScene_file_reading::order_smoothing_groups()
+{
+    std::vector<std::vector<uint32_t>>& groups = acc_.smoothing.groups;
+    if (!acc_.smoothing.failed && groups.size() == group_numbers_.size() && groups.size() > 1) {
+        std::vector<size_t> order(groups.size());
+        for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return group_numbers_[a] < group_numbers_[b]; });
+        std::vector<std::vector<uint32_t>> sorted(groups.size());
+        for (size_t k = 0; k < order.size(); ++k) sorted[k].swap(groups[order[k]]);
+        groups.swap(sorted);
+    }
+    group_slots_.clear();
+    group_numbers_.clear();
 }
 
 void cScene_file_reading::handle_object_records(std::string_view key, const std::vector<std::string_view>& words)
@@ -725,6 +758,8 @@ void cScene_file_reading::run(cFile_lines& lines, const char* path)
 {
     acc_.own_file = 0;
     doc_.reset_loader_accumulators();
+    group_slots_.clear();
+    group_numbers_.clear();
     acc_.positions_before = 0;
     acc_.texture_coords_before = 0;
     doc_.pending_modifiers.delete_all();

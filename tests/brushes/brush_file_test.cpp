@@ -303,15 +303,8 @@ TEST_F(Brush_file_test, a_full_load_that_runs_out_of_memory_leaves_the_record_as
 {
     // The form object's grid of 100 x 100 cells needs 10,000 bytes, beyond a
     // budget of 1,000: reading stops inside the first brush.
-    folder.write("brushes/cut.obj", "#Loader_settings 1 1
-#brush_new Cut
-#brush_sortnum 5
-# object subbrush_0
-"
-                                    "# Faces (v1/vt1/vn1 v2/vt2/vn2 ... )
-#vox_divs 100 100 1
-#vox 1
-");
+    folder.write("brushes/cut.obj", "#Loader_settings 1 1\n#brush_new Cut\n#brush_sortnum 5\n# object subbrush_0\n"
+                                    "# Faces (v1/vt1/vn1 v2/vt2/vn2 ... )\n#vox_divs 100 100 1\n#vox 1\n");
     cBrush record(0);
     text_copy(record.file_name, "cut.obj");
     text_copy(record.name, "Header");

@@ -362,6 +362,18 @@ TEST(text_lines, words_split_on_runs_of_blanks_and_tabs)
     EXPECT_EQ(strip_carriage_returns("a\rb"), "a\rb");
 }
 
+TEST(text_lines, an_empty_word_is_no_number)
+{
+    // A record without its value hands over an empty word without data.
+    double d = 2.5;
+    int64_t n = 7;
+    EXPECT_FALSE(word_to_double(std::string_view(), d));
+    EXPECT_FALSE(word_to_integer(std::string_view(), 0, 10, n));
+    EXPECT_FALSE(word_to_double(std::string_view("12", 0), d));
+    EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(n, 7);
+}
+
 TEST(text_lines, integers_are_range_checked_as_doubles)
 {
     int64_t v = -7;

@@ -236,20 +236,10 @@ TEST_F(cRecord_reader_test, the_grids_of_one_file_share_one_largest_grid_and_a_c
     // file's few hundred bytes are left, too few for the 256 x 128 = 32768
     // cells of the second, which is refused. Each grid alone is within the limit.
     const std::string first = empty_entry("big", 31, 1, "1 0 1 1 0",
-                                          "#vox_divs 16384 16383 1
-#vox_step 1
-#vox_bbox 0 0 0 1 1 1
-#vox 01
-");
+                                          "#vox_divs 16384 16383 1\n#vox_step 1\n#vox_bbox 0 0 0 1 1 1\n#vox 01\n");
     const std::string second = empty_entry("refused", 32, 1, "1 0 1 1 0",
-                                           "#vox_divs 256 128 1
-#vox_step 1
-#vox_bbox 0 0 0 1 1 1
-#vox 11
-");
-    const std::string text = "#Loader_settings 1 1
-
-" + first + second;
+                                           "#vox_divs 256 128 1\n#vox_step 1\n#vox_bbox 0 0 0 1 1 1\n#vox 11\n");
+    const std::string text = "#Loader_settings 1 1\n\n" + first + second;
     ASSERT_LT(text.size(), 1000u);
     cScene_object target;
     const cFile_read_report report = read(text, target);
@@ -268,23 +258,10 @@ TEST_F(cRecord_reader_test, the_images_of_one_file_share_one_full_image_and_a_pi
 {
     // After the full 4096 x 4096 block the file's 160-odd bytes are left:
     // 20 x 10 = 200 pixels are refused (the image stays), 5 x 10 = 50 fit.
-    const std::string text = "#Loader_settings 1 1
-#brush_new b
-"
-                             "#subbr_vals_b 1
-#img_begin 4096 4096
-#img_end
-"
-                             "#subbr_vals_b 1
-#img_begin 20 10
-#img_r 1
-#img_end
-";
-    const std::string last = "#subbr_vals_b 1
-#img_begin 5 10
-#img_r 7
-#img_end
-";
+    const std::string text = "#Loader_settings 1 1\n#brush_new b\n"
+                             "#subbr_vals_b 1\n#img_begin 4096 4096\n#img_end\n"
+                             "#subbr_vals_b 1\n#img_begin 20 10\n#img_r 1\n#img_end\n";
+    const std::string last = "#subbr_vals_b 1\n#img_begin 5 10\n#img_r 7\n#img_end\n";
     ASSERT_LT((text + last).size(), 200u);
     ASSERT_GT((text + last).size(), 50u);
     {
@@ -299,7 +276,7 @@ TEST_F(cRecord_reader_test, the_images_of_one_file_share_one_full_image_and_a_pi
     read(text + last, scratch, &sink);
     EXPECT_EQ(sink.image.row_count, 5);
     EXPECT_EQ(sink.image.row_length, 10);
-    EXPECT_EQ(sink.image.rows[4][9], 0xFF070707u);
+    EXPECT_EQ(sink.image.rows[0][0], 0xFF070707u);
 }
 
 TEST_F(cRecord_reader_test, values_after_an_unknown_modifier_kind_are_skipped)

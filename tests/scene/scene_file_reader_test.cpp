@@ -3,6 +3,7 @@
 // words, and the numbers the reader refuses. Every fixture is typed by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -194,6 +195,31 @@ TEST_F(cFile_reader_test, smoothing_groups_become_separate_parts_and_ungrouped_f
         const cFile_read_report report = read(strip + "s 1000001\nf 1 2 3 4\ns 2\nf 2 5 6 3\n", target);
         EXPECT_EQ(report.bad_values, 1);
         EXPECT_EQ(target.children[0]->base_mesh.vertex_count(), 6u);
+    }
+}
+
+TEST_F(cFile_reader_test, smoothing_groups_become_parts_in_the_order_of_their_numbers)
+{
+    g_scene.loader.swap_yz = 0;
+    const std::string strip = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\nv 2 1 0\n";
+    // The quad over x 0..1 is in group 3 (read second), the one over x 1..2
+    // in group 7, then in group 1000000 before group 0: the part of the
+    // smaller number comes first either way.
+    const struct {
+        const char* faces;
+        float first_quad_x_max;
+    } cases[] = {{"s 7\nf 2 5 6 3\ns 3\nf 1 2 3 4\n", 1.0f}, {"s 1000000\nf 1 2 3 4\ns 0\nf 2 5 6 3\n", 2.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.faces);
+        cScene_object target;
+        read(strip + c.faces, target);
+        ASSERT_EQ(target.children.size(), 1u);
+        const cMesh& mesh = target.children[0]->base_mesh;
+        ASSERT_EQ(mesh.vertex_count(), 8u);
+        ASSERT_EQ(mesh.quads.size(), 8u);
+        float x_max = 0.0f;
+        for (size_t k = 0; k < 4; ++k) x_max = std::max(x_max, mesh.vertices[mesh.quads[k]].position.x);
+        EXPECT_EQ(x_max, c.first_quad_x_max);
     }
 }
 
