@@ -10,6 +10,7 @@
 #include "foundation/random.h"
 #include "foundation/text.h"
 #include "foundation/threads.h"
+#include "scene/recent_scenes.h"
 
 const char* const k_product_name = "Ovra Vantry";
 const char* const k_product_version = "6.072";
@@ -33,6 +34,10 @@ int run_startup(int, char**)
     open_log_file();
     log_value("Program version", k_product_name, k_product_version);
     log_value("Program path", app.base_folder, "");
+    // Saves killed part-way (a crash, a power loss) left their temporary
+    // files beside the targets; the targets themselves are whole.
+    const int abandoned = remove_abandoned_saves();
+    if (abandoned > 0) log_int("Unfinished temporary files removed", abandoned, "");
 
     read_machine_identifier(g_machine_id);
     set_process_affinity();

@@ -3,6 +3,7 @@
 // and are renamed into place once complete, so a crash or a failed write
 // never leaves half a file and the previous file survives every failure.
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -29,8 +30,10 @@ public:
     // commit then only renames. False (the file abandoned) when anything
     // failed. Nothing to do when the stream was never opened or is closed.
     bool finish();
-    // Finishes the temporary file and renames it over the target. False
-    // when anything failed; the target is then untouched.
+    // Finishes the temporary file and renames it over the target, then
+    // syncs the folder so the rename itself survives a power loss, and
+    // removes the abandoned temporaries of the same target (a save killed
+    // earlier). False when anything failed; the target is then untouched.
     bool commit();
     // Drops the temporary file; the target is untouched.
     void discard();
@@ -42,6 +45,25 @@ private:
     bool ok_ = false;
     bool done_ = false;
 };
+
+// Removes the temporary files that saves killed part-way left in the folder:
+// every file named "<target>.~<pid>-<n>" whose process <pid> no longer runs
+// (the temporaries of running processes, this one included, stay). Returns
+// how many were removed; a folder that cannot be read gives 0. Costs one
+// listing of the folder.
+int remove_abandoned_temporaries(const char* folder);
+// The start-up sweep: remove_abandoned_temporaries over the program folder
+// (ending in "/") and the folders below it that the program writes:
+// "user", "brushes", "autosave" and "records". Returns how many were removed.
+int remove_abandoned_program_temporaries(const char* program_folder);
+
+// Test hook: called before each step of every save through cAtomic_file in
+// this process (each write, a large one once per 16 KiB piece; the sync of a
+// finished temporary file; the rename into place), so a test can stop a
+// save at any of its moments.
+// Null switches it off.
+enum eAtomic_file_step : uint8_t { atomic_step_write = 0, atomic_step_sync = 1, atomic_step_rename = 2 };
+void atomic_file_step_hook(void (*hook)(eAtomic_file_step step));
 
 // Test hook: after this many more bytes, writes through cAtomic_file fail
 // (a full disk part-way through). A negative count switches the hook off.

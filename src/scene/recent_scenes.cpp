@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/app_state_base.h"
+#include "foundation/atomic_file.h"
 #include "foundation/log.h"
 #include "scene/scene_document.h"
 #include "scene/scene_services.h"
@@ -75,4 +76,23 @@ void clear_recent_scenes()
 bool recent_scene_exists(int i)
 {
     return i >= 0 && i < k_recent_scene_count && g_scene.recent_registry.paths[i][0] != 0;
+}
+
+int remove_abandoned_saves()
+{
+    int removed = remove_abandoned_program_temporaries(app_state_base().base_folder);
+    cRecent_scenes& recent = g_scene.recent_registry;
+    recent.load();
+    for (int i = 0; i < k_recent_scene_count; ++i) {
+        const std::string path = recent.paths[i];
+        const size_t slash = path.rfind('/');
+        if (slash == std::string::npos) continue;
+        bool seen = false;  // two recent scenes in one folder: one sweep
+        for (int j = 0; j < i && !seen; ++j) {
+            const std::string other = recent.paths[j];
+            seen = other.rfind('/') == slash && other.compare(0, slash, path, 0, slash) == 0;
+        }
+        if (!seen) removed += remove_abandoned_temporaries(path.substr(0, slash + 1).c_str());
+    }
+    return removed;
 }

@@ -35,3 +35,9 @@ void update_recent_scenes(const char* path);
 void clear_recent_scenes();
 // True when 0 <= i < 5 and entry i is not empty.
 bool recent_scene_exists(int i);
+
+// Start-up: reads the recent list and removes the temporary files that saves
+// killed part-way left behind, in the program folders
+// (remove_abandoned_program_temporaries) and in the folder of each recent
+// scene, where scenes are saved. Returns how many files were removed.
+int remove_abandoned_saves();

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "foundation/app_state_base.h"
 #include "scene/recent_scenes.h"
 #include "scene/scene_document.h"
+#include "support/ended_process.h"
 #include "support/log_capture.h"
 #include "support/scene_recorders.h"
 
@@ -77,4 +80,34 @@ TEST_F(recent_scenes, long_paths_are_kept_whole_and_survive_a_reload)
     const std::string too_long(300, 'x');
     update_recent_scenes(too_long.c_str());
     EXPECT_EQ(std::string(paths()[0]), path);
+}
+
+TEST_F(recent_scenes, the_start_up_sweep_clears_the_program_folders_and_the_recent_scenes_folders)
+{
+    const long ended = ended_process_id();
+    ASSERT_GT(ended, 0);
+    cTemp_folder docs;
+    docs.make_folder("a");
+    docs.make_folder("b");
+    docs.make_folder("c");
+    const std::string base = app_state_base().base_folder;
+    update_recent_scenes(docs.file("a/one.obj").c_str());
+    update_recent_scenes(docs.file("b/two.obj").c_str());
+    update_recent_scenes(docs.file("a/three.obj").c_str());
+    for (char* p : g_scene.recent_registry.paths) p[0] = 0;  // as at start-up: only the file knows them
+
+    docs.write(temporary_name("a/one.obj", ended, 0), "half");
+    docs.write(temporary_name("a/three.obj", ended, 1), "half");
+    docs.write(temporary_name("b/two.obj", ended, 0), "half");
+    docs.write(temporary_name("c/other.obj", ended, 0), "half");  // no recent scene there
+    const std::string settings_temporary = temporary_name(base + "user/settings.txt", ended, 0);
+    std::ofstream(settings_temporary) << "half";
+
+    EXPECT_EQ(remove_abandoned_saves(), 4);
+    EXPECT_STREQ(paths()[0], docs.file("a/three.obj").c_str());
+    EXPECT_EQ(cTemp_folder::files_in(docs.file("a")), 0);
+    EXPECT_EQ(cTemp_folder::files_in(docs.file("b")), 0);
+    EXPECT_EQ(cTemp_folder::files_in(docs.file("c")), 1);
+    EXPECT_FALSE(std::filesystem::exists(settings_temporary));
+    EXPECT_TRUE(std::filesystem::exists(base + "user/recent_scenes.txt"));
 }
