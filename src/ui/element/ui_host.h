@@ -74,6 +74,15 @@ public:
     // The running seconds of the 20 ms timer, wrapping to 0 after 360 s:
     // the caret blinks by it (default: the clock modulo 360).
     virtual double timer_seconds();
+
+    // ---- asked by the element buttons and switches (widgets/element_buttons) ----
+    // The hotkey edit mode: keys are assigned to the hovered element instead
+    // of being dispatched or typed (default false).
+    virtual bool hotkey_edit_mode() { return false; }
+    // The shell's overlay of that mode over an element carrying a key code:
+    // it pulses, clears the key on a right click and shows the key's name
+    // (default: nothing).
+    virtual void draw_hotkey_edit_overlay(ui_element&) {}
 };
 
 // nullptr restores the quiet defaults.
