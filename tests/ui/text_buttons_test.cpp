@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 #include "render/texture.h"
 #include "ui/messages/hint_panel.h"
@@ -16,6 +17,14 @@ namespace {
 
 int g_calls = 0;
 void count_call() { ++g_calls; }
+
+class cOverlay_host : public cWidget_host {
+public:
+    bool hotkey_edit_mode() override { return editing_hotkeys; }
+    void draw_hotkey_edit_overlay(ui_element& e) override { overlaid.push_back(&e); }
+    bool editing_hotkeys = false;
+    std::vector<const ui_element*> overlaid;
+};
 
 class ElementButtonTest : public cWidget_test {
 protected:
@@ -39,6 +48,7 @@ protected:
     }
 
     cUI_main_base main_ui;
+    cOverlay_host overlay_host;  // installed after the fixture's host: this one answers
 };
 
 } // namespace
@@ -240,4 +250,20 @@ TEST_F(ElementButtonTest, a_disabled_tab_draws_its_label_at_a_third_of_the_text_
     ASSERT_NE(text("Page"), nullptr);
     EXPECT_EQ(text("Page")->colour, (cColor_rgba{200, 200, 200, 85}));
     EXPECT_FALSE(drew_colour({40, 50, 60, 255}));  // not drawn as selected
+}
+
+TEST_F(ElementButtonTest, buttons_and_switches_draw_the_hotkey_edit_overlay_only_in_that_mode)
+{
+    uint8_t target = 0;
+    uie_button b(0, "", 0, 0, nullptr, "Go", count_call, 60, 20);
+    uie_switch s(0, 0, 60, 20, "On", 1, &target, 6, 4, nullptr);
+    b.draw();
+    s.draw();
+    EXPECT_TRUE(overlay_host.overlaid.empty());
+    overlay_host.editing_hotkeys = true;
+    b.draw();
+    s.draw();
+    ASSERT_EQ(overlay_host.overlaid.size(), 2u);
+    EXPECT_EQ(overlay_host.overlaid[0], &b);
+    EXPECT_EQ(overlay_host.overlaid[1], &s);
 }

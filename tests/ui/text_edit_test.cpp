@@ -19,7 +19,9 @@ void count_commit() { ++g_commits; }
 class cClipboard_host : public cWidget_host {
 public:
     void read_clipboard_text(char* out) override { text_copy(out, clipboard.c_str()); }
+    bool hotkey_edit_mode() override { return editing_hotkeys; }
     std::string clipboard;
+    bool editing_hotkeys = false;
 };
 
 class TextEditTest : public cWidget_test {
@@ -204,7 +206,7 @@ TEST_F(TextEditTest, tab_esc_and_control_codes_are_not_appended_and_nothing_past
     EXPECT_STREQ(text, "name z");
 }
 
-TEST_F(TextEditTest, the_feed_leaves_keys_to_the_hotkeys_without_an_active_field_or_in_hotkey_mode)
+TEST_F(TextEditTest, the_feed_leaves_keys_to_the_hotkeys_without_an_active_field_or_in_the_hotkey_edit_mode)
 {
     EXPECT_FALSE(text_edit_feed_key('a', false));
     uie_text_edit unbound = make_field(nullptr);
@@ -213,9 +215,11 @@ TEST_F(TextEditTest, the_feed_leaves_keys_to_the_hotkeys_without_an_active_field
     text256 text = "";
     uie_text_edit field = make_field(text);
     g_active_text_edit = &field;
-    clipboard_host.showing_hotkeys = true;
-    EXPECT_FALSE(text_edit_feed_key('a', false));
-    EXPECT_STREQ(text, "");
+    clipboard_host.showing_hotkeys = true;  // showing keys still types
+    EXPECT_TRUE(text_edit_feed_key('a', false));
+    clipboard_host.editing_hotkeys = true;
+    EXPECT_FALSE(text_edit_feed_key('b', false));
+    EXPECT_STREQ(text, "a");
 }
 
 TEST_F(TextEditTest, typing_stops_at_255_characters)

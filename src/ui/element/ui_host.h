@@ -120,6 +120,15 @@ public:
     // The shown byte of the panel set's form editing column, or null when the
     // shell has none (default null).
     virtual uint8_t* form_column_shown() { return nullptr; }
+
+    // ---- asked by the element buttons and switches (widgets/element_buttons) ----
+    // The hotkey edit mode: keys are assigned to the hovered element instead
+    // of being dispatched or typed (default false).
+    virtual bool hotkey_edit_mode() { return false; }
+    // The shell's overlay of that mode over an element carrying a key code:
+    // it pulses, clears the key on a right click and shows the key's name
+    // (default: nothing).
+    virtual void draw_hotkey_edit_overlay(ui_element&) {}
 };
 
 // nullptr restores the quiet defaults.

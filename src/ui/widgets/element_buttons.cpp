@@ -50,11 +50,10 @@ void draw_label_across(const ui_element_with_name_n_description& e, int o, int32
     }
 }
 
-void draw_key_overlay(ui_element_with_name_n_description& e, uint16_t code)
+// The shell's hotkey edit overlay, in that mode.
+void draw_key_overlay(ui_element& e)
 {
-    if (!ui_host().hotkey_showing_mode() || code == 0) return;
-    text256 label;
-    e.draw_hotkey_label(key_code_text(label, code, true));
+    if (ui_host().hotkey_edit_mode()) ui_host().draw_hotkey_edit_overlay(e);
 }
 
 } // namespace
@@ -97,7 +96,7 @@ void uie_button::draw()
     }
     if (!icon || w > h) draw_label_across(*this, icon && w > h ? static_cast<int>(h - 3.4) : 0, alignment);
     if (!function) fill_bevel(alpha_of(g_current_color_scheme.face, 150), 3);
-    draw_key_overlay(*this, hotkey_code);
+    draw_key_overlay(*this);
 }
 
 uint16_t* uie_button::key_code() { return &hotkey_code; }
@@ -191,7 +190,7 @@ void uie_switch::draw()
                                        g_current_color_scheme.text);
     }
     if (enabled && hovered) report_hover();
-    draw_key_overlay(*this, hotkey_code);
+    draw_key_overlay(*this);
     if (!enabled) fill_bevel_shade();
 }
 

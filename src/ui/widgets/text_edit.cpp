@@ -273,7 +273,7 @@ void uie_text_edit::draw()
 bool text_edit_feed_key(int code, bool ctrl_held)
 {
     uie_text_edit* e = g_active_text_edit;
-    if (!e || !e->bound_text || ui_host().hotkey_showing_mode()) return false;
+    if (!e || !e->bound_text || ui_host().hotkey_edit_mode()) return false;
     char* t = e->bound_text;
     if (code == k_key_paste && ctrl_held) {
         text256 clip = {};

@@ -96,7 +96,7 @@ extern uie_text_edit* g_active_text_edit;
 
 // The keyboard feed of the active field, called by the keyboard callback
 // before the hotkeys. False (the key is not the field's) without an active
-// field with a bound text, or in the hotkey showing mode. Otherwise:
+// field with a bound text, or in the hotkey edit mode. Otherwise:
 // Ctrl+V (22 with Ctrl) replaces the text with the clipboard's printable
 // characters (at most 255), Backspace (8) drops the last character, Enter
 // (13) commits and ends editing, 32..122 is appended (up to 255 characters);
