@@ -473,3 +473,26 @@ TEST_F(ListsPictureTile, hovered_reference_tile_shows_its_action_icon_and_its_ca
     for (const cRecorded_sprite& s : painter.sprites) EXPECT_FALSE(s.row == action.row && s.column == action.column);
     install_ui_metrics(nullptr);
 }
+
+TEST_F(ListsLabelFrame, label_sits_centred_in_its_strip_below_or_reads_upwards_at_the_right)
+{
+    uint8_t state = 0;
+    uie_rect_with_label below(0, -1, "view", 64, 300, &state, 0);
+    g_current_color_scheme.face_light = {7, 8, 9, 255};
+    pointer.move_to(30, 305);  // over the strip: the hover fill
+    below.draw();
+    ASSERT_NE(text("view"), nullptr);
+    EXPECT_EQ(text("view")->x, 32);   // -2 + 68 / 2
+    EXPECT_EQ(text("view")->y, 308);  // -2 + 316 - 6
+    EXPECT_EQ(text("view")->kind, 0);
+    EXPECT_EQ(text("view")->colour, (cColor_rgba{200, 200, 200, 180}));
+    EXPECT_TRUE(drew_colour({7, 8, 9, 255}));
+
+    uie_rect_with_label right(0, -1, "view", 64, 300, &state, 1);
+    painter.clear();
+    right.draw();
+    ASSERT_NE(text("view"), nullptr);
+    EXPECT_EQ(text("view")->kind, 1);
+    EXPECT_EQ(text("view")->x, 62);  // -2 + 80 - 16
+    EXPECT_EQ(text("view")->y, -2);
+}
