@@ -86,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // What stands in the folder: the first entry naming a plain name makes it.
     std::map<std::string, std::string> files;  // regular files and their bytes
     std::set<std::string> made;
+    std::set<std::string> folders;
     made.insert(".");  // the folder itself
     for (const cEntry& e : entries) {
         if (!plain_name(e.name) || made.count(e.name)) continue;
@@ -96,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (ok) files[e.name] = e.bytes;
         } else if (e.kind == entry_folder) {
             ok = ::mkdir(path.c_str(), 0755) == 0;
+            folders.insert(e.name);
         } else if (e.kind == entry_pipe) {
             ok = ::mkfifo(path.c_str(), 0644) == 0;
         }
@@ -117,6 +119,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const std::string archive_path = folder + "out.zip";
     const bool result = zip_files(archive_path.c_str(), names);
+    // A folder standing under the archive's own name cannot be replaced: the
+    // call fails and the folder stays.
+    if (folders.count("out.zip")) {
+        if (result) fuzz_fail("zip_files reported writing over a folder");
+        if (!std::filesystem::is_directory(archive_path, ec)) fuzz_fail("the folder under the archive's name went");
+        return 0;
+    }
     if (result != all_added) fuzz_fail("zip_files reported the wrong outcome");
 
     int error = 0;

@@ -34,11 +34,11 @@ ovra_fuzz_one() {
         -artifact_prefix="$dir/crashes/$name/" -print_final_stats=1)
     [ -f "$dir/dict/$name.dict" ] && args+=(-dict="$dir/dict/$name.dict")
     local status=0
-    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1"
-    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    local -x ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1"
+    local -x UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     # One thread for the parallel loops: the machine is shared, and the
     # fuzzer counts a worker as one process.
-    export OMP_NUM_THREADS=1
+    local -x OMP_NUM_THREADS=1
     if [ "$workers" -gt 1 ]; then
         # Each job writes fuzz-<job>.log into the current folder.
         (cd "$logs" && "$dir/fuzz_$name" "${args[@]}" -jobs="$workers" -workers="$workers" \
