@@ -172,16 +172,25 @@ bool cAtomic_file::finish()
         discard();
         return false;
     }
+    if (synced_) return true;
+    step(atomic_step_sync);
+    bool good = true;
     if (stream_) {
-        step(atomic_step_sync);
-        bool good = std::fflush(stream_) == 0 && fsync(fileno(stream_)) == 0;
+        good = std::fflush(stream_) == 0 && fsync(fileno(stream_)) == 0;
         good = (std::fclose(stream_) == 0) && good;
         stream_ = nullptr;
-        if (!good) {
-            discard();
-            return false;
-        }
+    } else {
+        // Written by the caller through temp_path (an image, an archive):
+        // synced here too, so the rename never puts an unwritten file in place.
+        const int fd = open(temp_.c_str(), O_RDONLY);
+        good = fd >= 0 && fsync(fd) == 0;
+        if (fd >= 0) close(fd);
     }
+    if (!good) {
+        discard();
+        return false;
+    }
+    synced_ = true;
     return true;
 }
 

@@ -27,8 +27,10 @@ public:
     bool write_text(const char* s);
     // Flushes, syncs and closes the temporary file without renaming it, so
     // that several files can be completed before any of them is renamed;
-    // commit then only renames. False (the file abandoned) when anything
-    // failed. Nothing to do when the stream was never opened or is closed.
+    // commit then only renames. A temporary file the caller wrote itself
+    // (open_stream off) is synced by its path. False (the file abandoned)
+    // when anything failed, a caller's temporary file that is missing too.
+    // Nothing more to do once it succeeded.
     bool finish();
     // Finishes the temporary file and renames it over the target, then
     // syncs the folder so the rename itself survives a power loss, and
@@ -44,6 +46,7 @@ private:
     FILE* stream_ = nullptr;
     bool ok_ = false;
     bool done_ = false;
+    bool synced_ = false;  // finish completed: the temporary file is on disk
 };
 
 // Removes the temporary files that saves killed part-way left in the folder:

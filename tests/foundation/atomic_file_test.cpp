@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -174,4 +175,31 @@ TEST(atomic_file_steps, each_write_or_16_kib_piece_then_the_sync_then_the_rename
     atomic_file_step_hook(nullptr);
     EXPECT_EQ(g_steps_seen, "wwwwwsrw");
     EXPECT_EQ(cTemp_folder::read(folder.file("t.txt")), "abc" + std::string(40000, 'x'));
+}
+
+TEST(atomic_file_steps, a_temporary_the_caller_writes_is_synced_before_its_rename)
+{
+    cTemp_folder folder;
+    folder.write("picture.tga", "old");
+    g_steps_seen.clear();
+    atomic_file_step_hook(note_step);
+    {
+        cAtomic_file f(folder.file("picture.tga").c_str(), false);
+        ASSERT_TRUE(f.ok());
+        std::FILE* out = std::fopen(f.temp_path().c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fputs("new", out);
+        std::fclose(out);
+        EXPECT_TRUE(f.finish());
+        EXPECT_TRUE(f.commit());
+    }
+    // Nothing was written to the temporary name: nothing to put in place.
+    {
+        cAtomic_file missing(folder.file("picture.tga").c_str(), false);
+        EXPECT_FALSE(missing.commit());
+    }
+    atomic_file_step_hook(nullptr);
+    EXPECT_EQ(g_steps_seen, "srs");
+    EXPECT_EQ(cTemp_folder::read(folder.file("picture.tga")), "new");
+    EXPECT_EQ(cTemp_folder::files_in(folder.path()), 1);
 }
