@@ -112,3 +112,15 @@ bool parse_real(const char* s, T& value, T (*convert)(const char*, char**, local
 bool parse_double_prefix(const char* s, double& value) { return parse_real(s, value, strtod_l); }
 
 bool parse_float_prefix(const char* s, float& value) { return parse_real(s, value, strtof_l); }
+
+float round_up_to_hundredth(float v)
+{
+    if (!std::isfinite(v)) return v;
+    // In hundredths; a float carries about 2^-24 relative error, so anything
+    // within a few of its rounding steps above a whole hundredth is that one.
+    const double h = static_cast<double>(v) * 100.0;
+    const double tolerance = 1e-4 + std::fabs(h) * 4e-7;
+    // + 0 turns the -0 of values just below zero into 0, which "%g" writes
+    // without a sign.
+    return static_cast<float>(std::ceil(h - tolerance) / 100.0) + 0.0f;
+}

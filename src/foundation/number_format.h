@@ -12,6 +12,12 @@ size_t format_int(char* buf, size_t cap, long long n);       // "%d" / "%lld"
 size_t format_uint(char* buf, size_t cap, unsigned long long n); // "%u"
 size_t format_g(char* buf, size_t cap, double x);            // "%g"
 
+// v raised to the next hundredth, as value texts show it (0.333 -> 0.34).
+// A value that already is a hundredth up to its float rounding stays: 0.3f
+// lies a little above 0.3 and shows "0.3", not "0.31". The result read back
+// from its text raises to itself again.
+float round_up_to_hundredth(float v);
+
 // Parses a decimal integer at the start of s as strtol would (leading blanks,
 // optional sign); the value is clamped to the long long range. Returns false
 // (value untouched) when no digit follows.

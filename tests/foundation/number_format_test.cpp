@@ -70,3 +70,18 @@ TEST(number_format, parsing_reads_a_leading_number_like_the_c_library)
     EXPECT_TRUE(parse_float_prefix("0.1", f));
     EXPECT_EQ(f, 0.1f);
 }
+
+TEST(number_format, values_are_raised_to_the_next_hundredth_unless_they_are_one)
+{
+    const struct {
+        float v, shown;
+    } rows[] = {
+        {0.333f, 0.34f}, {0.3f, 0.3f},   {0.07f, 0.07f},   {0.301f, 0.31f}, {2.0f, 2.0f},
+        {-0.333f, -0.33f}, {-1.5f, -1.5f}, {1000.3f, 1000.3f}, {0.0f, 0.0f},
+    };
+    for (const auto& row : rows) EXPECT_EQ(round_up_to_hundredth(row.v), row.shown) << row.v;
+    EXPECT_FALSE(std::signbit(round_up_to_hundredth(0.0f)));  // shown "0", not "-0"
+    EXPECT_FALSE(std::signbit(round_up_to_hundredth(-0.001f)));
+    // Raising again changes nothing.
+    for (const auto& row : rows) EXPECT_EQ(round_up_to_hundredth(round_up_to_hundredth(row.v)), row.shown);
+}

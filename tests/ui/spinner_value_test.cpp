@@ -244,6 +244,8 @@ TEST_F(SpinnerTest, the_value_text_shows_percent_over_zero_to_one_and_rounds_up_
         {0.0f, 2.0f, 0.5f, ui_spinner_percent, "50 %"},
         {0.0f, 1.0f, 0.257f, ui_spinner_automatic, "25 %"},  // 25.7 truncated to 25
         {0.0f, 2.0f, 0.333f, ui_spinner_automatic, "0.34"},  // raised to the next hundredth
+        {0.0f, 2.0f, 0.3f, ui_spinner_automatic, "0.3"},     // 0.3f lies just above 0.3: no raise
+        {0.0f, 2.0f, 0.07f, ui_spinner_automatic, "0.07"},
         {0.0f, 2.0f, 1.25f, ui_spinner_automatic, "1.25"},
     };
     for (const auto& row : rows) {

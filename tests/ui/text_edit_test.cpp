@@ -296,6 +296,13 @@ TEST_F(TextEditTest, a_float_field_shows_its_value_raised_to_the_next_hundredth_
     value = -1.5f;
     field.draw();
     EXPECT_STREQ(field.bound_text, "-1.5");
+    // A value that is a hundredth up to its float rounding shows as itself
+    // and stays so from frame to frame.
+    value = 0.3f;
+    field.draw();
+    EXPECT_STREQ(field.bound_text, "0.3");
+    field.draw();
+    EXPECT_STREQ(field.bound_text, "0.3");
 }
 
 TEST_F(TextEditTest, the_idle_sync_waits_while_the_field_is_edited_or_a_button_is_held)

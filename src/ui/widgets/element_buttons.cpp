@@ -58,7 +58,7 @@ void draw_key_overlay(ui_element& e)
 
 } // namespace
 
-void mark_ui_dirty() { ui_main().mark_all_dirty(); }
+void mark_ui_dirty() { ui_host().mark_ui_dirty(); }
 
 // ---- uie_button ----------------------------------------------------------------
 

@@ -93,5 +93,6 @@ public:
     void draw() override;
 };
 
-// Marks every panel for redrawing (the tabs' function).
+// Marks every panel for redrawing through the host (the tabs' function and
+// the action queue's).
 void mark_ui_dirty();

@@ -26,6 +26,7 @@
 #include "ui/theme/color_scheme.h"
 #include "ui/theme/ui_theme.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/element_buttons.h"
 #include "ui/widgets/icon.h"
 
 int32_t g_mdf_preview_fade = 0;
@@ -40,7 +41,6 @@ constexpr float k_empty_mesh_size = 25.0f;
 void object_changed() { g_scene.current_object_changed(); }
 void rebuild_object_modifiers() { ui_host().rebuild_object_modifiers_panel(); }
 void rebuild_brush_editor() { ui_host().rebuild_brush_editor(); }
-void mark_ui_dirty() { ui_host().mark_ui_dirty(); }
 
 bool stack_kind(uint8_t kind) { return kind >= ui_modifier_object_stack && kind <= ui_modifier_form_stack; }
 

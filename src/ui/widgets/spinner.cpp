@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/number_format.h"
 #include "foundation/scalar.h"
 #include "foundation/value_registry.h"
 #include "ui/panel/ui_main_base.h"
@@ -172,7 +173,7 @@ void ui3_Spinner<T>::draw()
     text256 number = {};
     if (show_number) {
         if constexpr (std::is_same_v<T, float>) {
-            text_from_float(number, std::ceil(display_value() * 100.0f) / 100.0f);
+            text_from_float(number, round_up_to_hundredth(display_value()));
         } else {
             text_from_int(number, static_cast<int>(display_value()));
         }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "foundation/number_format.h"
 #include "foundation/value_registry.h"
 #include "ui/element/pointer_tracker.h"
 #include "ui/element/ui_host.h"
@@ -34,9 +35,6 @@ int32_t truncated_int(float v)
     return static_cast<int32_t>(v);
 }
 
-// Raised to the next hundredth, in float arithmetic so that a value written
-// from it rounds to itself again.
-float up_to_hundredth(float v) { return std::ceil(v * 100.0f) / 100.0f; }
 
 } // namespace
 
@@ -172,8 +170,8 @@ void uie_text_edit::sync_from_target()
 {
     if (!bound_text || ui_pointer().any_button_held() || is_active()) return;
     if (float_target) {
-        const float shown = up_to_hundredth(*float_target);
-        if (shown != up_to_hundredth(text_to_float(bound_text))) text_set_float(bound_text, shown);
+        const float shown = round_up_to_hundredth(*float_target);
+        if (shown != round_up_to_hundredth(text_to_float(bound_text))) text_set_float(bound_text, shown);
     } else if (byte_target) {
         if (truncated_int(text_to_float(bound_text)) != *byte_target) text_set_int(bound_text, *byte_target);
     } else if (int_target) {
