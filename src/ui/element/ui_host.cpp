@@ -4,6 +4,9 @@
 
 #include <chrono>
 
+#include "render/render_worker.h"
+#include "ui/panel/ui_main_base.h"
+
 float cUI_host::pulse(float) { return 0.0f; }
 
 double cUI_host::clock_seconds()
@@ -50,10 +53,8 @@ double cUI_host::timer_seconds()
     const double t = clock_seconds();
     return t - 360.0 * static_cast<double>(static_cast<long long>(t / 360.0));
 }
-// ---- asked by the welcome and modifier buttons ----
 
-#include "render/render_worker.h"
-#include "ui/panel/ui_main_base.h"
+// ---- asked by the welcome and modifier buttons ----
 
 void cUI_host::switch_to_depth_mask_mode()
 {
