@@ -12,6 +12,7 @@
 #include "foundation/text.h"
 #include "fuzz/seeds/seed_meshes.h"
 #include "modifiers/colour_modifiers.h"
+#include "fuzz/seeds/seed_files.h"
 
 namespace {
 
@@ -29,11 +30,8 @@ bool save(const std::string& folder, const std::string& name, cBrush& brush)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: seeds_brush_library FOLDER\n");
-        return 2;
-    }
-    const std::string folder = std::string(argv[1]) + "/";
+    std::string folder;
+    if (!seed_output_folder(argc, argv, folder)) return 2;
     text_copy(app_state_base().base_folder, folder.c_str());
     bool ok = true;
 

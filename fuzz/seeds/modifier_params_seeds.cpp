@@ -9,15 +9,13 @@
 #include "fuzz/modifier_params_input.h"
 #include "modifiers/catalogue.h"
 #include "modifiers/modificator.h"
+#include "fuzz/seeds/seed_files.h"
 
 namespace {
 
 bool write_file(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+    return write_seed_file(path, bytes.data(), bytes.size());
 }
 
 // Rows of the kind table, or -1 for the unknown kind id 999999.
@@ -55,12 +53,8 @@ std::vector<uint8_t> input_for(const std::vector<int>& rows, bool linked, int li
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
-        return 2;
-    }
-    std::string folder = argv[1];
-    if (folder.back() != '/') folder += '/';
+    std::string folder;
+    if (!seed_output_folder(argc, argv, folder)) return 2;
     const int n = static_cast<int>(modifier_kinds().size());
     if (n == 0 || n >= k_raw_kind_id) {
         std::fprintf(stderr, "the kind table has %d rows\n", n);

@@ -12,6 +12,7 @@
 #include "mesh/mesh.h"
 #include "scene/scene_document.h"
 #include "scene/scene_file_writer.h"
+#include "fuzz/seeds/seed_files.h"
 
 namespace {
 
@@ -59,25 +60,14 @@ bool write_mesh_file(const std::string& path, const cMesh& mesh, bool colours, b
     return out.commit();
 }
 
-bool write_text(const std::string& path, const char* text)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const std::string s(text);
-    bool ok = std::fwrite(s.data(), 1, s.size(), f) == s.size();
-    return std::fclose(f) == 0 && ok;
-}
+bool write_text(const std::string& path, const char* text) { return write_seed_file(path, std::string(text)); }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
-        return 2;
-    }
-    std::string folder = argv[1];
-    if (folder.back() != '/') folder += '/';
+    std::string folder;
+    if (!seed_output_folder(argc, argv, folder)) return 2;
     g_scene.loader = cLoader_settings{};
     g_scene.loader.colors_as_texture = 0;
     bool ok = true;

@@ -15,6 +15,7 @@
 #include "scene/scene_document.h"
 #include "scene/scene_file_writer.h"
 #include "scene/scene_object.h"
+#include "fuzz/seeds/seed_files.h"
 
 namespace {
 
@@ -48,11 +49,8 @@ bool save(const std::string& folder, const char* name)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: seeds_scene_file FOLDER\n");
-        return 2;
-    }
-    const std::string folder = std::string(argv[1]) + "/";
+    std::string folder;
+    if (!seed_output_folder(argc, argv, folder)) return 2;
     text_copy(app_state_base().base_folder, folder.c_str());
     bool ok = true;
 

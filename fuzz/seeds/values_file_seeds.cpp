@@ -7,6 +7,7 @@
 
 #include "foundation/value_registry.h"
 #include "fuzz/values_file_fields.h"
+#include "fuzz/seeds/seed_files.h"
 
 namespace {
 
@@ -23,12 +24,8 @@ bool write(const std::string& folder, const char* name, cValues_file_fields& fie
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
-        return 2;
-    }
-    std::string folder = argv[1];
-    if (folder.back() != '/') folder += '/';
+    std::string folder;
+    if (!seed_output_folder(argc, argv, folder)) return 2;
     bool ok = true;
 
     cValues_file_fields defaults;

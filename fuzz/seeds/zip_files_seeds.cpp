@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "fuzz/seeds/seed_files.h"
 
 namespace {
 
@@ -28,24 +29,14 @@ std::string encode(const std::vector<cSeed_entry>& entries)
     return out;
 }
 
-bool write(const std::string& path, const std::string& bytes)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
+bool write(const std::string& path, const std::string& bytes) { return write_seed_file(path, bytes); }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
-        return 2;
-    }
-    std::string folder = argv[1];
-    if (folder.back() != '/') folder += '/';
+    std::string folder;
+    if (!seed_output_folder(argc, argv, folder)) return 2;
     const std::string obj = "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n";
     bool ok = true;
     ok = write(folder + "one_file", encode({{0, "mesh_1_box.obj", obj}})) && ok;
