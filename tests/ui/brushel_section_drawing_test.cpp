@@ -3,6 +3,7 @@
 // shading, and the brush-form mode's preview view with its click.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "brushes/brush_actions.h"
@@ -11,6 +12,7 @@
 #include "ui/elements/brush_section_editor.h"
 #include "ui/panel/ui_main_base.h"
 #include "support/ui_widget_fixture.h"
+#include "ui/brushel_bound_form.h"
 
 namespace {
 
@@ -191,17 +193,14 @@ protected:
     void SetUp() override
     {
         SectionDrawingTest::SetUp();
-        saved_form_ = g_brush_library.selected_form;
-        g_brush_library.selected_form = 0;
-        form_ = g_brush_library.current_form();
+        bound_.emplace();
+        form_ = bound_->form;
         ASSERT_NE(form_, nullptr);
-        saved_as_ = form_->byte(k_form_as);
         editor.form_bound = 1;
     }
     void TearDown() override
     {
-        form_->byte_params[k_form_as].set(saved_as_);
-        g_brush_library.selected_form = saved_form_;
+        bound_.reset();
         SectionDrawingTest::TearDown();
     }
 
@@ -209,8 +208,7 @@ protected:
     cBrush_form* form_ = nullptr;
 
 private:
-    uint8_t saved_form_ = 0;
-    uint8_t saved_as_ = 0;
+    std::optional<cBound_current_form> bound_;
 };
 
 }  // namespace

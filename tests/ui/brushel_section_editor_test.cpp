@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "brushes/brush_library.h"
 #include "mesh/mesh.h"
@@ -12,6 +13,7 @@
 #include "ui/elements/brush_section_editor.h"
 #include "ui/panel/panel_columns.h"
 #include "support/ui_widget_fixture.h"
+#include "ui/brushel_bound_form.h"
 
 namespace {
 
@@ -271,19 +273,16 @@ protected:
     void SetUp() override
     {
         SectionEditorTest::SetUp();
-        saved_form_ = g_brush_library.selected_form;
-        g_brush_library.selected_form = 0;
-        form_ = g_brush_library.current_form();
+        bound_.emplace();
+        form_ = bound_->form;
         ASSERT_NE(form_, nullptr);
-        saved_as_ = form_->byte(k_form_as);
         editor.form_bound = 1;
         register_exclusive_item(&column.shown, &auto_hide_);
     }
     void TearDown() override
     {
         unregister_exclusive_item(&column.shown);
-        form_->byte_params[k_form_as].set(saved_as_);
-        g_brush_library.selected_form = saved_form_;
+        bound_.reset();
         SectionEditorTest::TearDown();
     }
 
@@ -291,8 +290,7 @@ protected:
     cBrush_form* form_ = nullptr;
 
 private:
-    uint8_t saved_form_ = 0;
-    uint8_t saved_as_ = 0;
+    std::optional<cBound_current_form> bound_;
     uint8_t auto_hide_ = 1;
 };
 
