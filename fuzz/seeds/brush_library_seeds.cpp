@@ -31,8 +31,7 @@ bool save(const std::string& folder, const std::string& name, cBrush& brush)
 int main(int argc, char** argv)
 {
     std::string folder;
-    if (!seed_output_folder(argc, argv, folder)) return 2;
-    text_copy(app_state_base().base_folder, folder.c_str());
+    if (!seed_program_folder(argc, argv, folder)) return 2;
     bool ok = true;
 
     cBrush brush(1);

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/app_state_base.h"
+#include "foundation/text.h"
+
 // The output folder of `<program> OUTPUT_FOLDER`, ending with "/"; prints the
 // usage and gives false when the argument is missing.
 inline bool seed_output_folder(int argc, char** argv, std::string& folder)
@@ -15,6 +18,15 @@ inline bool seed_output_folder(int argc, char** argv, std::string& folder)
     }
     folder = argv[1];
     if (folder.back() != '/') folder += '/';
+    return true;
+}
+
+// The output folder, made the program's base folder too, for writers that
+// save into folders under it (brushes, textures beside a scene).
+inline bool seed_program_folder(int argc, char** argv, std::string& folder)
+{
+    if (!seed_output_folder(argc, argv, folder)) return false;
+    text_copy(app_state_base().base_folder, folder.c_str());
     return true;
 }
 
