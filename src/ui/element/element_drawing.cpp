@@ -7,17 +7,12 @@
 #include "foundation/gl_draw.h"
 #include "render/gl_context.h"
 #include "render/view_controller.h"
+#include "ui/element/ui_colour.h"
 #include "ui/element/ui_element.h"
 #include "ui/element/ui_painter.h"
 #include "ui/theme/color_scheme.h"
 
 namespace {
-
-cColor_rgba with_alpha(cColor_rgba c, uint8_t a)
-{
-    c.a = a;
-    return c;
-}
 
 cColor_rgba mixed(const cColor_rgba& from, const cColor_rgba& to, float t)
 {

@@ -7,6 +7,7 @@
 // Moving and deleting happen inside draw, where the points are walked once a
 // frame: the walk re-reads the point count after every edit, because the
 // mirror step rebuilds the ring and may shorten it.
+#include "ui/element/ui_colour.h"
 #include "ui/elements/brush_section_editor.h"
 
 #include <cmath>
@@ -27,24 +28,12 @@
 
 namespace {
 
-cColor_rgba with_alpha(cColor_rgba c, uint8_t alpha)
-{
-    c.a = alpha;
-    return c;
-}
-
 // The unit-length direction of the position; the zero vector stays zero.
 cVec3 direction_of(const cVec3& p)
 {
     cVec3 n = p;
     n.normalize();
     return n;
-}
-
-// The pixel lies inside the element, edges included.
-bool inside_closed(const ui_element& e, const cScreen_point& p)
-{
-    return p.x >= e.x && p.x <= e.x + e.w && p.y >= e.y && p.y <= e.y + e.h;
 }
 
 // The old style's bevelled plate (bevel 3, frame 1).
@@ -313,7 +302,7 @@ void uie_br_section_editor::draw_points_and_edit()
 
     for (int i = 0; i < point_count(); ++i) {
         cScreen_point at = to_pixels(section->vertices[static_cast<size_t>(i)].position);
-        if (!inside_closed(*this, at)) continue;
+        if (!at.inside_rect(x, y, w, h)) continue;
         cColor_rgba c = s.text;
         if (i == high) c = red;
         else if (i == low) c = blue;
@@ -380,7 +369,7 @@ void draw_section_outline(const uie_br_section_editor& editor, const cMesh& sect
     p.colour(with_alpha(g_current_color_scheme.text, 150));
     for (const cMesh_vertex& v : section.vertices) {
         const cScreen_point at = editor.to_pixels(v.position);
-        if (inside_closed(editor, at)) p.vertex(at.x, at.y);
+        if (at.inside_rect(editor.x, editor.y, editor.w, editor.h)) p.vertex(at.x, at.y);
     }
     p.end();
 }

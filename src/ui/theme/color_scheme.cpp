@@ -6,6 +6,7 @@
 // were tuned with those truncations. Hue turns keep the alpha byte exactly
 // (the HSV round trip would otherwise lose one step of alpha to rounding),
 // and a turn by a whole number of turns leaves a colour untouched.
+#include "ui/element/ui_colour.h"
 #include "ui/theme/color_scheme.h"
 
 #include <algorithm>
@@ -32,12 +33,6 @@ uint8_t truncated_byte(float v)
     if (!(v > 0.0f)) return 0;
     if (v >= 255.0f) return 255;
     return static_cast<uint8_t>(static_cast<int>(v));
-}
-
-cColor_rgba with_alpha(cColor_rgba c, uint8_t alpha)
-{
-    c.a = alpha;
-    return c;
 }
 
 cColor_rgba turned(cColor_rgba c, float amount)

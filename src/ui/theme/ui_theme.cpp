@@ -2,6 +2,7 @@
 // switch, the size metrics and the per-frame colour refresh, the axis and
 // icon colours, and the hover fader. The styled primitives live in
 // ui_theme_drawing.cpp.
+#include "ui/element/ui_colour.h"
 #include "ui/theme/ui_theme.h"
 
 #include <algorithm>
@@ -27,12 +28,6 @@ cUI_metrics g_builtin_metrics;
 cUI_metrics* g_metrics = &g_builtin_metrics;
 
 constexpr cColor_rgba grey(uint8_t v, uint8_t alpha) { return {v, v, v, alpha}; }
-
-cColor_rgba with_alpha(cColor_rgba c, uint8_t alpha)
-{
-    c.a = alpha;
-    return c;
-}
 
 cColor_rgba turned(cColor_rgba c, float amount)
 {

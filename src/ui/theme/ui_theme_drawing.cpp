@@ -10,6 +10,7 @@
 #include "foundation/path.h"
 #include "render/gl_context.h"
 #include "ui/element/pointer_tracker.h"
+#include "ui/element/ui_colour.h"
 #include "ui/element/ui_element.h"
 #include "ui/element/ui_host.h"
 #include "ui/element/ui_painter.h"
@@ -19,12 +20,6 @@
 #include "ui/theme/ui_theme.h"
 
 namespace {
-
-cColor_rgba with_alpha(cColor_rgba c, uint8_t alpha)
-{
-    c.a = alpha;
-    return c;
-}
 
 cColor_rgba alpha_scaled(cColor_rgba c, float factor)
 {

@@ -2,6 +2,7 @@
 // style's bevelled plate, the coloured faces of confirming, destructive and
 // warning buttons, and the plain face that only marks hover and press; the
 // item kinds draw the list highlight instead, the big-icon kind no face.
+#include "ui/element/ui_colour.h"
 #include "ui/widgets/button.h"
 
 #include <algorithm>
@@ -46,12 +47,6 @@ namespace {
 constexpr uint8_t k_align_left = 3;
 constexpr uint8_t k_align_centre = 4;
 constexpr uint8_t k_align_right = 5;
-
-cColor_rgba with_alpha(cColor_rgba c, uint8_t a)
-{
-    c.a = a;
-    return c;
-}
 
 // A label at (lx, ly) with the alignment, cut to the limit.
 void draw_fitted(int lx, int ly, const char* text, int limit, uint8_t alignment, const cColor_rgba& c)

@@ -2,6 +2,7 @@
 // main UI's action queue; a switch changes its byte by its mode first. Their
 // faces are the standard plates; a button without a function and a disabled
 // switch draw under a veil in the base colour.
+#include "ui/element/ui_colour.h"
 #include "ui/widgets/element_buttons.h"
 
 #include <algorithm>
@@ -16,12 +17,6 @@
 #include "ui/widgets/switch.h"
 
 namespace {
-
-cColor_rgba alpha_of(cColor_rgba c, uint8_t a)
-{
-    c.a = a;
-    return c;
-}
 
 // The builders' description rule: a description starting with a blank
 // becomes the name; a hotkey appends its key text. Bounded joins.
@@ -95,7 +90,7 @@ void uie_button::draw()
         ui_painter().icon_outlined(*icon, cx, y + h / 2, h / 2 - 3, false, false);
     }
     if (!icon || w > h) draw_label_across(*this, icon && w > h ? static_cast<int>(h - 3.4) : 0, alignment);
-    if (!function) fill_bevel(alpha_of(g_current_color_scheme.face, 150), 3);
+    if (!function) fill_bevel(with_alpha(g_current_color_scheme.face, 150), 3);
     draw_key_overlay(*this);
 }
 
@@ -178,7 +173,7 @@ void uie_switch::draw()
             const int q = r - 3;
             ui_painter().sprite(*icon, static_cast<float>(cx - q), static_cast<float>(cy - q),
                                 static_cast<float>(cx + q), static_cast<float>(cy + q),
-                                alpha_of(g_current_color_scheme.text, g_current_color_scheme.text.a / 3));
+                                with_alpha(g_current_color_scheme.text, g_current_color_scheme.text.a / 3));
         }
     }
     if ((!icon || h < w) && w >= h) {
@@ -230,9 +225,9 @@ void uie_tab::draw()
         cColor_rgba shaded;
         s.face_dark.lerp(shaded, s.shade, 0.6f);
         if (orientation == 0)
-            ui_painter().gradient_v(x, y, w, h - 1, alpha_of(shaded, 0), shaded);
+            ui_painter().gradient_v(x, y, w, h - 1, with_alpha(shaded, 0), shaded);
         else
-            ui_painter().gradient_h(x, y, w, h - 1, alpha_of(shaded, 0), shaded);
+            ui_painter().gradient_h(x, y, w, h - 1, with_alpha(shaded, 0), shaded);
     }
     if (enabled && hovered) g_hint_panel.hover_tab(this);
     cColor_rgba c = s.text;
