@@ -56,14 +56,12 @@ const cSprite_cell* category_sprite(int32_t category)
     return &cells[category];
 }
 
-// The colour's channels scaled so that the largest is 255.
+// The colour's channels scaled so that the largest is 255 (the landed
+// maximize); black, which has no hue to keep, becomes white.
 cColor_rgba full_brightness(cColor_rgba c)
 {
-    const int top = std::max({int(c.r), int(c.g), int(c.b)});
-    if (top == 0) return {255, 255, 255, c.a};
-    c.r = static_cast<uint8_t>(c.r * 255 / top);
-    c.g = static_cast<uint8_t>(c.g * 255 / top);
-    c.b = static_cast<uint8_t>(c.b * 255 / top);
+    if (c.r == 0 && c.g == 0 && c.b == 0) return {255, 255, 255, c.a};
+    c.maximize();
     return c;
 }
 
