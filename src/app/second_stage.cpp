@@ -5,6 +5,10 @@
 // half-built scene or library.
 #include "app/second_stage.h"
 
+#include "app/app_state.h"
+#include "app/deferred_tasks.h"
+#include "app/main_ui.h"
+
 #include "brushes/brush_library.h"
 #include "brushes/brush_storage.h"
 #include "brushes/preview_queue.h"
@@ -18,8 +22,6 @@
 #include "render/workplane.h"
 #include "scene/recompute_thread.h"
 #include "ui/messages/hint_panel.h"
-
-std::atomic<uint8_t> g_app_ready{0};
 
 namespace {
 
@@ -46,6 +48,26 @@ void start_threads()
     start_background_thread(sculpt_loop_thread);
 }
 
+// The driver's swap state is cycled 2, 1, 0 before the user's setting.
+void swap_interval_2()
+{
+    // calls set_swap_interval(2) once it lands
+}
+void swap_interval_1()
+{
+    // calls set_swap_interval(1) once it lands
+}
+void swap_interval_0()
+{
+    // calls set_swap_interval(0) once it lands
+}
+
+void post_swap_interval_tasks()
+{
+    for (void (*task)() : {swap_interval_2, swap_interval_1, swap_interval_0, apply_vsync_setting})
+        g_deferred_tasks.add(cDeferred_task{task, 0, 0}, true);
+}
+
 } // namespace
 
 bool second_stage_started() { return g_second_stage_started; }
@@ -66,7 +88,7 @@ void second_stage_init()
     text_join(previews, app_state_base().base_folder, "brushes/previews");
     // the previews folder: calls create_folder once it lands
     load_brush_library(true);
-    // all panels laid out again: calls ui_relayout_all once it lands
+    ui_relayout_all();
     g_workplane.rebuild_grid = 1;
     g_workplane.rebuild_grid_meshes();
     log_done("workplane init");
@@ -74,8 +96,8 @@ void second_stage_init()
     log_done("help mdf meshes generation start");
     build_mdf_help_meshes();
     start_threads();
-    // swap intervals 2, 1, 0 and apply_vsync_setting as unique deferred tasks: calls g_deferred_tasks once it lands
-    // auto_performance := 0: calls g_app_state once it lands
+    post_swap_interval_tasks();
+    g_app_state.auto_performance = 0;
     g_app_ready.store(1, std::memory_order_release);
     log_done("app ready");
 }

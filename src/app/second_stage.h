@@ -5,12 +5,7 @@
 // GL context, the scene and the library exist. The display frame runs it once
 // the frame-rate graph holds two values; at its end g_app_ready goes to 1 and
 // input, timers and workers begin their work.
-#include <atomic>
-#include <cstdint>
-
-// 0 until the second stage has finished, then 1 for the rest of the run.
-// Written once on the main thread (release); any thread reads it (acquire).
-extern std::atomic<uint8_t> g_app_ready;
+// g_app_ready (app_state.h) is set at its very end.
 
 // Main thread, from the display frame; a second call does nothing.
 void second_stage_init();

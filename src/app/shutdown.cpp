@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "app/main_ui.h"
 #include "foundation/threads.h"
 #include "render/display_frame.h"
 #include "render/render_worker.h"
@@ -42,7 +43,7 @@ void shutdown_program()
     // inside the save (a failing write that ends the process) must not save
     // a second time.
     if (g_shutdown_started.exchange(true, std::memory_order_acq_rel)) return;
-    // changed settings of the main UI: calls g_main_ui.save_settings_on_close once it lands
+    save_settings_on_close();
     join_all_background_threads();
     g_render_worker.stop_thread();
     free_gl_caches();

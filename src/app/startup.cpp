@@ -17,6 +17,9 @@
 #include <ctime>
 #include <unistd.h>
 
+#include "app/app_state.h"
+#include "app/main_ui.h"
+#include "app/platform/instance_lock.h"
 #include "app/platform/program_folder.h"
 #include "app/second_stage.h"
 #include "app/test_state_dump.h"
@@ -52,10 +55,8 @@ namespace {
 constexpr int k_default_window_width = 1280;
 constexpr int k_default_window_height = 720;
 
-// The first argument as the program path (the folder itself comes from
-// /proc/self/exe, which a relative or symlinked argv[0] cannot mislead).
-text256 g_program_path{};
-text256 g_base_folder_copy{};
+// Held for the life of the process; the system lets go of it at exit.
+cInstance_lock g_instance_lock;
 
 void display_callback() { display_frame(); }
 void reshape_callback(int width, int height) { frame_services().reshape(width, height); }
@@ -73,22 +74,47 @@ void set_locale_and_random()
     use_mersenne_twister.store(true);
 }
 
-// Steps 4 to 8: the folders, the log and the machine. False when the program
-// folder cannot be found (nothing can be written then).
-bool open_program_folder(char** argv)
+enum class eProgram_folder : uint8_t { opened, missing, already_running };
+
+// Step 2: one instance per program folder. Only another holder of the lock
+// means running; any other failure warns and lets this instance go on.
+bool another_instance_runs(cApp_state& app, text256 lock_warning)
 {
-    cApp_state_base& app = app_state_base();
+    text256 user{};
+    text_join(user, app.base_folder, "user/");
+    lock_warning[0] = 0;
+    const eInstance_lock lock = g_instance_lock.acquire(user);
+    if (lock == eInstance_lock::already_running) return true;
+    if (lock == eInstance_lock::failed) {
+        text_copy(lock_warning, g_instance_lock.warning());
+        std::fprintf(stderr, "Ovra Vantry: %s\n", lock_warning);
+    }
+    return false;
+}
+
+// Steps 2 and 4 to 8: the folders, the lock, the log and the machine.
+// The program folder comes from /proc/self/exe, which a relative or
+// symbolic-link argv[0] cannot mislead; argv[0] is only recorded.
+eProgram_folder open_program_folder(char** argv)
+{
+    cApp_state& app = g_app_state;
     if (!read_program_folder(app.base_folder)) {
         std::fprintf(stderr, "Ovra Vantry: cannot find the program folder from /proc/self/exe\n");
-        return false;
+        return eProgram_folder::missing;
     }
-    text_copy(g_program_path, argv && argv[0] ? argv[0] : "");
-    text_copy(g_base_folder_copy, app.base_folder);
+    text_copy(app.program_path, argv && argv[0] ? argv[0] : "");
+    text_copy(app.base_folder_copy, app.base_folder);
     // create "user", "autosave" and "records" when missing: calls create_folder once it lands
-    // single-instance lock "user/4b29b84c-8ba2-11ed-a1eb-0242ac120002.lock": calls the platform lock once it lands
+    text256 lock_warning{};
+    if (another_instance_runs(app, lock_warning)) {
+        // Nothing is written: the running instance owns the log.
+        std::fprintf(stderr, "Ovra Vantry is already running\n");
+        // the system-modal message box with product_title(): calls show_message once it lands
+        return eProgram_folder::already_running;
+    }
     open_log_file();
-    // tip_random: calls g_app_state.tip_random once it lands
-    (void)random_unit();
+    if (lock_warning[0]) log_value("Single instance lock", lock_warning, "");
+    app.tip_random = random_unit();
     char line[300];
     std::snprintf(line, sizeof line, "%s %s", k_product_name, k_product_version);
     log_value("Program version", line, "");
@@ -98,16 +124,35 @@ bool open_program_folder(char** argv)
     // reads the recent-scenes list (step 11).
     const int abandoned = remove_abandoned_saves();
     if (abandoned > 0) log_int("Unfinished temporary files removed", abandoned, "");
-    return true;
+    return eProgram_folder::opened;
 }
 
+// Step 8: the machine identifier is the author of the user's own brushes.
 void read_machine()
 {
-    text256 machine{};
-    read_machine_identifier(machine);
-    // own_author_ids / machine_id of the application state: calls g_app_state once it lands
-    text_copy(g_current_brush.author_id, machine);
+    cApp_state& app = g_app_state;
+    read_machine_identifier(app.machine_id);
+    if (!app.own_author_ids.contains(app.machine_id)) app.own_author_ids.add(app.machine_id);
+    text_copy(g_current_brush.author_id, app.machine_id);
     g_current_brush.invalidate_preview(false);
+    // the second global brush record (the brush library's tool brush) gets the author: the Brushes layer names none yet
+}
+
+// Step 12: the GL driver's environment, before the driver is loaded. The
+// texts live for the whole run, as putenv keeps the pointer.
+void set_driver_environment()
+{
+    const cApp_state& app = g_app_state;
+    static char gsync_on[] = "__GL_GSYNC_ALLOWED=1";
+    static char gsync_off[] = "__GL_GSYNC_ALLOWED=0";
+    static char vblank_on[] = "__GL_SYNC_TO_VBLANK=1";
+    static char vblank_off[] = "__GL_SYNC_TO_VBLANK=0";
+    static char yield_usleep[] = "__GL_YIELD=USLEEP";
+    static char yield_nothing[] = "__GL_YIELD=NOTHING";
+    putenv(app.gsync_allowed ? gsync_on : gsync_off);
+    putenv(app.sync_to_vblank ? vblank_on : vblank_off);
+    if (app.gl_yield == 1) putenv(yield_usleep);
+    if (app.gl_yield == 2) putenv(yield_nothing);
 }
 
 // Steps 9 to 12: matcap names, the start-up panels and the settings, the
@@ -115,10 +160,10 @@ void read_machine()
 void load_settings()
 {
     g_render_worker.matcap_names = list_matcap_files();
-    // start-up panels and their settings registration: calls build_start_panels once it lands
-    // main settings load: calls g_main_ui's settings load once it lands
+    build_start_panels();
+    g_main_ui.settings_registry.load();
     log_done("settings load");
-    // __GL_GSYNC_ALLOWED / __GL_SYNC_TO_VBLANK / __GL_YIELD from the settings: calls g_app_state once it lands
+    set_driver_environment();
 }
 
 // ---- steps 13 to 22: the window ---------------------------------------------------------
@@ -190,6 +235,21 @@ void create_main_window(int* argc, char** argv)
 
 // ---- steps 23 to 31: what the GL implementation can do ------------------------------------
 
+// Step 26: a machine with few samples, no framebuffer or buffer objects or
+// at most two hardware threads starts with the cheaper graphics settings;
+// the second stage clears auto_performance, so this acts at the first start.
+void apply_weak_machine_rule(bool vbo)
+{
+    if (!g_app_state.auto_performance) return;
+    const bool weak = g_gl_context.max_samples <= 2 || !g_gl_context.fbo_supported || !vbo || processor_count() <= 2;
+    if (!weak) return;
+    post_ui_message("Weak machine, graphics settings set to better performance", 0, 4.0f);
+    g_gl_context.antialiased_lines = 0;
+    g_gl_context.antialiasing = 0;
+    g_gl_context.sync_line_settings();
+    // the preferences' "ui antialising": calls its settings field once it lands
+}
+
 void check_gl()
 {
     log_section("OpenGL Version");
@@ -198,7 +258,7 @@ void check_gl()
     // "Your OpenGL version is too old" message box below 3.0: calls show_message once it lands
     const bool vbo = g_gl_context.vbo_available();
     if (!vbo) post_ui_message("VBO is not supported", 1, 9.0f);
-    // weak-machine rule (auto_performance): calls g_app_state once it lands
+    apply_weak_machine_rule(vbo);
     log_int("VBO support: ", vbo ? 1 : 0, "");
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     log_value("OpenGL version", version ? version : "", "");
@@ -229,8 +289,14 @@ void start_timers_and_load()
     app.swatch_registry.load();
     log_done("color swatches load");
     set_process_affinity();
-    // recorded frames cleared or counted: calls the records helpers once they land
-    // g_ui_size, the Top panel, tool_mode 8, normal_mode 1, boolean_mode 0: calls build_top_panel and g_app_state once they land
+    // recorded frames cleared or counted: calls clear_recorded_frames / count_recorded_frames once they land
+    g_ui_size = g_app_state.ui_size;
+    // the Top panel and its sub-panels: calls build_top_panel once it lands
+    g_app_state.tool_mode = tool_brush;
+    g_app_state.normal_mode = 1;
+    g_app_state.boolean_mode = 0;
+    // the stroke state's Boolean-pending flag: the Brushes layer keeps none yet
+    // the view controller's columns rescale their zone widths when g_ui_size is not 0: calls the panel set once it lands
     log_done("ui init");
     g_view_controller.hotkeys_load();
 }
@@ -257,12 +323,24 @@ void remove_update_leftover()
     if (file_exists(exe) && std::remove(exe) == 0) log_value("Removed", exe, "");
 }
 
+// Step 44: the library brushes whose author is one of the user's ids.
+void count_own_brushes()
+{
+    int32_t own = 0;
+    for (const cBrush& brush : g_brush_library.brushes)
+        if (g_app_state.own_author_ids.contains(brush.author_id)) ++own;
+    g_app_state.own_brush_count = own;
+}
+
 void finish_ui()
 {
     check_catalogue();
     remove_update_leftover();
-    // own_brush_count: calls g_app_state once it lands
-    // pen-pressure warning (wintab_enabled): calls g_app_state once it lands
+    count_own_brushes();
+    // pen pressure is never available on this platform yet, so Wintab on always warns
+    if (g_app_state.wintab_enabled)
+        post_ui_message("Tablet pen pressure doesn't work, read FAQ at website (help menu) to solve problem!", 1,
+                        FLT_MAX);
     auto_theme();
 }
 
@@ -287,8 +365,10 @@ void register_glut_callbacks()
 
 int run_startup(int argc, char** argv)
 {
+    install_app_state(&g_app_state);
     set_locale_and_random();
-    if (!open_program_folder(argv)) return 1;
+    const eProgram_folder folder = open_program_folder(argv);
+    if (folder != eProgram_folder::opened) return 1;
     read_machine();
     load_settings();
     create_main_window(&argc, argv);

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/second_stage.h"
+#include "app/app_state.h"
 #include "brushes/brush_library.h"
 #include "foundation/app_state_base.h"
 #include "foundation/atomic_file.h"
