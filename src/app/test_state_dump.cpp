@@ -13,6 +13,7 @@
 #include "brushes/brush_library.h"
 #include "foundation/app_state_base.h"
 #include "foundation/atomic_file.h"
+#include "foundation/loaded_libraries.h"
 #include "foundation/text.h"
 #include "scene/scene_document.h"
 #include "scene/undo_history.h"
@@ -65,6 +66,9 @@ std::string state_json()
 
 void install_test_state_dump()
 {
+    // The GL driver is loaded by now: keep its libraries' names for the leak
+    // checker's report at exit.
+    pin_loaded_libraries();
     struct sigaction action {};
     action.sa_handler = on_dump_signal;
     sigemptyset(&action.sa_mask);

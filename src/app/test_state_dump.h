@@ -6,7 +6,9 @@
 // step count and the held keys. In every other build both calls do nothing
 // and no other code path differs.
 
-// Installs the SIGUSR1 handler (it only sets a lock-free flag). Main thread.
+// Installs the SIGUSR1 handler (it only sets a lock-free flag) and pins the
+// loaded libraries for the leak report (see foundation/loaded_libraries.h).
+// Main thread, once the GL context exists.
 void install_test_state_dump();
 // At the start of the main tick: writes the file when a dump was asked for
 // since the last call (through a temporary name and a rename). Main thread.
