@@ -124,7 +124,7 @@ void timer_camera_and_scheme(int value)
 {
     (void)value;
     cTimer_host& host = timer_host();
-    if (!host.blocking_work_active()) host.camera_and_scheme_step();
+    if (app_is_ready() && !host.blocking_work_active()) camera_and_scheme_pass();
     host.arm(k_camera_and_scheme_ms, timer_camera_and_scheme, 0);
 }
 

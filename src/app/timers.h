@@ -119,8 +119,6 @@ public:
     virtual void frame_drawn(bool library_pending);
     // The UI pass's timed overlay counter.
     virtual void overlay_step(int ms);
-    // ---- the 50 ms timer ----
-    virtual void camera_and_scheme_step();
     // ---- the 200 ms timer ----
     virtual bool web_busy();
     virtual void show_progress(const char* text);
@@ -186,6 +184,9 @@ bool autosave_due(float running_seconds, float minutes);
 // posted (kind 2, 4 s); on failure "Autosave error: " + path is logged and
 // posted (kind 1, 4 s) and the index stays. True when written.
 bool autosave_now(float running_seconds);
+
+// The 50 ms timer's work (steps before the re-arm).
+void camera_and_scheme_pass();
 
 // The capture timer's next period in milliseconds.
 int capture_period_ms(float record_speed, float factor, int32_t extra_ms);

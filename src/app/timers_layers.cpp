@@ -12,6 +12,7 @@
 #include "brushes/preview_queue.h"
 #include "foundation/files.h"
 #include "foundation/progress.h"
+#include "foundation/services.h"
 #include "foundation/threads.h"
 #include "render/display_frame.h"
 #include "render/frame_services.h"
@@ -100,7 +101,6 @@ void cTimer_host::overlay_step(int)
 {
     // Advances the UI pass's timed overlay counter once the overlay lands.
 }
-void cTimer_host::camera_and_scheme_step() {}
 bool cTimer_host::web_busy()
 {
     // Asks is_web_busy of the online services once it lands.
