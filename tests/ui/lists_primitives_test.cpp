@@ -530,7 +530,9 @@ TEST_F(ListsPrimitives, rounded_plate_frames_its_inner_colour_in_the_outer_and_f
     // The outer fill is bevelled: no vertex at the rectangle's corner.
     for (const cPrimitive_run& run : painter.gl.runs)
         for (const cPrimitive_vertex& v : run.vertices)
-            if (v.colour == outer) EXPECT_FALSE(v.position.x == 10.0f && v.position.y == 20.0f);
+            if (v.colour == outer) {
+                EXPECT_FALSE(v.position.x == 10.0f && v.position.y == 20.0f);
+            }
 
     painter.clear();
     uie_rect_solid_rounded two(10, 20, 30, 40, &outer, &inner);
