@@ -10,6 +10,7 @@
 #include "app/input/input_state.h"
 #include "app/input/navigation_scheme.h"
 #include "app/input/pointer_tracker.h"
+#include "app/platform/key_state.h"
 #include "foundation/app_state_base.h"
 #include "foundation/text.h"
 #include "render/view_controller.h"
@@ -17,13 +18,19 @@
 #include "support/recorders.h"
 #include "support/temp_folder.h"
 
-class cScripted_input_platform : public cInput_platform {
+// The event's modifier bits and counted redisplays; the asynchronous
+// modifiers and Caps Lock through the platform's key state.
+class cScripted_input_platform : public cInput_platform, public cKey_state_source {
 public:
     int window_modifiers() override { return modifiers; }
-    cModifier_keys async_modifiers() override { return async; }
-    bool caps_lock_on() override { return caps_lock; }
     void post_redisplay() override { ++redisplays; }
     void draw_frame_now() override { ++frames_drawn; }
+    bool key_held(int vk) override
+    {
+        return (vk == k_vk_control && async.ctrl) || (vk == k_vk_alt && async.alt) ||
+               (vk == k_vk_shift && async.shift);
+    }
+    bool caps_lock_toggled() override { return caps_lock; }
 
     int modifiers = 0;
     cModifier_keys async;
@@ -37,6 +44,9 @@ protected:
     void SetUp() override
     {
         install_input_platform(&platform);
+        install_key_state_source(&platform);
+        // Presses noted by earlier tests are taken.
+        for (int vk : {k_vk_control, k_vk_alt, k_vk_shift}) (void)async_key_down(vk);
         saved_ready_ = g_app_ready.load();
         g_app_ready.store(1);
         clear_key_state();
@@ -55,6 +65,8 @@ protected:
         clear_key_state();
         text_copy(app_state_base().base_folder, saved_base_);
         g_app_ready.store(saved_ready_);
+        for (int vk : {k_vk_control, k_vk_alt, k_vk_shift}) (void)async_key_down(vk);
+        install_key_state_source(nullptr);
         install_input_platform(nullptr);
     }
 

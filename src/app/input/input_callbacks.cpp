@@ -17,6 +17,7 @@
 #include "app/input/navigation_scheme.h"
 #include "app/input/pointer_tracker.h"
 #include "app/main_ui.h"
+#include "app/platform/key_state.h"
 #include "brushes/brush_library.h"
 #include "brushes/stroke_state.h"
 #include "foundation/progress.h"
@@ -134,6 +135,7 @@ void on_keyboard(unsigned char character, int, int)
     if (character >= 192) post_ui_message(k_message_english_input, k_message_warning, 4.0f);
     // 2.
     refresh_modifier_flags();
+    note_character_pressed(character);
     if (character == k_key_escape) note_escape_key(true);
     // 3. Esc closes the brush editor (calls toggle_brush_editor once it lands).
     toggle_workplane_by_points(character);
@@ -146,7 +148,7 @@ void on_keyboard(unsigned char character, int, int)
         return;
     }
     // 6.
-    const cKey_translation t = translate_key(character, platform.caps_lock_on(), g_ctrl_only != 0);
+    const cKey_translation t = translate_key(character, caps_lock_on(), g_ctrl_only != 0);
     // 7. The radius keys, then 8. the hotkeys.
     if (t.hotkey == '[' && !t.ctrl) {
         scale_brush_radius(0.8f);
@@ -166,10 +168,9 @@ void on_keyboard(unsigned char character, int, int)
 void on_keyboard_up(unsigned char character, int, int)
 {
     if (input_blocked() || !app_is_ready()) return;
-    cInput_platform& platform = input_platform();
     refresh_modifier_flags();
     if (character == k_key_escape) note_escape_key(false);
-    const cKey_translation t = translate_key(character, platform.caps_lock_on(), g_ctrl_only != 0);
+    const cKey_translation t = translate_key(character, caps_lock_on(), g_ctrl_only != 0);
     g_keys_held[t.held] = 0;
     // The modifiers may have changed since the press (Shift or Ctrl let go
     // first): the letter goes up in both cases and as its control code.
@@ -180,13 +181,14 @@ void on_keyboard_up(unsigned char character, int, int)
         g_keys_held[lower - 32] = 0;
         g_keys_held[lower - 'a' + 1] = 0;
     }
-    platform.post_redisplay();
+    input_platform().post_redisplay();
 }
 
 void on_special_key(int key, int, int)
 {
     if (input_blocked() || !app_is_ready()) return;
     cInput_platform& platform = input_platform();
+    note_special_key_pressed(key);
     // 1. The arrows orbit the camera by 5 degrees and draw at once.
     float yaw = 0.0f, pitch = 0.0f;
     switch (key) {

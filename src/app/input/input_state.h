@@ -1,9 +1,10 @@
 #pragma once
 // The keyboard half of the input state: the key-held tables, the modifier
 // flags, and what the callbacks need of the windowing layer (the modifier
-// bits of the event being handled, redisplay requests) and of the keyboard
-// beyond it (the asynchronous modifier state, Caps Lock). Those sit behind
-// one small replaceable table; tests install a fake. Main thread only.
+// bits of the event being handled, redisplay requests) behind one small
+// replaceable table that tests fake. The keyboard beyond the events (the
+// asynchronous key state, Caps Lock) is the platform's key state
+// (platform/key_state.h). Main thread only.
 #include <cstdint>
 
 // 1 while the key with this character code is held (written by the key
@@ -36,11 +37,6 @@ public:
     // The modifier bits of the event being handled (k_window_*); the
     // default asks freeglut, which knows them only inside its callbacks.
     virtual int window_modifiers();
-    // Ctrl, Alt and Shift down by the asynchronous key state, or pressed
-    // since the last query. The default: the modifier flags.
-    virtual cModifier_keys async_modifiers();
-    // Caps Lock is on. The default: off.
-    virtual bool caps_lock_on();
     // A frame is wanted soon (glutPostRedisplay), or drawn at once.
     virtual void post_redisplay();
     virtual void draw_frame_now();
@@ -49,8 +45,13 @@ public:
 void install_input_platform(cInput_platform* platform);
 cInput_platform& input_platform();
 
-// Shorthand for input_platform().async_modifiers().
+// Ctrl, Alt and Shift by the asynchronous key state (down, or pressed since
+// the last query).
 cModifier_keys async_modifier_keys();
+// What the keyboard callbacks tell the asynchronous key state of a press:
+// a character key and a special key of the windowing layer.
+void note_character_pressed(unsigned char character);
+void note_special_key_pressed(int key);
 
 // The three flags from the event's modifier bits: each set when its
 // modifier is the only one reported. Every key, special-key and mouse event
