@@ -30,10 +30,10 @@ public:
     text256 base_folder;        // the program's folder, ending with "/"
     text256 log_path;           // built by open_log_file
     int32_t worker_count = 1;   // 1..4096
-    uint8_t one_processor = 0;  // the user's one-processor setting
+    uint8_t single_cpu = 0;  // the user's one-processor setting
 
     // Guarded by the program-wide critical section (threads.h).
-    std::vector<std::thread> thread_list;
+    std::vector<std::thread> threads;
     std::vector<std::thread::id> finished_thread_ids;
 
     // The paint colours: the current (brush and fill) colour and the second

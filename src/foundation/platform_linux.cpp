@@ -111,7 +111,7 @@ void set_process_affinity()
 {
     // Only the one-processor mode changes anything: a mask of "the lowest n
     // bits" would cut machines with more than 32 CPUs down to 32.
-    if (!app_state_base().one_processor) return;
+    if (!app_state_base().single_cpu) return;
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;

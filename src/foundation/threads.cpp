@@ -44,7 +44,7 @@ void join_taken(std::vector<std::thread>& taken)
 void start_thread_on(cApp_state_base& app, std::function<void()> fn)
 {
     cCritical_section_guard cs;
-    app.thread_list.emplace_back([body = std::move(fn)] { run_guarded(body); });
+    app.threads.emplace_back([body = std::move(fn)] { run_guarded(body); });
 }
 
 } // namespace
@@ -75,7 +75,7 @@ void reap_finished_threads()
         std::lock_guard<std::mutex> lock(g_app_mutex);
         for (const std::thread::id& id : app.finished_thread_ids) {
             if (id == std::thread::id()) continue;
-            auto& list = app.thread_list;
+            auto& list = app.threads;
             for (auto it = list.begin(); it != list.end();) {
                 if (it->get_id() == id) {
                     taken.push_back(std::move(*it));
@@ -102,7 +102,7 @@ void join_all_background_threads()
     {
         cCritical_section_guard cs;
         std::lock_guard<std::mutex> lock(g_app_mutex);
-        taken.swap(app.thread_list);
+        taken.swap(app.threads);
         app.finished_thread_ids.clear();
     }
     join_taken(taken);

@@ -40,7 +40,7 @@ private:
 size_t listed_threads()
 {
     cCritical_section_guard cs;
-    return app_state_base().thread_list.size();
+    return app_state_base().threads.size();
 }
 
 size_t posted_ids()
@@ -176,14 +176,14 @@ TEST(system_helpers, one_processor_mode_pins_the_process_to_one_cpu)
     EXPECT_EQ(before, CPU_COUNT(&original));
 
     cApp_state_base& app = app_state_base();
-    app.one_processor = 0;
+    app.single_cpu = 0;
     set_process_affinity();
     EXPECT_EQ(processor_count(), before);
 
-    app.one_processor = 1;
+    app.single_cpu = 1;
     set_process_affinity();
     EXPECT_EQ(processor_count(), 1);
-    app.one_processor = 0;
+    app.single_cpu = 0;
     sched_setaffinity(0, sizeof original, &original);
 }
 

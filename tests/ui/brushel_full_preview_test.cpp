@@ -142,7 +142,7 @@ TEST_F(FullPreviewTest, the_draw_holds_the_app_mutex_throughout_and_enters_nothi
 {
     cLock_probe_painter probe;
     cRecording_ui_services messages;
-    const size_t threads_before = app_state_base().thread_list.size();
+    const size_t threads_before = app_state_base().threads.size();
     const int32_t stamp_before = g_current_brush.edit_stamp;
     g_brush_library.brushes[0].preview_step = 3;  // being rebuilt: the value bar draws too
     make_current_form(1100, 1);
@@ -162,7 +162,7 @@ TEST_F(FullPreviewTest, the_draw_holds_the_app_mutex_throughout_and_enters_nothi
     EXPECT_EQ(g_progress_draws, 0);
     EXPECT_STREQ(progress_gate().latest().text, "");
     EXPECT_TRUE(messages.messages().empty());
-    EXPECT_EQ(app_state_base().thread_list.size(), threads_before);
+    EXPECT_EQ(app_state_base().threads.size(), threads_before);
     EXPECT_EQ(g_brush_library.current_index, 0);
     EXPECT_EQ(g_current_brush.edit_stamp, stamp_before);
     EXPECT_EQ(preview.brush, &g_brush_library.brushes[0]);
