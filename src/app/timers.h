@@ -151,7 +151,6 @@ struct cTimer_state {
     // Main tick.
     int64_t previous_tick_ns = 0;
     uint8_t first_tick_passed = 0;
-    float brush_preview_activity = 0.0f;  // 0..0.1
     float ctrl_hold_seconds = 0.0f;
     float alt_hold_seconds = 0.0f;
     // Seconds timer.

@@ -12,6 +12,7 @@
 #include "app/main_ui.h"
 #include "app/timers.h"
 #include "foundation/files.h"
+#include "render/display_frame.h"
 #include "support/log_capture.h"
 #include "support/recorders.h"
 #include "support/temp_folder.h"
@@ -169,6 +170,7 @@ protected:
         app.library_pending = 1;
         app.fps_sum = app.fps_samples = app.fps_average = 0;
         g_main_ui.delayed_redraw = 0.0f;
+        g_preview_strip_fade = 0.0f;
     }
 
     std::string autosave_path(int n) const { return base + "autosave/AUTOSAVE_" + std::to_string(n) + ".obj"; }
@@ -386,18 +388,18 @@ TEST_F(timers, brush_preview_activity_rises_to_a_tenth_and_keeps_frames_coming)
     host.previews_waiting = true;
     clock.advance_ms(20.0);
     timer_main_tick(0);
-    EXPECT_FLOAT_EQ(g_timer_state.brush_preview_activity, 0.04f);
+    EXPECT_FLOAT_EQ(g_preview_strip_fade, 0.04f);
     clock.advance_ms(100.0);
     timer_main_tick(0);
-    EXPECT_FLOAT_EQ(g_timer_state.brush_preview_activity, 0.1f);
+    EXPECT_FLOAT_EQ(g_preview_strip_fade, 0.1f);
     host.previews_waiting = false;
     clock.advance_ms(60.0);
     timer_main_tick(0);
-    EXPECT_FLOAT_EQ(g_timer_state.brush_preview_activity, 0.04f);
+    EXPECT_FLOAT_EQ(g_preview_strip_fade, 0.04f);
     const int frames = host.frames;
     clock.advance_ms(60.0);
     timer_main_tick(0);  // the value reaches 0 in this pass, after the decision
-    EXPECT_EQ(g_timer_state.brush_preview_activity, 0.0f);
+    EXPECT_EQ(g_preview_strip_fade, 0.0f);
     timer_main_tick(0);
     EXPECT_EQ(host.frames, frames + 1);
 }
