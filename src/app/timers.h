@@ -84,6 +84,9 @@ public:
     virtual bool move_file(const char* from, const char* to);
     // mkdir; an existing folder is fine, failures are ignored.
     virtual void create_folder(const char* path);
+    // Gives path the permission bits of reference (a downloaded program
+    // file becomes as executable as the one it replaces).
+    virtual void copy_permissions(const char* reference, const char* path);
 };
 void install_timer_files(cTimer_files* files);
 cTimer_files& timer_files();

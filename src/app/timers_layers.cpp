@@ -46,6 +46,11 @@ cName_list cTimer_files::list_files(const char* folder, const char* mask) { retu
 bool cTimer_files::delete_file(const char* path) { return file_delete(path); }
 bool cTimer_files::move_file(const char* from, const char* to) { return file_move(from, to, true); }
 void cTimer_files::create_folder(const char* path) { mkdir(path, 0755); }
+void cTimer_files::copy_permissions(const char* reference, const char* path)
+{
+    struct stat st;
+    if (stat(reference, &st) == 0) chmod(path, st.st_mode & 07777);
+}
 
 // ---- host -----------------------------------------------------------------------------
 

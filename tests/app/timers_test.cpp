@@ -513,6 +513,18 @@ TEST_F(timers_install, the_program_is_moved_aside_before_the_new_one_takes_its_n
     EXPECT_EQ(dir_count_files((base + "download/data/").c_str()), 0);
 }
 
+TEST_F(timers_install, the_new_program_keeps_the_execute_bits_of_the_old_one)
+{
+    chmod((base + "ovra-vantry").c_str(), 0755);
+    chmod((base + "download/ovra-vantry").c_str(), 0644);
+    g_app_state.update_ready.store(1);
+    timer_update_install(0);
+    struct stat st;
+    ASSERT_EQ(stat((base + "ovra-vantry").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+    EXPECT_EQ(read("ovra-vantry"), "new program");
+}
+
 TEST_F(timers_install, an_update_without_a_program_file_leaves_the_program_in_place)
 {
     file_delete((base + "download/ovra-vantry").c_str());
