@@ -99,19 +99,26 @@ public:
     // only re-arm.
     virtual bool blocking_work_active();
     // ---- the main tick's steps ----
+    // Second-stage initialisation has started: the redraw decision waits for it.
+    virtual bool second_stage_started();
     virtual void reap_finished_threads();
     virtual void run_deferred_tasks(int ms);
     virtual void frame_update(int ms);  // per-frame UI update, generator ticks
+    // The workplane's fade and, when the tool uses it, its own step.
     virtual void workplane_step(int ms);
     virtual void poll_modifier_keys();
+    virtual bool ctrl_only();  // g_ctrl_only, g_alt_only of the input state
+    virtual bool alt_only();
     virtual void help_display_step(float seconds);
     virtual bool brush_preview_waiting();
-    // The redraw decision's reasons outside the timers' own state.
+    // The redraw decision's reasons outside the timers' own state and the
+    // application state's redraw byte and library flag.
     virtual bool wants_frame();
-    // After a frame drawn from the tick (redraw request and panel flag).
-    virtual void frame_drawn();
-    // ---- the 50 ms timer ----
-    virtual void camera_and_scheme_step();
+    // After a frame drawn from the tick: the modifier-stack panel's flag is
+    // cleared while the library is pending.
+    virtual void frame_drawn(bool library_pending);
+    // The UI pass's timed overlay counter.
+    virtual void overlay_step(int ms);
     // ---- the 200 ms timer ----
     virtual bool web_busy();
     virtual void show_progress(const char* text);
@@ -177,6 +184,9 @@ bool autosave_due(float running_seconds, float minutes);
 // posted (kind 2, 4 s); on failure "Autosave error: " + path is logged and
 // posted (kind 1, 4 s) and the index stays. True when written.
 bool autosave_now(float running_seconds);
+
+// The 50 ms timer's work (steps before the re-arm).
+void camera_and_scheme_pass();
 
 // The capture timer's next period in milliseconds.
 int capture_period_ms(float record_speed, float factor, int32_t extra_ms);
