@@ -12,6 +12,7 @@
 
 #include "app/app_state.h"
 #include "app/main_ui.h"
+#include "app/test_state_dump.h"
 #include "render/display_frame.h"
 #include "render/render_worker.h"
 
@@ -77,6 +78,9 @@ void timer_main_tick(int value)
     st.previous_tick_ns = now;
     host.arm(k_main_tick_ms, timer_main_tick, 0);
     if (host.blocking_work_active()) return;
+    // The test build's state dump (nothing in other builds), before any
+    // state moves.
+    serve_test_state_dump();
     const float seconds = static_cast<float>(static_cast<double>(elapsed_ns) / 1e9);
     const int whole_ms = static_cast<int>(std::min<int64_t>(elapsed_ns / 1000000, 2147483647));
     const bool ready = app_is_ready();

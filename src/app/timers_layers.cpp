@@ -8,6 +8,7 @@
 
 #include "app/deferred_tasks.h"
 #include "app/main_ui.h"
+#include "app/second_stage.h"
 #include "app/timers.h"
 #include "brushes/preview_queue.h"
 #include "foundation/files.h"
@@ -61,11 +62,7 @@ bool cTimer_host::blocking_work_active()
 {
     return g_gl_context.progress_active.load() != 0 || g_file_busy.load() != 0;
 }
-bool cTimer_host::second_stage_started()
-{
-    // Asks the second-stage-started flag of start-up once it lands.
-    return app_is_ready();
-}
+bool cTimer_host::second_stage_started() { return ::second_stage_started(); }
 void cTimer_host::reap_finished_threads() { ::reap_finished_threads(); }
 void cTimer_host::run_deferred_tasks(int ms) { g_deferred_tasks.tick(ms); }
 void cTimer_host::frame_update(int ms)
