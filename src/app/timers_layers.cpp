@@ -8,6 +8,7 @@
 
 #include "app/deferred_tasks.h"
 #include "app/main_ui.h"
+#include "app/input/input_state.h"
 #include "app/second_stage.h"
 #include "app/timers.h"
 #include "brushes/preview_queue.h"
@@ -76,12 +77,9 @@ void cTimer_host::workplane_step(int ms)
     // The workplane's own step moves its fade too.
     if (frame_services().tool_uses_workplane()) g_workplane.tick(static_cast<float>(ms));
 }
-void cTimer_host::poll_modifier_keys()
-{
-    // Calls poll_modifier_keys of the input state once it lands.
-}
-bool cTimer_host::ctrl_only() { return false; }  // g_ctrl_only once the input state lands
-bool cTimer_host::alt_only() { return false; }   // g_alt_only once the input state lands
+void cTimer_host::poll_modifier_keys() { ::poll_modifier_keys(); }
+bool cTimer_host::ctrl_only() { return g_ctrl_only != 0; }
+bool cTimer_host::alt_only() { return g_alt_only != 0; }
 void cTimer_host::help_display_step(float seconds) { g_hint_panel.tick(seconds); }
 bool cTimer_host::brush_preview_waiting() { return any_brush_preview_dirty(); }
 bool cTimer_host::wants_frame()
