@@ -194,7 +194,7 @@ TEST_F(Threads_deferred_tasks, a_thread_byte_task_starts_on_its_own_thread_and_t
 {
     const size_t threads_before = [] {
         cCritical_section_guard guard;
-        return app_state_base().thread_list.size();
+        return app_state_base().threads.size();
     }();
     list.add({task_waits_at_the_gate, 0, 1}, false);
     list.add({task_a, 0, 0}, false);
@@ -205,7 +205,7 @@ TEST_F(Threads_deferred_tasks, a_thread_byte_task_starts_on_its_own_thread_and_t
     EXPECT_FALSE(g_thread_task_ran.load());
     {
         cCritical_section_guard guard;
-        EXPECT_EQ(app_state_base().thread_list.size(), threads_before + 1);
+        EXPECT_EQ(app_state_base().threads.size(), threads_before + 1);
     }
     {
         std::lock_guard<std::mutex> lock(g_gate_mutex);
