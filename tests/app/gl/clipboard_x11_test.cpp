@@ -188,10 +188,14 @@ TEST_F(X11_clipboard, a_large_selection_in_chunks_pastes_as_its_first_255_bytes)
 {
     std::string big;
     for (int i = 0; i < 3000; ++i) big += static_cast<char>('a' + i % 26);
-    cForeign_owner owner("", true, big);
-    ASSERT_TRUE(owner.owns());
-    EXPECT_EQ(paste(), big.substr(0, 255));
+    {
+        cForeign_owner owner("", true, big);
+        ASSERT_TRUE(owner.owns());
+        EXPECT_EQ(paste(), big.substr(0, 255));
+    }
+    // (The first owner, left waiting for the rest of its transfer, is gone.)
     cForeign_owner small("", true, "abc");
+    ASSERT_TRUE(small.owns());
     EXPECT_EQ(paste(), "abc");
 }
 
