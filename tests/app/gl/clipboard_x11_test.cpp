@@ -55,6 +55,21 @@ TEST_F(X11_clipboard, the_cut_keeps_whole_utf8_characters)
     EXPECT_EQ(paste(), "gr\xC3\xBC\xC3\x9F" "e");
 }
 
+TEST_F(X11_clipboard, a_requestor_gone_before_the_answer_leaves_the_owner_serving)
+{
+    write_clipboard_text("still here");
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    XConvertSelection(d, XInternAtom(d, "CLIPBOARD", False), XInternAtom(d, "UTF8_STRING", False),
+                      XInternAtom(d, "GONE", False), w, CurrentTime);
+    XDestroyWindow(d, w);
+    XSync(d, False);
+    XCloseDisplay(d);
+    // The answer to the gone window fails on the server; the owner goes on.
+    EXPECT_EQ(paste(), "still here");
+}
+
 TEST_F(X11_clipboard, once_the_owner_has_stopped_the_clipboard_holds_no_text)
 {
     write_clipboard_text("gone soon");
