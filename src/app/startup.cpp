@@ -22,6 +22,7 @@
 #include "app/platform/instance_lock.h"
 #include "app/platform/program_folder.h"
 #include "app/second_stage.h"
+#include "app/startup_steps.h"
 #include "app/test_state_dump.h"
 #include "brushes/brush_library.h"
 #include "foundation/app_state_base.h"
@@ -138,23 +139,6 @@ void read_machine()
     // the second global brush record (the brush library's tool brush) gets the author: the Brushes layer names none yet
 }
 
-// Step 12: the GL driver's environment, before the driver is loaded. The
-// texts live for the whole run, as putenv keeps the pointer.
-void set_driver_environment()
-{
-    const cApp_state& app = g_app_state;
-    static char gsync_on[] = "__GL_GSYNC_ALLOWED=1";
-    static char gsync_off[] = "__GL_GSYNC_ALLOWED=0";
-    static char vblank_on[] = "__GL_SYNC_TO_VBLANK=1";
-    static char vblank_off[] = "__GL_SYNC_TO_VBLANK=0";
-    static char yield_usleep[] = "__GL_YIELD=USLEEP";
-    static char yield_nothing[] = "__GL_YIELD=NOTHING";
-    putenv(app.gsync_allowed ? gsync_on : gsync_off);
-    putenv(app.sync_to_vblank ? vblank_on : vblank_off);
-    if (app.gl_yield == 1) putenv(yield_usleep);
-    if (app.gl_yield == 2) putenv(yield_nothing);
-}
-
 // Steps 9 to 12: matcap names, the start-up panels and the settings, the
 // driver environment.
 void load_settings()
@@ -163,7 +147,7 @@ void load_settings()
     build_start_panels();
     g_main_ui.settings_registry.load();
     log_done("settings load");
-    set_driver_environment();
+    set_driver_environment(g_app_state);
 }
 
 // ---- steps 13 to 22: the window ---------------------------------------------------------
@@ -241,8 +225,7 @@ void create_main_window(int* argc, char** argv)
 void apply_weak_machine_rule(bool vbo)
 {
     if (!g_app_state.auto_performance) return;
-    const bool weak = g_gl_context.max_samples <= 2 || !g_gl_context.fbo_supported || !vbo || processor_count() <= 2;
-    if (!weak) return;
+    if (!is_weak_machine(g_gl_context.max_samples, g_gl_context.fbo_supported, vbo, processor_count())) return;
     post_ui_message("Weak machine, graphics settings set to better performance", 0, 4.0f);
     g_gl_context.antialiased_lines = 0;
     g_gl_context.antialiasing = 0;
@@ -311,16 +294,14 @@ void check_catalogue()
     post_ui_message(text, 1, FLT_MAX);
 }
 
-// Step 43: an update moves the running program aside as "<program>.old";
-// only that file goes (the program folder also holds the build tree).
-void remove_update_leftover()
+// Step 43.
+void remove_program_leftover()
 {
     text256 exe{};
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 5);
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n <= 0) return;
     exe[n] = 0;
-    text_add(exe, ".old");
-    if (file_exists(exe) && std::remove(exe) == 0) log_value("Removed", exe, "");
+    if (remove_update_leftover(exe)) log_value("Removed", exe, ".old");
 }
 
 // Step 44: the library brushes whose author is one of the user's ids.
@@ -335,7 +316,7 @@ void count_own_brushes()
 void finish_ui()
 {
     check_catalogue();
-    remove_update_leftover();
+    remove_program_leftover();
     count_own_brushes();
     // pen pressure is never available on this platform yet, so Wintab on always warns
     if (g_app_state.wintab_enabled)
@@ -345,6 +326,35 @@ void finish_ui()
 }
 
 } // namespace
+
+bool is_weak_machine(int max_samples, bool fbo_supported, bool vbo_supported, int hardware_threads)
+{
+    return max_samples <= 2 || !fbo_supported || !vbo_supported || hardware_threads <= 2;
+}
+
+// Step 12: the GL driver's environment, before the driver is loaded. The
+// texts live for the whole run, as putenv keeps the pointer.
+void set_driver_environment(const cApp_state& app)
+{
+    static char gsync_on[] = "__GL_GSYNC_ALLOWED=1";
+    static char gsync_off[] = "__GL_GSYNC_ALLOWED=0";
+    static char vblank_on[] = "__GL_SYNC_TO_VBLANK=1";
+    static char vblank_off[] = "__GL_SYNC_TO_VBLANK=0";
+    static char yield_usleep[] = "__GL_YIELD=USLEEP";
+    static char yield_nothing[] = "__GL_YIELD=NOTHING";
+    putenv(app.gsync_allowed ? gsync_on : gsync_off);
+    putenv(app.sync_to_vblank ? vblank_on : vblank_off);
+    if (app.gl_yield == 1) putenv(yield_usleep);
+    if (app.gl_yield == 2) putenv(yield_nothing);
+}
+
+bool remove_update_leftover(const char* program_file)
+{
+    text256 leftover{};
+    if (text_length(program_file) + 4 > k_text256_max) return false;
+    text_join(leftover, program_file, ".old");
+    return file_exists(leftover) && std::remove(leftover) == 0;
+}
 
 void register_glut_callbacks()
 {
