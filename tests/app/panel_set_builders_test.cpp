@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/main_ui.h"
 #include "app/panel_set.h"
+#include "app/preferences.h"
 #include "app/upload_token.h"
 #include "foundation/app_state_base.h"
 #include "foundation/services.h"
@@ -400,4 +402,36 @@ TEST_F(PanelSetBuilders, the_pages_register_their_settings_after_the_start_value
     const std::string written = cTemp_folder::read(file);
     EXPECT_EQ(written, expected);
     EXPECT_EQ(written.find("never-in-settings"), std::string::npos);
+}
+
+TEST_F(PanelSetBuilders, saving_at_exit_switched_off_writes_nothing)
+{
+    cValue_registry& r = g_main_ui.settings_registry;
+    const char* saved_folder = r.folder;
+    text256 saved_name;
+    text_copy(saved_name, r.file_name);
+    // The registry keeps the pointer for the program's life: a static byte.
+    static uint8_t value = 7;
+    r.add_byte(&value);
+    r.folder = nullptr;
+    const std::string file = folder.file("user/settings_exit.txt");
+    text_copy(r.file_name, file.c_str());
+
+    ASSERT_EQ(g_save_preferences_at_exit, 1);
+    g_save_preferences_at_exit = 0;
+    save_settings_on_close();
+    EXPECT_EQ(cTemp_folder::files_in(folder.file("user")), 0);
+    // Switched on (its start value) the file is written.
+    g_save_preferences_at_exit = 1;
+    save_settings_on_close();
+    EXPECT_FALSE(cTemp_folder::read(file).empty());
+    // A settings reset deletes the file and switches the save at exit off.
+    reset_settings(false);
+    EXPECT_EQ(g_save_preferences_at_exit, 0);
+    save_settings_on_close();
+    EXPECT_EQ(cTemp_folder::files_in(folder.file("user")), 0);
+
+    g_save_preferences_at_exit = 1;
+    r.folder = saved_folder;
+    text_copy(r.file_name, saved_name);
 }
