@@ -272,8 +272,9 @@ void set_brush_radius(float radius, uint8_t refresh)
     cBrush_library& library = g_brush_library;
     library.set_shared_value(k_shared_radius, value);
     const cParam_float& record = library.shared_params[k_shared_radius];
-    // The maximum wins when the two limits cross.
-    value = value >= record.max ? record.max : std::max(record.min, value);
+    // At least the minimum, at most the maximum; the maximum wins when the
+    // two limits cross (and a NaN radius becomes the minimum first).
+    value = std::min(record.max, std::max(record.min, value));
     library.set_shared_value(k_shared_radius, value);
 
     library.apply_shared_params_to_current();
