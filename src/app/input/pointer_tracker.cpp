@@ -275,9 +275,12 @@ void cPointer_tracker::place_at_depth(float depth, cVec3& toward, cVec3& point)
     // 3.
     const bool nothing = depth == 1.0f;
     g_app_state.nothing_under_cursor = nothing ? 1 : 0;
-    // 5. Along the ray through the pixel: the view-axis depth z lies at
-    // z / cos(angle between the ray and the view axis) from the eye.
-    const cVec3 ray = vec3_unit(near_plane_point(x, y) - eye);
+    // 5. Along the ray through the pixel's centre, where the depth was
+    // read: the view-axis depth z lies at z / cos(angle between the ray and
+    // the view axis) from the eye.
+    cVec3 centre;
+    cVec3{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, 0.0f}.unproject_from_screen(centre);
+    const cVec3 ray = vec3_unit(centre - eye);
     float distance = 0.0f;
     const float cosine = vec3_dot(ray, view);
     if (cosine > 0.0f) distance = static_cast<float>(z / cosine);
