@@ -12,6 +12,7 @@
 
 #include "app/app_state.h"
 #include "app/main_ui.h"
+#include "app/test_state_dump.h"
 #include "render/render_worker.h"
 
 cTimer_state g_timer_state;
@@ -66,6 +67,8 @@ void reload_matcaps_task() { g_render_worker.reload_matcaps(); }
 void timer_main_tick(int value)
 {
     (void)value;
+    // startup: the test build's state dump, asked for by SIGUSR1 (nothing in other builds)
+    serve_test_state_dump();
     cTimer_host& host = timer_host();
     cTimer_state& st = g_timer_state;
     cApp_state& app = g_app_state;
