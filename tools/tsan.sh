@@ -34,3 +34,6 @@ ovra_tsan_run() {
     done
     return $status
 }
+
+# ---- platform: the deferred task list posted to from many threads ----
+ovra_tsan_tests+=("app_tests Threads_deferred_tasks.*")

@@ -38,7 +38,7 @@ void task_posts_itself_unique()
     g_list->add({task_posts_itself_unique, 0, 0}, true);
 }
 
-class DeferredTasks : public ::testing::Test {
+class Deferred_tasks : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -49,7 +49,7 @@ protected:
     cDeferred_task_list list;
 };
 
-TEST_F(DeferredTasks, unique_post_keeps_the_queued_delay_and_runs_once)
+TEST_F(Deferred_tasks, unique_post_keeps_the_queued_delay_and_runs_once)
 {
     list.add({task_a, 100, 0}, false);
     list.tick(20);
@@ -67,7 +67,7 @@ TEST_F(DeferredTasks, unique_post_keeps_the_queued_delay_and_runs_once)
     EXPECT_EQ(list.size(), 0u);
 }
 
-TEST_F(DeferredTasks, non_unique_posts_of_one_function_both_run_in_posting_order)
+TEST_F(Deferred_tasks, non_unique_posts_of_one_function_both_run_in_posting_order)
 {
     list.add({task_a, 0, 0}, false);
     list.add({task_b, 0, 0}, false);
@@ -77,7 +77,7 @@ TEST_F(DeferredTasks, non_unique_posts_of_one_function_both_run_in_posting_order
     EXPECT_EQ(g_trace, "aba");
 }
 
-TEST_F(DeferredTasks, delays_count_real_elapsed_time_and_due_tasks_run_in_posting_order)
+TEST_F(Deferred_tasks, delays_count_real_elapsed_time_and_due_tasks_run_in_posting_order)
 {
     list.add({task_a, 100, 0}, false);
     list.add({task_b, 0, 0}, false);
@@ -97,7 +97,7 @@ TEST_F(DeferredTasks, delays_count_real_elapsed_time_and_due_tasks_run_in_postin
     EXPECT_EQ(g_trace, "bcaca");
 }
 
-TEST_F(DeferredTasks, a_task_posted_during_the_pass_is_visited_in_it)
+TEST_F(Deferred_tasks, a_task_posted_during_the_pass_is_visited_in_it)
 {
     list.add({task_posts_b_now, 0, 0}, false);
     list.add({task_c, 0, 0}, false);
@@ -116,7 +116,7 @@ TEST_F(DeferredTasks, a_task_posted_during_the_pass_is_visited_in_it)
     EXPECT_EQ(g_trace, "pb");
 }
 
-TEST_F(DeferredTasks, a_unique_self_post_from_inside_the_task_is_dropped)
+TEST_F(Deferred_tasks, a_unique_self_post_from_inside_the_task_is_dropped)
 {
     list.add({task_posts_itself_unique, 0, 0}, true);
     list.tick(20);
@@ -126,7 +126,7 @@ TEST_F(DeferredTasks, a_unique_self_post_from_inside_the_task_is_dropped)
     EXPECT_EQ(g_trace, "s");
 }
 
-TEST_F(DeferredTasks, the_largest_elapsed_time_runs_everything_pending)
+TEST_F(Deferred_tasks, the_largest_elapsed_time_runs_everything_pending)
 {
     list.add({task_a, 1000, 0}, false);
     list.add({task_posts_b_later, 150, 0}, false);
@@ -138,7 +138,7 @@ TEST_F(DeferredTasks, the_largest_elapsed_time_runs_everything_pending)
     EXPECT_EQ(list.size(), 0u);
 }
 
-TEST_F(DeferredTasks, a_tick_of_zero_runs_only_entries_already_due)
+TEST_F(Deferred_tasks, a_tick_of_zero_runs_only_entries_already_due)
 {
     list.add({task_a, 1, 0}, false);
     list.add({task_b, 0, 0}, false);
@@ -153,7 +153,7 @@ TEST_F(DeferredTasks, a_tick_of_zero_runs_only_entries_already_due)
     EXPECT_EQ(list.entries()[0].delay_ms, 1);
 }
 
-TEST_F(DeferredTasks, compaction_keeps_the_order_of_the_others)
+TEST_F(Deferred_tasks, compaction_keeps_the_order_of_the_others)
 {
     list.add({task_a, 100, 0}, false);
     list.add({task_b, 0, 0}, false);
@@ -173,6 +173,9 @@ TEST_F(DeferredTasks, compaction_keeps_the_order_of_the_others)
 
 // ---- the thread byte ----
 
+// The cases that start threads (the ThreadSanitizer run picks them by name).
+using Threads_deferred_tasks = Deferred_tasks;
+
 std::mutex g_gate_mutex;
 std::condition_variable g_gate_cv;
 bool g_gate_open = false;
@@ -187,7 +190,7 @@ void task_waits_at_the_gate()
     g_thread_task_ran.store(true);
 }
 
-TEST_F(DeferredTasks, a_thread_byte_task_starts_on_its_own_thread_and_the_tick_does_not_wait)
+TEST_F(Threads_deferred_tasks, a_thread_byte_task_starts_on_its_own_thread_and_the_tick_does_not_wait)
 {
     const size_t threads_before = [] {
         cCritical_section_guard guard;
@@ -226,7 +229,7 @@ void count_run()
 void (*const k_counters[8])() = {count_run<0>, count_run<1>, count_run<2>, count_run<3>,
                                  count_run<4>, count_run<5>, count_run<6>, count_run<7>};
 
-TEST_F(DeferredTasks, eight_threads_adding_while_the_main_thread_ticks_lose_and_double_nothing)
+TEST_F(Threads_deferred_tasks, eight_threads_adding_while_the_main_thread_ticks_lose_and_double_nothing)
 {
     constexpr int k_posts = 2000;
     for (std::atomic<int>& r : g_runs) r.store(0);
