@@ -400,6 +400,10 @@ public:
     std::atomic<uint8_t> idle_ready{1};
     uint8_t multithreaded_drawing = 1;
     // threads, finished_thread_ids: in the base.
+
+    // ---- mainui: values the main settings file keeps and the loading screen reads ----
+    int32_t installed_update = 0;  // number of the installed program update (the update installer sets it)
+    uint8_t loading_fade_in = 0;   // the loading screen fades the window in instead of covering it
 };
 
 extern cApp_state g_app_state;

@@ -2,8 +2,21 @@
 // registered in drawing order), the action queue's task, the per-frame
 // update, the redraw decision, the relayout and the main settings file.
 #include "app/main_ui.h"
+#include "app/app_state.h"
 
+#include <algorithm>
+
+#include "app/deferred_tasks.h"
+#include "app/main_ui_services.h"
+#include "brushes/brush_actions.h"
+#include "brushes/brush_library.h"
+#include "foundation/files.h"
 #include "foundation/path.h"
+#include "ui/element/pointer_tracker.h"
+#include "ui/element/ui_host.h"
+#include "ui/messages/ui_messages.h"
+#include "ui/widgets/spinner.h"
+#include "foundation/services.h"
 #include "render/display_frame.h"
 
 cUI_rect g_viewport_rect;
@@ -113,53 +126,148 @@ cTri_UI_Main::~cTri_UI_Main()
 
 cTri_UI_Main g_main_ui;
 
-void cTri_UI_Main::mark_workplane_menu_dirty() {}
-bool cTri_UI_Main::needs_redraw() { return false; }
-bool cTri_UI_Main::mouse_over_ui(bool) const { return false; }
-bool cTri_UI_Main::press_began_over_ui() { return false; }
-void cTri_UI_Main::switch_left_panel(cTri_UI_Panel*) {}
-void cTri_UI_Main::update_viewport_rect() {}
-int cTri_UI_Main::viewport_left() const { return 0; }
-int cTri_UI_Main::viewport_right() const { return 0; }
-int cTri_UI_Main::inner_viewport_left() const { return 0; }
-int cTri_UI_Main::inner_viewport_width() const { return 0; }
-void cTri_UI_Main::place_brush_editor_panels() {}
-void cTri_UI_Main::place_sculpt_options() {}
-void cTri_UI_Main::set_status_with_key(const char*, const char*) {}
-void cTri_UI_Main::set_status_text(const char*) {}
-float cTri_UI_Main::loading_progress() const { return 0.0f; }
-void cTri_UI_Main::add_brush_radius_spinner(cTri_UI_Panel&) {}
+// ---- the table of later parts ----
+
+namespace {
+cMain_ui_services g_quiet_main_ui_services;
+cMain_ui_services* g_main_ui_services = &g_quiet_main_ui_services;
+}  // namespace
+
+void install_main_ui_services(cMain_ui_services* services)
+{
+    g_main_ui_services = services ? services : &g_quiet_main_ui_services;
+}
+
+cMain_ui_services& main_ui_services() { return *g_main_ui_services; }
+
+// ---- marks ----
+
+void cTri_UI_Main::mark_workplane_menu_dirty()
+{
+    if (!workplane_menu_panel) return;
+    workplane_menu_panel->dirty = 1;
+    popup_panel.dirty = 1;
+}
+
+// ---- deferred actions and the per-frame update ----
+
+void run_deferred_actions_task() { ui_run_deferred_actions(); }
+
+void ui_frame_update(int elapsed_ms)
+{
+    cTri_UI_Main& m = g_main_ui;
+    if (!m.ui_active) return;
+    if (app_is_ready()) g_ui_messages.update(static_cast<float>(elapsed_ms));
+    // Actions queued by a click still held wait for the release.
+    if (!ui_pointer().any_button_held()) g_deferred_tasks.add({run_deferred_actions_task, 1, 0}, true);
+    // By index: a tick may rebuild panels.
+    for (size_t i = 0; i < m.panel_list.size(); ++i)
+        if (cTri_UI_Panel* p = m.panel_list[i]) p->tick(elapsed_ms);
+    if (!m.mouse_over_ui(false)) m.status_fade = -4.0f;
+    if (!m.status_set_this_frame)
+        m.status_fade = std::min(1.0f, std::max(-4.0f, m.status_fade - static_cast<float>(elapsed_ms) / 200.0f));
+}
+
+bool cTri_UI_Main::needs_redraw()
+{
+    const bool ready = app_is_ready();
+    if (ui_animation_time != 0.0f) return true;
+    if (!g_dragged_element && status_set_this_frame) return true;
+    if (!ready) return true;
+    if (g_app_state.redraw_requested.load(std::memory_order_acquire)) return true;
+    if (welcome_panel.conditions.check()) return true;
+    if (hint_target) return true;
+    if (ui_drag_active()) return true;
+    if (main_ui_services().plant_countdown() != 0) return true;
+    if (quick_actions_panel.conditions.check()) {
+        quick_actions_panel.dirty = 1;
+        return true;
+    }
+    if (brush_editor_left_panel.conditions.check()) {
+        brush_editor_left_panel.dirty = 1;
+        return true;
+    }
+    if (ready && g_brush_library.current_brush().preview_dirty) {
+        brush_editor_header_panel.dirty = 1;
+        return true;
+    }
+    return false;
+}
+
+// ---- layout ----
+
+void ui_relayout_all()
+{
+    cTri_UI_Main& m = g_main_ui;
+    m.close_popup();
+    m.place_brush_editor_panels();
+    // The second pass lays out again with the viewport and the strip that
+    // the first one placed.
+    for (int pass = 0; pass < 2; ++pass) {
+        m.metrics.compute(g_window_width, g_window_height);
+        for (size_t i = 0; i < m.panel_list.size(); ++i)
+            if (cTri_UI_Panel* p = m.panel_list[i]) p->refresh_layout();
+        main_ui_services().build_help_panel();
+        m.update_viewport_rect();
+        m.mark_all_dirty(false);
+    }
+    // 200 line widths: ten units.
+    g_brush_radius_record.maximum = 200.0f * m.metrics.line_width_scale;
+}
+
+// ---- the main settings file ----
+
+void save_settings_on_close()
+{
+    // calls g_save_preferences_at_exit once it lands
+    g_main_ui.settings_registry.save();
+}
+
+bool reset_settings(bool quit)
+{
+    const cValue_registry& r = g_main_ui.settings_registry;
+    text256 path;
+    text_join(path, r.folder ? r.folder : "", r.file_name);
+    const bool deleted = file_delete(path);
+    // calls g_save_preferences_at_exit once it lands (cleared here) and quit_program when quit
+    (void)quit;
+    return deleted;
+}
+
+// ---- small operations of the builders ----
+
+void set_tool_modifiers() { ui_host().set_tool_mode(1); }
+
+void refresh_brush_and_editor()
+{
+    schedule_brush_refresh();
+    ui_host().rebuild_brush_editor();
+}
+
+uint8_t selected_brush_catalogue_entry()
+{
+    // calls the modifier panels' catalogue selections (brush_editor_stack) once they land
+    return 0;
+}
+
+void cTri_UI_Main::add_brush_radius_spinner(cTri_UI_Panel& panel)
+{
+    static float no_radius = 0.0f;
+    cBrush_radius_record& r = g_brush_radius_record;
+    auto* spinner = new ui3_Spinner<float>(
+        r.value ? r.value : &no_radius, r.minimum, r.maximum, r.name,
+        "Brush radius can depend from pen pressure, cursor speed, stroke length or many other values. Try menu at "
+        "right side to change radius dependency.",
+        1, 0);
+    panel.add_element(spinner);
+    spinner->snapping = ui_spinner_snap_never;
+    spinner->predicate = always_true;
+}
+
+bool always_true() { return true; }
+
+// Builders of panels whose contents come with later work.
 void cTri_UI_Main::init_object_modifiers_panel() {}
 void cTri_UI_Main::rebuild_quick_actions_panel() {}
 void cTri_UI_Main::build_bone_edit_panel() {}
 void cTri_UI_Main::refresh_hierarchy_list() {}
-
-void run_deferred_actions_task() { ui_run_deferred_actions(); }
-void ui_frame_update(int) {}
-void ui_relayout_all() {}
-void save_settings_on_close() {}
-bool reset_settings(bool) { return false; }
-void set_tool_modifiers() {}
-void refresh_brush_and_editor() {}
-uint8_t selected_brush_catalogue_entry() { return 0; }
-void ui_route_mouse() {}
-void ui_drop_dragged() {}
-bool ui_drop_allowed(const ui_element*, const ui_element*, char*) { return false; }
-bool brush_preset_is_own(const ui_element*) { return false; }
-bool pointer_busy_in_viewport() { return false; }
-bool mouse_inside_window() { return false; }
-bool current_brush_editable() { return false; }
-bool brush_category_selected() { return false; }
-int inner_viewport_margin() { return 0; }
-int window_height() { return 0; }
-void ui_draw_pass() {}
-void build_start_panels() {}
-void settings_file_name(const char*, char* out) { out[0] = 0; }
-void open_web_site() {}
-void open_author_page() {}
-void flip_current_normals() {}
-void weld_subparts() {}
-bool object_is_lowpoly() { return false; }
-bool sculpt_options_visible() { return false; }
-void refill_recent_brushes_row() {}
-bool always_true() { return true; }

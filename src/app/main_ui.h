@@ -179,6 +179,7 @@ public:
     uint8_t open_rendered_images = 0;
     uint8_t speed_tip = 0;
     cName_list channel_names;  // the path input channel names
+    uint8_t dependency_channel = 0;  // channel chosen in the modifier dependency menus; registered
     uint8_t drag_ghost_shown = 0;
     // The dragged element, the scrolled panel and the release actions are
     // the toolkit's g_dragged_element, g_scrolled_panel, g_release_actions;
