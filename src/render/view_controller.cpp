@@ -6,6 +6,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include "foundation/app_state_base.h"
@@ -116,27 +118,32 @@ int cView_controller::hotkey_slot(int code)
 
 void cView_controller::hotkey_register(cView_element* element)
 {
-    if (!element || !element->key_code()) return;
-    const char* name = element->name();
-    if (!name || !name[0]) return;
-    for (int i = 0; i < hotkeys_registry.names.count(); ++i)
-        if (hotkeys_registry.named_owners[static_cast<size_t>(i)] == element) return;
-    const int code = *element->key_code();
-    hotkeys_registry.add_named(name, code, element);
-    const int slot = hotkey_slot(code);
-    if (slot >= 0) hotkey_table[static_cast<size_t>(slot)] = element;
+    if (!element) return;
+    hotkey_register(element, element->name());
+}
+
+int cView_controller::hotkey_code_of(cView_element* element)
+{
+    if (!element) return 0;
+    if (const uint16_t* code = element->key_code()) return *code;
+    if (const int* code = element->hotkey()) return *code;
+    return 0;
 }
 
 void cView_controller::hotkey_bind(cView_element* element, int code, bool save)
 {
     if (!element) return;
     uint16_t* holder = element->key_code();
-    if (!holder) return;
+    int* int_holder = holder ? nullptr : element->hotkey();
+    if (!holder && !int_holder) return;
     if (hotkey_slot(code) < 0) code = 0; // a code outside the table binds nothing
-    const int old_slot = hotkey_slot(*holder);
+    const int old_slot = hotkey_slot(hotkey_code_of(element));
     if (old_slot >= 0 && hotkey_table[static_cast<size_t>(old_slot)] == element)
         hotkey_table[static_cast<size_t>(old_slot)] = nullptr;
-    *holder = static_cast<uint16_t>(code);
+    if (holder)
+        *holder = static_cast<uint16_t>(code);
+    else
+        *int_holder = code;
     const int slot = hotkey_slot(code);
     if (slot >= 0) hotkey_table[static_cast<size_t>(slot)] = element;
 
@@ -192,6 +199,50 @@ bool cView_controller::hotkeys_save()
 {
     point_registry_at_user_folder();
     return hotkeys_registry.save();
+}
+
+int cView_controller::hotkey_entry(const char* key) const
+{
+    if (!key) return -1;
+    const int n = std::min(hotkeys_registry.names.count(), static_cast<int>(hotkeys_registry.named_owners.size()));
+    for (int i = 0; i < n; ++i)
+        if (std::strcmp(hotkeys_registry.names[i], key) == 0) return i;
+    return -1;
+}
+
+bool cView_controller::hotkey_register(cView_element* element, const char* key)
+{
+    if (!element || (!element->key_code() && !element->hotkey())) return false;
+    if (!key || !key[0]) return false;
+    for (void* owner : hotkeys_registry.named_owners)
+        if (owner == element) return true;
+    const int entry = hotkey_entry(key);
+    if (entry >= 0) {
+        const size_t i = static_cast<size_t>(entry);
+        if (hotkeys_registry.named_owners[i]) return false;
+        // An entry whose element was destroyed: the new element takes it and
+        // its code (which the file or an assignment gave the old one).
+        hotkeys_registry.named_owners[i] = element;
+        element->hotkey_registered = 1;
+        hotkey_bind(element, hotkeys_registry.named_values[i], false);
+        return true;
+    }
+    const int code = hotkey_code_of(element);
+    hotkeys_registry.add_named(key, code, element);
+    element->hotkey_registered = 1;
+    const int slot = hotkey_slot(code);
+    if (slot >= 0) hotkey_table[static_cast<size_t>(slot)] = element;
+    return true;
+}
+
+void cView_controller::hotkey_forget(const cView_element* element)
+{
+    if (!element) return;
+    for (cView_element*& e : hotkey_table)
+        if (e == element) e = nullptr;
+    for (void*& owner : hotkeys_registry.named_owners)
+        if (owner == element) owner = nullptr;
+    if (hotkey_edit_element == element) hotkey_edit_element = nullptr;
 }
 
 // ---- the current camera and projections ----

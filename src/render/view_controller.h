@@ -31,6 +31,14 @@ public:
     virtual uint16_t* key_code() { return nullptr; }
 
     int32_t fbo_cache_index = -1;
+
+    // ---- hotkeys: the int code of the ui3_ family (null when it carries
+    // none); the table and the registry bind through whichever code holder
+    // the element has, the 16-bit one first. ----
+    virtual int* hotkey() { return nullptr; }
+    // Set once the element is in the hotkeys registry: its destructor then
+    // takes it out of the table (hotkey_forget).
+    uint8_t hotkey_registered = 0;
 };
 
 // One view: its camera, whether it may be orbited (and framed), whether it
@@ -142,6 +150,22 @@ public:
     // Writes the registered elements whose code is not 0; false (logged by
     // the store) when the file cannot be written.
     bool hotkeys_save();
+
+    // ---- hotkeys: registration under a key of the shell's choosing ----
+    // Registers the element under the registry key (a name the file keeps:
+    // more than 5 characters, no blanks) with its current code, unless it is
+    // registered already. When an entry of that key lost its element (the
+    // panel was rebuilt), the element takes the entry over and is given the
+    // entry's code, so assignments survive a rebuild. False when the key is
+    // held by another live element or the element has no code holder.
+    bool hotkey_register(cView_element* element, const char* key);
+    // The entry index of the key in the registry, -1 when none.
+    int hotkey_entry(const char* key) const;
+    // The element is going away: its table slots, its registry owner (the
+    // entry and its code stay) and the element under edit forget it.
+    void hotkey_forget(const cView_element* element);
+    // The element's code through its holder; 0 without one.
+    static int hotkey_code_of(cView_element* element);
 
 private:
     void point_registry_at_user_folder();

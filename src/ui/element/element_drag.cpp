@@ -21,6 +21,9 @@ ui_element::~ui_element()
     if (m.last_added_element == this) m.last_added_element = nullptr;
     if (m.popup_source_menu == this) m.popup_source_menu = nullptr;
     if (m.menu_being_filled && static_cast<ui_element*>(m.menu_being_filled) == this) m.menu_being_filled = nullptr;
+    // The hotkey table, its registry and the element under edit point at
+    // registered elements, and the busy message reads their names.
+    if (hotkey_registered) g_view_controller.hotkey_forget(this);
     if (fbo_cache_index < 0) return;
     if (cFbo_cache_slot* slot = g_view_controller.fbo_cache_slot(this))
         if (slot->owner == this) slot->owner = nullptr;

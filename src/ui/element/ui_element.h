@@ -88,7 +88,7 @@ public:
     // Recompute children or sub-rectangles after a move or resize (nothing).
     virtual void relayout();
     // The int hotkey of the ui3_ family, or null.
-    virtual int* hotkey();
+    int* hotkey() override;
     virtual bool is_draggable() const;
     // Writes into the 256-character buffer what dropping `dragged` here would
     // do and returns the buffer ("").

@@ -233,6 +233,8 @@ void ui3_Button::draw()
     draw_button_face(*this, mouse_over_free(), mouse_over_pressed_free(), check(), name_text, icon, kind);
     text = saved;
     if (ui_host().hotkey_showing_mode() && hotkey_code != 0) draw_hotkey_label();
+    // The shell's hotkey-edit overlay, in that mode.
+    if (ui_host().hotkey_edit_mode()) ui_host().draw_hotkey_edit_overlay(*this);
 }
 
 int ui3_Button::type_id() const { return ui_type_button; }

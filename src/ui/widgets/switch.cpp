@@ -118,6 +118,8 @@ void ui3_Switch::draw()
     default: break;
     }
     if (ui_host().hotkey_showing_mode() && hotkey_code != 0) draw_hotkey_label();
+    // The shell's hotkey-edit overlay, in that mode.
+    if (ui_host().hotkey_edit_mode()) ui_host().draw_hotkey_edit_overlay(*this);
     draw_drop_target();
 }
 
