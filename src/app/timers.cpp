@@ -13,6 +13,7 @@
 #include "app/app_state.h"
 #include "app/main_ui.h"
 #include "app/test_state_dump.h"
+#include "render/display_frame.h"
 #include "render/render_worker.h"
 
 cTimer_state g_timer_state;
@@ -28,18 +29,19 @@ constexpr float k_cycle_limit_seconds = 360.0f;
 constexpr float k_preview_activity_limit = 0.1f;
 constexpr int k_frame_rate_graph_limit = 3000;
 
-// Main tick step 14: the brush-preview activity value follows the previews
-// waiting for a rebuild (up at twice the step to 0.1, down at the step to 0).
+// Main tick step 14: the brush-preview activity value (the fade of the
+// preview strip, which drawing locks on) follows the previews waiting for a
+// rebuild: up at twice the step to 0.1, down at the step to 0.
 void step_brush_preview_activity(float seconds, bool waiting)
 {
-    float& a = g_timer_state.brush_preview_activity;
+    float& a = g_preview_strip_fade;
     a = waiting ? std::min(k_preview_activity_limit, a + 2.0f * seconds) : std::max(0.0f, a - seconds);
 }
 
 // Main tick step 12: the reasons to draw a frame now.
 bool frame_wanted(cTimer_host& host)
 {
-    if (g_timer_state.brush_preview_activity != 0.0f) return true;
+    if (g_preview_strip_fade != 0.0f) return true;
     if (g_app_state.library_pending) return true;
     if (g_app_state.redraw_requested.load(std::memory_order_acquire)) return true;
     return host.wants_frame();
@@ -67,8 +69,6 @@ void reload_matcaps_task() { g_render_worker.reload_matcaps(); }
 void timer_main_tick(int value)
 {
     (void)value;
-    // startup: the test build's state dump, asked for by SIGUSR1 (nothing in other builds)
-    serve_test_state_dump();
     cTimer_host& host = timer_host();
     cTimer_state& st = g_timer_state;
     cApp_state& app = g_app_state;
@@ -78,6 +78,9 @@ void timer_main_tick(int value)
     st.previous_tick_ns = now;
     host.arm(k_main_tick_ms, timer_main_tick, 0);
     if (host.blocking_work_active()) return;
+    // The test build's state dump (nothing in other builds), before any
+    // state moves.
+    serve_test_state_dump();
     const float seconds = static_cast<float>(static_cast<double>(elapsed_ns) / 1e9);
     const int whole_ms = static_cast<int>(std::min<int64_t>(elapsed_ns / 1000000, 2147483647));
     const bool ready = app_is_ready();

@@ -84,6 +84,9 @@ public:
     virtual bool move_file(const char* from, const char* to);
     // mkdir; an existing folder is fine, failures are ignored.
     virtual void create_folder(const char* path);
+    // Gives path the permission bits of reference (a downloaded program
+    // file becomes as executable as the one it replaces).
+    virtual void copy_permissions(const char* reference, const char* path);
 };
 void install_timer_files(cTimer_files* files);
 cTimer_files& timer_files();
@@ -151,7 +154,6 @@ struct cTimer_state {
     // Main tick.
     int64_t previous_tick_ns = 0;
     uint8_t first_tick_passed = 0;
-    float brush_preview_activity = 0.0f;  // 0..0.1
     float ctrl_hold_seconds = 0.0f;
     float alt_hold_seconds = 0.0f;
     // Seconds timer.

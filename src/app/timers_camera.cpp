@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/app_state.h"
+#include "app/input/pointer_tracker.h"
 #include "app/main_ui.h"
 #include "app/timers.h"
 #include "modifiers/catalogue.h"
@@ -97,5 +98,6 @@ void camera_and_scheme_pass()
         }
         ui_host().mark_ui_dirty();
     }
-    // 6. Clears the pointer tracker's moved flag once the shell's tracker lands.
+    // 6. The capture timer records a frame only after the pointer moved.
+    g_pointer_tracker.moved = 0;
 }

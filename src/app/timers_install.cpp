@@ -46,6 +46,8 @@ void move_staged_files(const char* staging, const char* target, const char* prog
         text_join(from, from_folder, names[i]);
         text_join(to, to_folder, names[i]);
         if (program_name[0] && text_equal(names[i], program_name)) {
+            // Downloads arrive without the execute bits the program needs.
+            files.copy_permissions(program_path, from);
             text256 old;
             text_join(old, program_path, ".old");
             if (!files.move_file(program_path, old)) log_value("update", "can't move aside", program_path);

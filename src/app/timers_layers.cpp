@@ -8,6 +8,8 @@
 
 #include "app/deferred_tasks.h"
 #include "app/main_ui.h"
+#include "app/input/input_state.h"
+#include "app/second_stage.h"
 #include "app/timers.h"
 #include "brushes/preview_queue.h"
 #include "foundation/files.h"
@@ -46,6 +48,11 @@ cName_list cTimer_files::list_files(const char* folder, const char* mask) { retu
 bool cTimer_files::delete_file(const char* path) { return file_delete(path); }
 bool cTimer_files::move_file(const char* from, const char* to) { return file_move(from, to, true); }
 void cTimer_files::create_folder(const char* path) { mkdir(path, 0755); }
+void cTimer_files::copy_permissions(const char* reference, const char* path)
+{
+    struct stat st;
+    if (stat(reference, &st) == 0) chmod(path, st.st_mode & 07777);
+}
 
 // ---- host -----------------------------------------------------------------------------
 
@@ -66,11 +73,7 @@ bool cTimer_host::blocking_work_active()
 {
     return g_gl_context.progress_active.load() != 0 || g_file_busy.load() != 0;
 }
-bool cTimer_host::second_stage_started()
-{
-    // Asks the second-stage-started flag of start-up once it lands.
-    return app_is_ready();
-}
+bool cTimer_host::second_stage_started() { return ::second_stage_started(); }
 void cTimer_host::reap_finished_threads() { ::reap_finished_threads(); }
 void cTimer_host::run_deferred_tasks(int ms) { g_deferred_tasks.tick(ms); }
 void cTimer_host::frame_update(int ms)
@@ -84,12 +87,9 @@ void cTimer_host::workplane_step(int ms)
     // The workplane's own step moves its fade too.
     if (frame_services().tool_uses_workplane()) g_workplane.tick(static_cast<float>(ms));
 }
-void cTimer_host::poll_modifier_keys()
-{
-    // Calls poll_modifier_keys of the input state once it lands.
-}
-bool cTimer_host::ctrl_only() { return false; }  // g_ctrl_only once the input state lands
-bool cTimer_host::alt_only() { return false; }   // g_alt_only once the input state lands
+void cTimer_host::poll_modifier_keys() { ::poll_modifier_keys(); }
+bool cTimer_host::ctrl_only() { return g_ctrl_only != 0; }
+bool cTimer_host::alt_only() { return g_alt_only != 0; }
 void cTimer_host::help_display_step(float seconds) { g_hint_panel.tick(seconds); }
 bool cTimer_host::brush_preview_waiting() { return any_brush_preview_dirty(); }
 bool cTimer_host::wants_frame()

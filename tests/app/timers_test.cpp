@@ -12,6 +12,7 @@
 #include "app/main_ui.h"
 #include "app/timers.h"
 #include "foundation/files.h"
+#include "render/display_frame.h"
 #include "support/log_capture.h"
 #include "support/recorders.h"
 #include "support/temp_folder.h"
@@ -169,6 +170,7 @@ protected:
         app.library_pending = 1;
         app.fps_sum = app.fps_samples = app.fps_average = 0;
         g_main_ui.delayed_redraw = 0.0f;
+        g_preview_strip_fade = 0.0f;
     }
 
     std::string autosave_path(int n) const { return base + "autosave/AUTOSAVE_" + std::to_string(n) + ".obj"; }
@@ -386,18 +388,18 @@ TEST_F(timers, brush_preview_activity_rises_to_a_tenth_and_keeps_frames_coming)
     host.previews_waiting = true;
     clock.advance_ms(20.0);
     timer_main_tick(0);
-    EXPECT_FLOAT_EQ(g_timer_state.brush_preview_activity, 0.04f);
+    EXPECT_FLOAT_EQ(g_preview_strip_fade, 0.04f);
     clock.advance_ms(100.0);
     timer_main_tick(0);
-    EXPECT_FLOAT_EQ(g_timer_state.brush_preview_activity, 0.1f);
+    EXPECT_FLOAT_EQ(g_preview_strip_fade, 0.1f);
     host.previews_waiting = false;
     clock.advance_ms(60.0);
     timer_main_tick(0);
-    EXPECT_FLOAT_EQ(g_timer_state.brush_preview_activity, 0.04f);
+    EXPECT_FLOAT_EQ(g_preview_strip_fade, 0.04f);
     const int frames = host.frames;
     clock.advance_ms(60.0);
     timer_main_tick(0);  // the value reaches 0 in this pass, after the decision
-    EXPECT_EQ(g_timer_state.brush_preview_activity, 0.0f);
+    EXPECT_EQ(g_preview_strip_fade, 0.0f);
     timer_main_tick(0);
     EXPECT_EQ(host.frames, frames + 1);
 }
@@ -509,6 +511,18 @@ TEST_F(timers_install, the_program_is_moved_aside_before_the_new_one_takes_its_n
     EXPECT_EQ(read("data/generated.png"), "generated");
     EXPECT_EQ(dir_count_files((base + "download/").c_str()), 0);
     EXPECT_EQ(dir_count_files((base + "download/data/").c_str()), 0);
+}
+
+TEST_F(timers_install, the_new_program_keeps_the_execute_bits_of_the_old_one)
+{
+    chmod((base + "ovra-vantry").c_str(), 0755);
+    chmod((base + "download/ovra-vantry").c_str(), 0644);
+    g_app_state.update_ready.store(1);
+    timer_update_install(0);
+    struct stat st;
+    ASSERT_EQ(stat((base + "ovra-vantry").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+    EXPECT_EQ(read("ovra-vantry"), "new program");
 }
 
 TEST_F(timers_install, an_update_without_a_program_file_leaves_the_program_in_place)
