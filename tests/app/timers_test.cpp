@@ -13,6 +13,8 @@
 #include "app/timers.h"
 #include "foundation/files.h"
 #include "render/display_frame.h"
+#include "ui/theme/color_scheme.h"
+#include "ui/theme/ui_theme.h"
 #include "support/log_capture.h"
 #include "support/recorders.h"
 #include "support/temp_folder.h"
@@ -452,6 +454,87 @@ TEST_F(timers, ctrl_hold_time_grows_while_ctrl_alone_is_held)
     host.ctrl = false;
     timer_main_tick(0);
     EXPECT_EQ(g_timer_state.ctrl_hold_seconds, 0.0f);
+}
+
+// ---- 50 ms -----------------------------------------------------------------------------
+
+class timers_scheme : public timers {
+protected:
+    // Scheme editing belongs to the old UI style, whose schemes keep the
+    // colours they are built from.
+    timers_scheme() : saved_(g_current_color_scheme), saved_style_(ui_metrics().new_style) { ui_metrics().new_style = 0; }
+    ~timers_scheme() override
+    {
+        ui_metrics().new_style = saved_style_;
+        g_current_color_scheme = saved_;
+        g_app_state.scheme_edit_active = 0;
+        g_app_state.ui_theme_old = 12;
+        g_app_state.paint_color = {0.0f, 0.0f, 0.7f, 1.0f};
+    }
+    cColor_scheme saved_;
+    uint8_t saved_style_;
+};
+
+TEST_F(timers_scheme, scheme_editing_stores_the_paint_colour_as_the_first_base_colour)
+{
+    g_app_state.paint_color = {0.0f, 0.0f, 0.6f, 0.5f};  // grey 153, stored opaque
+    g_app_state.scheme_edit_active = 1;
+    timer_camera_and_scheme(0);
+    EXPECT_STREQ(g_current_color_scheme.name, "name");
+    EXPECT_EQ(g_current_color_scheme.face, (cColor_rgba{153, 153, 153, 255}));
+    g_app_state.paint_color = {0.0f, 0.0f, 0.2f, 1.0f};  // grey 51
+    g_app_state.scheme_edit_active = 2;
+    timer_camera_and_scheme(0);
+    EXPECT_EQ(g_current_color_scheme.face, (cColor_rgba{153, 153, 153, 255}));
+    EXPECT_EQ(g_current_color_scheme.accent, (cColor_rgba{51, 51, 51, 255}));
+    EXPECT_EQ(host.arms.back().ms, 50);
+}
+
+TEST_F(timers_scheme, the_third_value_keeps_the_paint_colour_as_the_extra_colour)
+{
+    g_app_state.paint_color = {0.0f, 1.0f, 1.0f, 1.0f};
+    g_app_state.scheme_edit_active = 3;
+    timer_camera_and_scheme(0);
+    EXPECT_EQ(g_current_color_scheme.spare, (cColor_rgba{255, 0, 0, 255}));
+    g_app_state.scheme_edit_active = 4;
+    timer_camera_and_scheme(0);
+    EXPECT_EQ(g_current_color_scheme.spare, (cColor_rgba{61, 61, 61, 255}));
+}
+
+TEST_F(timers_scheme, a_value_of_4_rebuilds_the_scheme_without_storing_a_colour)
+{
+    g_current_color_scheme = cColor_scheme("mine", cColor_rgba{10, 20, 30, 255}, cColor_rgba{200, 100, 0, 255}, 1.0f);
+    g_app_state.paint_color = {0.0f, 1.0f, 1.0f, 1.0f};
+    g_app_state.scheme_edit_active = 4;
+    timer_camera_and_scheme(0);
+    EXPECT_STREQ(g_current_color_scheme.name, "name");
+    EXPECT_EQ(g_current_color_scheme.face, (cColor_rgba{10, 20, 30, 255}));
+    EXPECT_EQ(g_current_color_scheme.accent, (cColor_rgba{200, 100, 0, 255}));
+}
+
+TEST_F(timers_scheme, a_changed_old_theme_index_copies_that_built_in_scheme)
+{
+    g_current_color_scheme = cColor_scheme("mine", cColor_rgba{10, 20, 30, 255}, cColor_rgba{200, 100, 0, 255}, 1.0f);
+    timer_camera_and_scheme(0);  // the loaded index counts as applied
+    EXPECT_STREQ(g_current_color_scheme.name, "mine");
+    g_app_state.ui_theme_old = 3;
+    timer_camera_and_scheme(0);
+    EXPECT_STREQ(g_current_color_scheme.name, g_color_schemes[3].name);
+    EXPECT_EQ(g_current_color_scheme.face, g_color_schemes[3].face);
+    // An index beyond the list changes nothing.
+    g_app_state.ui_theme_old = 200;
+    timer_camera_and_scheme(0);
+    EXPECT_STREQ(g_current_color_scheme.name, g_color_schemes[3].name);
+}
+
+TEST_F(timers_scheme, nothing_runs_before_the_program_is_ready)
+{
+    g_app_ready.store(0);
+    g_app_state.scheme_edit_active = 4;
+    g_current_color_scheme = cColor_scheme("mine", cColor_rgba{10, 20, 30, 255}, cColor_rgba{200, 100, 0, 255}, 1.0f);
+    timer_camera_and_scheme(0);
+    EXPECT_STREQ(g_current_color_scheme.name, "mine");
+    EXPECT_EQ(host.arms.size(), 1u);
 }
 
 // ---- 200 ms: staged update and matcaps ------------------------------------------------
