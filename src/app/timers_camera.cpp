@@ -53,6 +53,7 @@ void timed_optimize(const cApp_state& app)
         object->base_mesh.clear(false, false, false);
     object->base_mesh.vbo_current = 0;
     g_undo_history.clear();
+    destroy_undo_steps(g_undo_history.redo_steps);
 }
 
 // The scheme's first and second base colours are the face and accent it is

@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,17 @@
 #include "app/main_ui.h"
 #include "app/timers.h"
 #include "foundation/files.h"
+#include "modifiers/catalogue.h"
 #include "render/display_frame.h"
+#include "scene/scene_document.h"
+#include "scene/undo_history.h"
 #include "ui/theme/color_scheme.h"
 #include "ui/theme/ui_theme.h"
 #include "support/log_capture.h"
 #include "support/recorders.h"
+#include "support/scene_recorders.h"
 #include "support/temp_folder.h"
+#include "support/test_meshes.h"
 
 namespace {
 
@@ -361,6 +367,11 @@ TEST_F(timers, blocking_work_only_re_arms)
     timer_update_install(0);
     EXPECT_EQ(host.trace, "AAA");
     EXPECT_EQ(g_app_state.running_seconds, 0.0f);
+    // The time counts once the work is over.
+    host.blocking = false;
+    clock.advance_ms(20.0);
+    timer_main_tick(0);
+    EXPECT_FLOAT_EQ(g_app_state.running_seconds, 0.04f);
 }
 
 TEST_F(timers, a_frame_is_drawn_for_a_redraw_request_only_after_second_stage_start)
@@ -535,6 +546,55 @@ TEST_F(timers_scheme, nothing_runs_before_the_program_is_ready)
     timer_camera_and_scheme(0);
     EXPECT_STREQ(g_current_color_scheme.name, "mine");
     EXPECT_EQ(host.arms.size(), 1u);
+}
+
+class timers_optimize : public timers {
+protected:
+    timers_optimize()
+    {
+        g_app_state.anim_optimize = 1;
+        g_scene.current->base_mesh = closed_box({0, 0, 0}, {1, 1, 1});
+        g_undo_history.undo_steps.push_back(std::make_unique<cUndo_step>());
+        g_undo_history.redo_steps.push_back(std::make_unique<cUndo_step>());
+    }
+    ~timers_optimize() override
+    {
+        g_app_state.anim_optimize = 0;
+        g_app_state.limit_modifiers = 1;
+    }
+    cScene_reset reset;
+};
+
+TEST_F(timers_optimize, an_object_with_modifiers_dissolves_and_the_history_goes)
+{
+    g_scene.current->modifiers.add(create_modifier(9306), false);
+    timer_camera_and_scheme(0);
+    EXPECT_EQ(g_scene.current->base_mesh.vertex_count(), 0u);
+    EXPECT_TRUE(g_undo_history.undo_steps.empty());
+    EXPECT_TRUE(g_undo_history.redo_steps.empty());
+}
+
+TEST_F(timers_optimize, a_large_object_dissolves_only_while_modifiers_are_limited)
+{
+    cMesh big;
+    for (int i = 0; i < 32768; ++i) big.add_vertex(vertex_at({static_cast<float>(i), 0, 0}));
+    g_scene.current->base_mesh = big;
+    g_app_state.limit_modifiers = 0;
+    timer_camera_and_scheme(0);
+    EXPECT_GT(g_scene.current->base_mesh.vertex_count(), 0u);
+    EXPECT_TRUE(g_undo_history.undo_steps.empty());
+    g_app_state.limit_modifiers = 1;
+    timer_camera_and_scheme(0);
+    EXPECT_EQ(g_scene.current->base_mesh.vertex_count(), 0u);
+}
+
+TEST_F(timers_optimize, nothing_happens_while_the_switch_is_off)
+{
+    g_app_state.anim_optimize = 0;
+    g_scene.current->modifiers.add(create_modifier(9306), false);
+    timer_camera_and_scheme(0);
+    EXPECT_EQ(g_scene.current->base_mesh.vertex_count(), 8u);
+    EXPECT_EQ(g_undo_history.undo_steps.size(), 1u);
 }
 
 // ---- 200 ms: staged update and matcaps ------------------------------------------------
