@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "app/preferences.h"
 #include "brushes/brush_library.h"
 #include "foundation/files.h"
 
@@ -392,6 +393,8 @@ protected:
         cValue_registry& r = g_main_ui.settings_registry;
         r.folder = saved_folder_;
         text_copy(r.file_name, saved_name_);
+        // reset_settings switches saving at exit off: back to the default.
+        g_save_preferences_at_exit = 1;
         cMain_ui_test::TearDown();
     }
     cTemp_folder temp;
