@@ -4,6 +4,7 @@
 #include "app/shell_services_impl.h"
 
 #include "app/app_state.h"
+#include "app/input/pointer_tracker.h"
 #include "modifiers/gizmos.h"
 #include "ui/theme/ui_theme.h"
 
@@ -42,6 +43,7 @@ void install_shell_services()
 {
     install_app_state(&g_app_state);
     install_theme_colour_values(&g_app_state.theme_values);
+    install_pointer_tracker(&g_pointer_tracker);
     install_frame_services(&shell_frame_services());
     install_ui_host(&shell_ui_host());
     install_gizmo_services(&shell_gizmo_services());

@@ -14,8 +14,8 @@
 #include "scene/scene_services.h"
 #include "ui/element/ui_host.h"
 
-// Installs every one of them (and the application state, its theme values
-// and the handles' GL painter). Start-up calls it on the main thread after
+// Installs every one of them (and the application state, its theme values,
+// the pointer tracker as the toolkit's pointer and the handles' GL painter). Start-up calls it on the main thread after
 // install_render_services() and install_ui_toolkit(), before the callbacks
 // are registered; calling it again installs the same objects.
 void install_shell_services();
