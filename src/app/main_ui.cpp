@@ -241,7 +241,7 @@ bool reset_settings(bool quit)
 
 // ---- small operations of the builders ----
 
-void set_tool_modifiers() { ui_host().set_tool_mode(1); }
+void set_tool_modifiers() { g_app_state.tool_mode = tool_mesh_select; }
 
 void refresh_brush_and_editor()
 {
@@ -251,8 +251,7 @@ void refresh_brush_and_editor()
 
 uint8_t selected_brush_catalogue_entry()
 {
-    // calls the modifier panels' catalogue selections (brush_editor_stack) once they land
-    return 0;
+    return main_ui_services().brush_catalogue_selection(g_brush_library.current_brush().is_sculpting());
 }
 
 void cTri_UI_Main::add_brush_radius_spinner(cTri_UI_Panel& panel)
