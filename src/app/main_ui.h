@@ -251,6 +251,9 @@ extern cTri_UI_Main g_main_ui;
 // ---- deferred actions and the per-frame update ----
 // The deferred task body that runs the queued UI actions.
 void run_deferred_actions_task();
+// The start of a displayed frame, before the panel caches render: no status
+// text has been set in it yet.
+void begin_ui_frame();
 // The 20 ms tick's update: messages aged, queued actions posted once no
 // button is held, panels ticked, the status fade moved.
 void ui_frame_update(int elapsed_ms);

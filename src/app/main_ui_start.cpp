@@ -3,8 +3,9 @@
 // of the main window's panels in their fixed order, builds the welcome
 // screen, the sculpt options and the bone editor's mouse hints, sets up the
 // resizable brush library column and lays the window out twice.
-#include "app/app_state.h"
 #include "app/main_ui.h"
+
+#include "app/app_state.h"
 #include "app/main_ui_services.h"
 #include "app/startup.h"
 #include "brushes/brush_library.h"
