@@ -417,11 +417,11 @@ TEST_F(PanelSetBuilders, saving_at_exit_switched_off_writes_nothing)
     const std::string file = folder.file("user/settings_exit.txt");
     text_copy(r.file_name, file.c_str());
 
-    ASSERT_EQ(g_save_preferences_at_exit, 1);
+    // (Its start value 1; other tests may have run a settings reset before.)
     g_save_preferences_at_exit = 0;
     save_settings_on_close();
     EXPECT_EQ(cTemp_folder::files_in(folder.file("user")), 0);
-    // Switched on (its start value) the file is written.
+    // Switched on the file is written.
     g_save_preferences_at_exit = 1;
     save_settings_on_close();
     EXPECT_FALSE(cTemp_folder::read(file).empty());
