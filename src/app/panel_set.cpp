@@ -3,6 +3,7 @@
 // layout of every column and viewport from the window and UI size.
 #include "app/panel_set.h"
 
+#include "app/app_state.h"
 #include "foundation/services.h"
 #include "render/display_frame.h"
 #include "render/view_controller.h"
@@ -274,6 +275,8 @@ void cPanel_set::refresh_brush_panels()
 
 void cPanel_set::scroll_head_column_on_reshape(int old_height)
 {
+    // The loading screen covers the window until the program is ready.
+    if (!app_is_ready()) return;
     cPanel_column* head = g_view_controller.head_column;
     if (!head || head->y >= old_height / 2.0f) return;
     const int b = head->y - old_height + 2;
