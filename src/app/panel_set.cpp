@@ -8,7 +8,6 @@
 #include "render/display_frame.h"
 #include "render/view_controller.h"
 #include "ui/element/pointer_tracker.h"
-#include "ui/element/ui_host.h"
 #include "ui/element/ui_painter.h"
 #include "ui/panel/panel_columns.h"
 #include "ui/panel/ui_main_base.h"
@@ -270,7 +269,7 @@ void cPanel_set::refresh_brush_panels()
 {
     column(6).cache_valid = 0;
     column(16).cache_valid = 0;
-    ui_host().mark_ui_dirty();
+    g_app_state.redraw_requested.store(1, std::memory_order_release);
 }
 
 void cPanel_set::scroll_head_column_on_reshape(int old_height)

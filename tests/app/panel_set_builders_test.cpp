@@ -473,9 +473,12 @@ TEST_F(PanelSetBuilders, the_brush_page_is_named_registered_and_attached_to_the_
     // Both brush columns are to be drawn again.
     g_panel_set.column(6).cache_valid = 1;
     g_panel_set.column(16).cache_valid = 1;
+    g_app_state.redraw_requested = 0;
     g_panel_set.refresh_brush_panels();
     EXPECT_EQ(g_panel_set.column(6).cache_valid, 0);
     EXPECT_EQ(g_panel_set.column(16).cache_valid, 0);
+    EXPECT_EQ(g_app_state.redraw_requested.load(), 1);
+    g_app_state.redraw_requested = 0;
 }
 
 namespace {
