@@ -320,7 +320,7 @@ void on_mouse(int button, int state, int x, int y)
     }
     if (!t.buttons[pointer_right]) g_scrolled_panel = nullptr;
     // 8. Shift+Ctrl click snaps the view to the nearest axes.
-    if (app.align_keys_down() && !app.navigation_gesture_active() && t.buttons[pointer_left]) align_camera_to_axes();
+    if (app.align_keys_down() && !app.navigation_gesture_active() && t.buttons[pointer_left]) snap_camera_view_angles();
     // 9.
     on_motion(x, y);
     // 10.-14.
