@@ -181,13 +181,13 @@ void cPointer_tracker::track_3d(int16_t px, int16_t py)
     const cCamera& camera = current_camera();
     const cVec3 view = view_direction(camera);
     // 8. The world length of a pixel in the view plane through the workplane centre.
+    // (9. The near-plane point is the first point of the pixel's ray.)
+    near_point = near_plane_point(px, py);
     const cVec3 centre = g_workplane.get_frame().origin;
-    const cVec3 a = line_plane_hit(near_plane_point(px, py), far_plane_point(px, py), centre, view);
+    const cVec3 a = line_plane_hit(near_point, far_plane_point(px, py), centre, view);
     const cVec3 b = line_plane_hit(near_plane_point(px + k_pixel_probe, py), far_plane_point(px + k_pixel_probe, py),
                                    centre, view);
     pixel_size = vec3_distance(a, b) * (1.0f / k_pixel_probe);
-    // 9.
-    near_point = near_plane_point(px, py);
     // 10. The candidate point on the draw target and the drawing normal.
     cVec3 k = near_point;
     cVec3 normal{0.0f, 0.0f, 0.0f};
