@@ -10,6 +10,7 @@
 
 #include "app/app_state.h"
 #include "app/main_ui.h"
+#include "app/platform/key_state.h"
 #include "render/gl_context.h"
 #include "ui/theme/color_scheme.h"
 #include "render/view_controller.h"
@@ -136,6 +137,39 @@ TEST_F(hotkeys, ctrl_matches_only_the_ctrl_form_and_shift_letters_are_their_own_
     // Shift+S arrives as 'S' (83), which nothing carries.
     EXPECT_FALSE(ui_dispatch_hotkey('S', false));
     EXPECT_EQ(g_ran, "AB");
+}
+
+// Caps Lock as the platform reports it: toggled on, or its key held.
+class cCaps_lock_source : public cKey_state_source {
+public:
+    cCaps_lock_source() { install_key_state_source(this); }
+    ~cCaps_lock_source() override { install_key_state_source(nullptr); }
+    bool key_held(int vk) override { return vk == k_vk_caps_lock && held; }
+    bool caps_lock_toggled() override { return toggled; }
+    bool held = false;
+    bool toggled = false;
+};
+
+TEST_F(hotkeys, caps_lock_warns_and_the_key_still_works)
+{
+    cCaps_lock_source keys;
+    add_button(g_main_ui.file_panel, "save", 370, run_a);
+    ASSERT_TRUE(ui_dispatch_hotkey('s', true));
+    EXPECT_TRUE(ui.messages().empty());
+
+    // Caps Lock on with Ctrl+S: the keyboard side hands over 's' with Ctrl,
+    // so the scene is saved, and the warning is posted.
+    keys.toggled = true;
+    EXPECT_TRUE(ui_dispatch_hotkey('s', true));
+    EXPECT_EQ(g_ran, "AA");
+    EXPECT_TRUE(ui.posted_once("Caps lock is enabled! Please disable it, because some hotkeys can work wrong.", 1,
+                               4.0f));
+
+    // Held counts like toggled; a key nobody carries still warns.
+    keys.toggled = false;
+    keys.held = true;
+    EXPECT_FALSE(ui_dispatch_hotkey('q', false));
+    EXPECT_EQ(ui.messages().size(), 2u);
 }
 
 TEST_F(hotkeys, dispatch_refuses_each_blocking_state_alone)
