@@ -31,6 +31,7 @@ bool hotkey_edit_mode_on() { return g_view_controller.hotkey_edit_mode != 0; }
 void hotkey_key_pressed(int code, bool ctrl)
 {
     if (never_a_hotkey(code)) return;
+    refresh_hotkey_registrations();
     if (hotkey_edit_mode_on()) {
         g_view_controller.hotkey_assign(ctrl ? code + k_ctrl_code : code);
         return;
@@ -43,6 +44,7 @@ void hotkey_special_key_pressed(int key, bool ctrl)
     // The windowing layer's other special codes (100 and up) coincide with
     // letters: only the function keys are hotkeys.
     if (never_a_hotkey(key) || !is_function_key(key)) return;
+    refresh_hotkey_registrations();
     if (hotkey_edit_mode_on()) {
         g_view_controller.hotkey_assign(key);
         return;

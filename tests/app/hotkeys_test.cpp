@@ -373,6 +373,14 @@ TEST_F(hotkeys, a_rebuilt_element_takes_over_its_key_and_the_old_one_leaves_the_
     EXPECT_EQ(g_view_controller.hotkeys_registry.names.count(), 1);
     EXPECT_EQ(rebuilt->hotkey_code, 'j');
     EXPECT_EQ(g_view_controller.hotkey_table['j'], rebuilt);
+
+    // Rebuilt once more, nobody registering it: the next key press does.
+    p.clear();
+    add_button(p, "Clear", 'n', run_c);
+    g_view_controller.hotkey_edit_mode = 0;
+    hotkey_key_pressed('j', false);
+    EXPECT_EQ(g_ran, "C");
+    EXPECT_EQ(g_view_controller.hotkeys_registry.names.count(), 1);
 }
 
 TEST_F(hotkeys, the_edit_overlay_marks_the_element_under_the_pointer_and_a_right_click_clears_its_key)
