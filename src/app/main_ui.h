@@ -240,6 +240,10 @@ public:
     void refresh_hierarchy_list();
 
     // ---- added by other areas ----
+    // ---- timers: the delayed redraw ----
+    // When above 0 the 20 ms tick raises it by its step in seconds and draws
+    // one frame once it passes 1 (0.5 draws a frame about half a second later).
+    float delayed_redraw = 0.0f;
 };
 
 extern cTri_UI_Main g_main_ui;

@@ -1,56 +1,397 @@
+// Program start-up: the fixed sequence from the process entry to the freeglut
+// main loop. Each phase below is one block of steps in the order they must
+// run: the log needs the program folder, the settings need the panels that
+// register them, the GL checks need the window, the timers and textures need
+// the GL context, the Top panel needs the settings and the scene. What needs
+// a drawn first frame waits for the second stage (second_stage.cpp).
 #include "app/startup.h"
 
+#include <GL/glew.h>
+#include <GL/freeglut.h>
+
+#include <cfloat>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <unistd.h>
 
+#include "app/app_state.h"
+#include "app/main_ui.h"
+#include "app/platform/instance_lock.h"
 #include "app/platform/program_folder.h"
+#include "app/second_stage.h"
+#include "app/startup_steps.h"
+#include "app/test_state_dump.h"
+#include "brushes/brush_library.h"
 #include "foundation/app_state_base.h"
+#include "foundation/files.h"
 #include "foundation/log.h"
 #include "foundation/random.h"
+#include "foundation/services.h"
 #include "foundation/text.h"
 #include "foundation/threads.h"
+#include "modifiers/catalogue.h"
+#include "render/display_frame.h"
+#include "render/frame_services.h"
+#include "render/gl_context.h"
+#include "render/render_services.h"
+#include "render/render_worker.h"
+#include "render/text_font.h"
+#include "render/texture.h"
+#include "render/view_controller.h"
 #include "scene/recent_scenes.h"
+#include "scene/scene_document.h"
+#include "ui/panel/ui_install.h"
+#include "ui/theme/ui_theme.h"
 
 const char* const k_product_name = "Ovra Vantry";
 const char* const k_product_version = "6.072";
 
-namespace {
-text256 g_machine_id;
-}
+const char* product_title() { return "Ovra Vantry 6.072"; }
 
-int run_startup(int, char**)
+namespace {
+
+constexpr int k_default_window_width = 1280;
+constexpr int k_default_window_height = 720;
+
+// Held for the life of the process; the system lets go of it at exit.
+cInstance_lock g_instance_lock;
+
+void display_callback() { display_frame(); }
+void reshape_callback(int width, int height) { frame_services().reshape(width, height); }
+
+// ---- steps 1 to 12: before the window -------------------------------------------------
+
+// Step 1. The locale of every category from the environment, then numbers
+// in "C" for good (files and the log write "0.5", never "0,5"); no thread
+// exists yet, and nothing switches the locale again.
+void set_locale_and_random()
 {
-    // Random numbers: seed rand() and switch every draw to the engine.
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     use_mersenne_twister.store(true);
+}
 
-    cApp_state_base& app = app_state_base();
+enum class eProgram_folder : uint8_t { opened, missing, already_running };
+
+// Step 2: one instance per program folder. Only another holder of the lock
+// means running; any other failure warns and lets this instance go on.
+bool another_instance_runs(cApp_state& app, text256 lock_warning)
+{
+    text256 user{};
+    text_join(user, app.base_folder, "user/");
+    lock_warning[0] = 0;
+    const eInstance_lock lock = g_instance_lock.acquire(user);
+    if (lock == eInstance_lock::already_running) return true;
+    if (lock == eInstance_lock::failed) {
+        text_copy(lock_warning, g_instance_lock.warning());
+        std::fprintf(stderr, "Ovra Vantry: %s\n", lock_warning);
+    }
+    return false;
+}
+
+// Steps 2 and 4 to 8: the folders, the lock, the log and the machine.
+// The program folder comes from /proc/self/exe, which a relative or
+// symbolic-link argv[0] cannot mislead; argv[0] is only recorded.
+eProgram_folder open_program_folder(char** argv)
+{
+    cApp_state& app = g_app_state;
     if (!read_program_folder(app.base_folder)) {
         std::fprintf(stderr, "Ovra Vantry: cannot find the program folder from /proc/self/exe\n");
-        return 1;
+        return eProgram_folder::missing;
     }
-
+    text_copy(app.program_path, argv && argv[0] ? argv[0] : "");
+    text_copy(app.base_folder_copy, app.base_folder);
+    // create "user", "autosave" and "records" when missing: calls create_folder once it lands
+    text256 lock_warning{};
+    if (another_instance_runs(app, lock_warning)) {
+        // Nothing is written: the running instance owns the log.
+        std::fprintf(stderr, "Ovra Vantry is already running\n");
+        // the system-modal message box with product_title(): calls show_message once it lands
+        return eProgram_folder::already_running;
+    }
     open_log_file();
-    log_value("Program version", k_product_name, k_product_version);
+    if (lock_warning[0]) log_value("Single instance lock", lock_warning, "");
+    app.tip_random = random_unit();
+    char line[300];
+    std::snprintf(line, sizeof line, "%s %s", k_product_name, k_product_version);
+    log_value("Program version", line, "");
     log_value("Program path", app.base_folder, "");
     // Saves killed part-way (a crash, a power loss) left their temporary
-    // files beside the targets; the targets themselves are whole.
+    // files beside the targets; the targets themselves are whole. This also
+    // reads the recent-scenes list (step 11).
     const int abandoned = remove_abandoned_saves();
     if (abandoned > 0) log_int("Unfinished temporary files removed", abandoned, "");
+    return eProgram_folder::opened;
+}
 
-    read_machine_identifier(g_machine_id);
-    set_process_affinity();
+// Step 8: the machine identifier is the author of the user's own brushes.
+void read_machine()
+{
+    cApp_state& app = g_app_state;
+    read_machine_identifier(app.machine_id);
+    if (!app.own_author_ids.contains(app.machine_id)) app.own_author_ids.add(app.machine_id);
+    text_copy(g_current_brush.author_id, app.machine_id);
+    g_current_brush.invalidate_preview(false);
+    // the second global brush record (the brush library's tool brush) gets the author: the Brushes layer names none yet
+}
 
+// Steps 9 to 12: matcap names, the start-up panels and the settings, the
+// driver environment.
+void load_settings()
+{
+    g_render_worker.matcap_names = list_matcap_files();
+    build_start_panels();
+    g_main_ui.settings_registry.load();
+    log_done("settings load");
+    set_driver_environment(g_app_state);
+}
+
+// ---- steps 13 to 22: the window ---------------------------------------------------------
+
+// Display mode 22 is double buffer, accumulation and depth; a server that
+// cannot give the accumulation buffer still gets a window (logged).
+void choose_display_mode()
+{
+    const unsigned int wanted = GLUT_DOUBLE | GLUT_ACCUM | GLUT_DEPTH;
+    glutInitDisplayMode(wanted);
+    if (!glutGet(GLUT_DISPLAY_MODE_POSSIBLE)) {
+        log_message("Display mode without accumulation buffer (not available)");
+        glutInitDisplayMode(GLUT_DOUBLE | GLUT_DEPTH);
+    }
+    glutGameModeString("1920x1080:32");
+}
+
+void create_main_window(int* argc, char** argv)
+{
+    glutInit(argc, argv);
+    // The main loop returns when the window closes, so shutdown runs with
+    // the GL context still current in the close callback and the exit status
+    // is the program's own.
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
     log_done("init");
-    int cores = processor_count();
-    app.set_worker_count(cores);
+
+    const int cores = processor_count();
+    app_state_base().set_worker_count(cores);
     log_section("CPU");
     log_int("Cores", cores, "");
 
-    std::printf("%s %s: the foundation is in place (texts, files, maths, frames, colours, settings,\n"
-                "log, threads). The window, scene and tools come with later work; nothing more to show.\n",
-                k_product_name, k_product_version);
-    join_all_background_threads();
+    // window size from the saved settings: calls g_app_state's window size once it lands
+    const int width = k_default_window_width;
+    const int height = k_default_window_height;
+    const int screen_width = glutGet(GLUT_SCREEN_WIDTH);
+    const int screen_height = glutGet(GLUT_SCREEN_HEIGHT);
+    glutInitWindowSize(width, height);
+    glutInitWindowPosition(screen_width / 2 - width / 2, screen_height / 2 - height / 2);
+    choose_display_mode();
+    log_section("Display");
+    log_int("Screen width ", screen_width, "");
+    log_int("Screen height", screen_height, "");
+
+    glutCreateWindow(product_title());
+    log_done("window created");
+
+    GLint samples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &samples);
+    log_int("msaa max samples", samples, "");
+
+    glewExperimental = GL_TRUE;
+    const GLenum glew = glewInit();
+    // GLEW reports "no GLX display" on some builds although every GL call works.
+    if (glew == GLEW_OK || glew == GLEW_ERROR_NO_GLX_DISPLAY) {
+        log_done("glew init");
+    } else {
+        char code[16];
+        std::snprintf(code, sizeof code, "%u", static_cast<unsigned>(glew));
+        log_error("glew init", code);
+    }
+    // The renderer's services (progress gate on this thread, view, layer and
+    // brush hooks), then the toolkit's.
+    install_render_services();
+    install_ui_toolkit();
+    // the shell's services (frame services, UI host, gizmo and modifier services): calls install_shell_services once it lands
+    register_glut_callbacks();
+    log_done("callbacks init");
+}
+
+// ---- steps 23 to 31: what the GL implementation can do ------------------------------------
+
+// Step 26: a machine with few samples, no framebuffer or buffer objects or
+// at most two hardware threads starts with the cheaper graphics settings;
+// the second stage clears auto_performance, so this acts at the first start.
+void apply_weak_machine_rule(bool vbo)
+{
+    if (!g_app_state.auto_performance) return;
+    if (!is_weak_machine(g_gl_context.max_samples, g_gl_context.fbo_supported, vbo, processor_count())) return;
+    post_ui_message("Weak machine, graphics settings set to better performance", 0, 4.0f);
+    g_gl_context.antialiased_lines = 0;
+    g_gl_context.antialiasing = 0;
+    g_gl_context.sync_line_settings();
+    // the preferences' "ui antialising": calls its settings field once it lands
+}
+
+void check_gl()
+{
+    log_section("OpenGL Version");
+    read_gl_capabilities();
+    log_int("FBO Support: ", g_gl_context.fbo_supported, "");
+    // "Your OpenGL version is too old" message box below 3.0: calls show_message once it lands
+    const bool vbo = g_gl_context.vbo_available();
+    if (!vbo) post_ui_message("VBO is not supported", 1, 9.0f);
+    apply_weak_machine_rule(vbo);
+    log_int("VBO support: ", vbo ? 1 : 0, "");
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    log_value("OpenGL version", version ? version : "", "");
+    log_float("OpenGL version (number)", g_gl_context.gl_version, "");
+    // swap interval from vsync_mode and "full window on start": calls set_swap_interval once it lands
+    const char* vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
+    log_value("Vendor ", vendor ? vendor : "", "");
+    // the 4,000-pixel width limit: calls query_window_limits once it lands
+    if (g_gl_context.color_blending)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+}
+
+// ---- steps 32 to 46: timers, textures, scene, panels ---------------------------------------
+
+void start_timers_and_load()
+{
+    // the 1 s, 20 ms, 50 ms, 200 ms and capture timers: calls the timer routines once they land
+    log_done("timers init");
+    load_ui_textures();
+    log_done("textures load");
+    text_copy(g_brush_library.default_brush_file, "brushes/_default.obj");
+    init_freetype_text();
+    g_scene.new_scene();
+    g_render_worker.build_sky_sphere();
+    cApp_state_base& app = app_state_base();
+    app.swatch_registry.load();
+    log_done("color swatches load");
+    set_process_affinity();
+    // recorded frames cleared or counted: calls clear_recorded_frames / count_recorded_frames once they land
+    g_ui_size = g_app_state.ui_size;
+    // the Top panel and its sub-panels: calls build_top_panel once it lands
+    g_app_state.tool_mode = tool_brush;
+    g_app_state.normal_mode = 1;
+    g_app_state.boolean_mode = 0;
+    // the stroke state's Boolean-pending flag: the Brushes layer keeps none yet
+    // the view controller's columns rescale their zone widths when g_ui_size is not 0: calls the panel set once it lands
+    log_done("ui init");
+    g_view_controller.hotkeys_load();
+}
+
+// Step 42: two kinds of the catalogue with one id would make files name the
+// wrong modifier.
+void check_catalogue()
+{
+    if (!g_modifier_catalogue().has_duplicate_ids()) return;
+    const char* text = "OVRA ERROR: two modifs with same ID in full modifs list!!!";
+    log_message(text);
+    post_ui_message(text, 1, FLT_MAX);
+}
+
+// Step 43.
+void remove_program_leftover()
+{
+    text256 exe{};
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return;
+    exe[n] = 0;
+    if (remove_update_leftover(exe)) log_value("Removed", exe, ".old");
+}
+
+// Step 44: the library brushes whose author is one of the user's ids.
+void count_own_brushes()
+{
+    int32_t own = 0;
+    for (const cBrush& brush : g_brush_library.brushes)
+        if (g_app_state.own_author_ids.contains(brush.author_id)) ++own;
+    g_app_state.own_brush_count = own;
+}
+
+void finish_ui()
+{
+    check_catalogue();
+    remove_program_leftover();
+    count_own_brushes();
+    // pen pressure is never available on this platform yet, so Wintab on always warns
+    if (g_app_state.wintab_enabled)
+        post_ui_message("Tablet pen pressure doesn't work, read FAQ at website (help menu) to solve problem!", 1,
+                        FLT_MAX);
+    auto_theme();
+}
+
+} // namespace
+
+bool is_weak_machine(int max_samples, bool fbo_supported, bool vbo_supported, int hardware_threads)
+{
+    return max_samples <= 2 || !fbo_supported || !vbo_supported || hardware_threads <= 2;
+}
+
+// Step 12: the GL driver's environment, before the driver is loaded. The
+// texts live for the whole run, as putenv keeps the pointer.
+void set_driver_environment(const cApp_state& app)
+{
+    static char gsync_on[] = "__GL_GSYNC_ALLOWED=1";
+    static char gsync_off[] = "__GL_GSYNC_ALLOWED=0";
+    static char vblank_on[] = "__GL_SYNC_TO_VBLANK=1";
+    static char vblank_off[] = "__GL_SYNC_TO_VBLANK=0";
+    static char yield_usleep[] = "__GL_YIELD=USLEEP";
+    static char yield_nothing[] = "__GL_YIELD=NOTHING";
+    putenv(app.gsync_allowed ? gsync_on : gsync_off);
+    putenv(app.sync_to_vblank ? vblank_on : vblank_off);
+    if (app.gl_yield == 1) putenv(yield_usleep);
+    if (app.gl_yield == 2) putenv(yield_nothing);
+}
+
+bool remove_update_leftover(const char* program_file)
+{
+    text256 leftover{};
+    if (text_length(program_file) + 4 > k_text256_max) return false;
+    text_join(leftover, program_file, ".old");
+    return file_exists(leftover) && std::remove(leftover) == 0;
+}
+
+void register_glut_callbacks()
+{
+    glutReshapeFunc(reshape_callback);
+    glutDisplayFunc(display_callback);
+    // keyboard up, keyboard, special up, special, mouse, motion and passive motion: calls the input callbacks once they land
+    glDisable(GL_POLYGON_SMOOTH);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_ALPHA_TEST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glShadeModel(GL_SMOOTH);
+    glDisable(GL_CULL_FACE);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+}
+
+int run_startup(int argc, char** argv)
+{
+    install_app_state(&g_app_state);
+    set_locale_and_random();
+    const eProgram_folder folder = open_program_folder(argv);
+    if (folder != eProgram_folder::opened) return 1;
+    read_machine();
+    load_settings();
+    create_main_window(&argc, argv);
+    check_gl();
+    start_timers_and_load();
+    finish_ui();
+
+    std::atexit(shutdown_program);
+    std::at_quick_exit(shutdown_program);
+    std::atexit(shutdown_program);
+    glutCloseFunc(shutdown_program);
+    install_test_state_dump();
+    glutMainLoop();
+    shutdown_program();
     return 0;
 }

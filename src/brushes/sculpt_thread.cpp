@@ -149,17 +149,17 @@ void sculpt_loop_thread()
 {
     while (!background_threads_stopping()) {
         if (!brush_shell_services().workers_may_run()) {
-            sleep_milliseconds(&k_idle_pause_ms);
+            wait_unless_stopping(k_idle_pause_ms);
             continue;
         }
-        sleep_milliseconds(&k_pass_pause_ms);
+        wait_unless_stopping(k_pass_pause_ms);
         bool idle = false;
         {
             cScene_guard guard;
             idle = !g_stroke_state.sculpt_requested && !sculpt_stroke_possible(g_stroke_state);
         }
         if (idle) {
-            sleep_milliseconds(&k_no_stroke_pause_ms);
+            wait_unless_stopping(k_no_stroke_pause_ms);
             continue;
         }
         g_stroke_state.sculpt_step();

@@ -230,10 +230,10 @@ void stroke_builder_thread()
 {
     while (!background_threads_stopping()) {
         if (!brush_shell_services().workers_may_run()) {
-            sleep_milliseconds(&k_idle_pause_ms);
+            wait_unless_stopping(k_idle_pause_ms);
             continue;
         }
-        if (!stroke_builder_pass()) sleep_milliseconds(&k_check_pause_ms);
+        if (!stroke_builder_pass()) wait_unless_stopping(k_check_pause_ms);
     }
 }
 

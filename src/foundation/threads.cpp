@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <thread>
 #include <vector>
@@ -14,6 +15,9 @@
 namespace {
 
 std::atomic<bool> g_stop{false};
+// Wakes the pauses of wait_unless_stopping when the stop flag goes up.
+std::mutex g_stop_mutex;
+std::condition_variable g_stop_wake;
 
 void run_guarded(const std::function<void()>& fn)
 {
@@ -72,7 +76,7 @@ void reap_finished_threads()
     {
         cCritical_section_guard cs;
         if (app.finished_thread_ids.empty()) return;
-        std::lock_guard<std::mutex> lock(g_app_mutex);
+        std::lock_guard<cApp_mutex> lock(g_app_mutex);
         for (const std::thread::id& id : app.finished_thread_ids) {
             if (id == std::thread::id()) continue;
             auto& list = app.threads;
@@ -90,18 +94,32 @@ void reap_finished_threads()
     join_taken(taken);
 }
 
-bool background_threads_stopping() { return g_stop.load(std::memory_order_relaxed); }
+bool background_threads_stopping() { return g_stop.load(std::memory_order_acquire); }
 
-void reset_background_thread_stop() { g_stop.store(false); }
+void reset_background_thread_stop() { g_stop.store(false, std::memory_order_release); }
+
+void wait_unless_stopping(int64_t ms)
+{
+    if (ms <= 0) return;
+    std::unique_lock<std::mutex> lock(g_stop_mutex);
+    g_stop_wake.wait_for(lock, std::chrono::milliseconds(ms),
+                         [] { return g_stop.load(std::memory_order_acquire); });
+}
 
 void join_all_background_threads()
 {
-    g_stop.store(true);
+    {
+        // Set under the pauses' mutex, so a waiter between its test and its
+        // wait cannot miss the wake-up.
+        std::lock_guard<std::mutex> lock(g_stop_mutex);
+        g_stop.store(true, std::memory_order_release);
+    }
+    g_stop_wake.notify_all();
     cApp_state_base& app = app_state_base();
     std::vector<std::thread> taken;
     {
         cCritical_section_guard cs;
-        std::lock_guard<std::mutex> lock(g_app_mutex);
+        std::lock_guard<cApp_mutex> lock(g_app_mutex);
         taken.swap(app.threads);
         app.finished_thread_ids.clear();
     }

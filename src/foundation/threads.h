@@ -41,6 +41,10 @@ bool background_threads_stopping();
 void join_all_background_threads();
 // Test hook: clears the stop flag again.
 void reset_background_thread_stop();
+// A worker's pause that shutdown cuts short: returns after ms milliseconds,
+// or at once when the stop flag is set or becomes set meanwhile (a plain
+// sleep would hold the join for the rest of its pause). Any thread, no lock held.
+void wait_unless_stopping(int64_t ms);
 
 // With the one-processor setting on, pins the process to its lowest allowed
 // CPU; otherwise leaves the affinity alone. Failures are ignored.

@@ -19,6 +19,10 @@
 // (null when it has none), its 16-bit key code (null when it carries no
 // hotkey) and the index of its slot in the framebuffer cache (-1: none). The
 // UI toolkit's elements derive from it.
+// ---- panels: the shell's panel set types, held by pointer only ----
+class cPanel_column;
+class cPanel_page;
+
 class cView_element {
 public:
     virtual ~cView_element() = default;
@@ -171,6 +175,15 @@ public:
 private:
     void point_registry_at_user_folder();
     text256 user_folder_ = {};
+
+public:
+    // ---- panels: the main window's panel columns (the shell's panel set) ----
+    // The columns in drawing and hit-testing order, the page whose brush
+    // controls are current, and the column that scrolls with the window's
+    // height. The shell owns all of them; pointers only, never followed here.
+    std::vector<cPanel_column*> panel_columns;
+    cPanel_page* current_brush_page = nullptr;
+    cPanel_column* head_column = nullptr;
 };
 extern cView_controller g_view_controller;
 

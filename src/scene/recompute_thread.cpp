@@ -187,8 +187,7 @@ void modifier_recompute_loop()
 {
     while (!background_threads_stopping()) {
         process_recompute_queue();
-        const int64_t ms = recompute_sleep_milliseconds();
-        sleep_milliseconds(&ms);
+        wait_unless_stopping(recompute_sleep_milliseconds());
     }
 }
 

@@ -246,3 +246,28 @@ TEST(machine_identifier, this_machine_gives_twelve_hex_digits)
     read_machine_identifier(id);
     EXPECT_EQ(std::string(id).size(), 12u) << id;
 }
+
+// ---- startup: the stop-aware pause ----
+TEST_F(background_threads, shutdown_wakes_threads_in_a_long_pause)
+{
+    // Pauses of an hour: the join below returns only because the stop flag
+    // ends them (a plain sleep would hold it for the hour).
+    std::atomic<int> waiting{0};
+    for (int i = 0; i < 3; ++i)
+        start_background_thread([&] {
+            ++waiting;
+            while (!background_threads_stopping()) wait_unless_stopping(3600 * 1000);
+        });
+    for (int i = 0; i < 2000 && waiting.load() < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(waiting.load(), 3);
+    join_all_background_threads();
+    EXPECT_EQ(listed_threads(), 0u);
+}
+
+TEST_F(background_threads, a_pause_after_the_stop_returns_at_once)
+{
+    join_all_background_threads();
+    ASSERT_TRUE(background_threads_stopping());
+    wait_unless_stopping(3600 * 1000);  // returns: the flag is already up
+    SUCCEED();
+}

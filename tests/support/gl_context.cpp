@@ -1,28 +1,11 @@
 #include "support/gl_context.h"
 
 #include <cstdlib>
-#include <dlfcn.h>
 #include <unistd.h>
-#include <link.h>
 
 #include <GL/glew.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
-
-// The GL driver loads its back end (GLX vendor library, DRI driver, LLVM)
-// with dlopen and unloads it at exit, after which the leak checker can no
-// longer name the library that kept memory. Pinning every loaded library
-// keeps their names, so the driver's own allocations can be suppressed by
-// library while leaks in our code still fail.
-void pin_loaded_libraries()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
 
 struct cTest_gl_context::cImpl {
     Display* display = nullptr;

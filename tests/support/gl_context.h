@@ -55,7 +55,6 @@ private:
     std::unique_ptr<cTest_gl_context> context_;
 };
 
-// Keeps every library loaded so far loaded until exit, so that the leak
-// checker can still name the GL driver's libraries (see gl_context.cpp).
-// Every test GL context calls it once the driver is loaded.
-void pin_loaded_libraries();
+// pin_loaded_libraries (foundation/loaded_libraries.h): every test GL
+// context calls it once the driver is loaded.
+#include "foundation/loaded_libraries.h"

@@ -496,3 +496,49 @@ TEST_F(ListsLabelFrame, label_sits_centred_in_its_strip_below_or_reads_upwards_a
     EXPECT_EQ(text("view")->x, 62);  // -2 + 80 - 16
     EXPECT_EQ(text("view")->y, -2);
 }
+
+// ---- panels: the rounded plate ----
+
+TEST_F(ListsPrimitives, rounded_plate_frames_its_inner_colour_in_the_outer_and_fills_the_third_two_pixels_in)
+{
+    cColor_rgba outer{1, 2, 3, 255};
+    cColor_rgba inner{4, 5, 6, 255};
+    cColor_rgba third{7, 8, 9, 255};
+    uie_rect_solid_rounded plate(10, 20, 30, 40, &outer, &inner, &third);
+    std::unique_ptr<ui_element> copy(plate.clone());
+    copy->draw();
+    // Outer over the whole rectangle 10..40 x 20..60, inner one pixel in,
+    // third two pixels in.
+    const cBox o = vertices_of(painter, outer);
+    ASSERT_TRUE(o.found());
+    EXPECT_FLOAT_EQ(o.x0, 10.0f);
+    EXPECT_FLOAT_EQ(o.x1, 40.0f);
+    EXPECT_FLOAT_EQ(o.y0, 20.0f);
+    EXPECT_FLOAT_EQ(o.y1, 60.0f);
+    const cBox i = vertices_of(painter, inner);
+    ASSERT_TRUE(i.found());
+    EXPECT_FLOAT_EQ(i.x0, 11.0f);
+    EXPECT_FLOAT_EQ(i.x1, 39.0f);
+    EXPECT_FLOAT_EQ(i.y0, 21.0f);
+    EXPECT_FLOAT_EQ(i.y1, 59.0f);
+    const cBox t = vertices_of(painter, third);
+    ASSERT_TRUE(t.found());
+    EXPECT_FLOAT_EQ(t.x0, 12.0f);
+    EXPECT_FLOAT_EQ(t.x1, 38.0f);
+    EXPECT_FLOAT_EQ(t.y0, 22.0f);
+    EXPECT_FLOAT_EQ(t.y1, 58.0f);
+    // The outer fill is bevelled: no vertex at the rectangle's corner.
+    for (const cPrimitive_run& run : painter.gl.runs)
+        for (const cPrimitive_vertex& v : run.vertices)
+            if (v.colour == outer) EXPECT_FALSE(v.position.x == 10.0f && v.position.y == 20.0f);
+
+    painter.clear();
+    uie_rect_solid_rounded two(10, 20, 30, 40, &outer, &inner);
+    two.draw();
+    EXPECT_TRUE(vertices_of(painter, inner).found());
+    EXPECT_FALSE(vertices_of(painter, third).found());
+    painter.clear();
+    uie_rect_solid_rounded bare(10, 20, 30, 40, &outer, nullptr);
+    bare.draw();
+    EXPECT_TRUE(painter.empty());
+}

@@ -200,6 +200,7 @@ void owner_thread()
     Display* d = XOpenDisplay(nullptr);
     Window w = None;
     if (d) {
+        ignore_x_errors_on(d);
         w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
         XSelectInput(d, w, PropertyChangeMask);
     }
@@ -241,6 +242,8 @@ void owner_thread()
     delete atoms;
     if (d) {
         XDestroyWindow(d, w);
+        XSync(d, False);
+        stop_ignoring_x_errors_on(d);
         XCloseDisplay(d);
     }
     {

@@ -6,6 +6,14 @@
 
 #include <mutex>
 
+// Protocol errors on the connection (a requestor window that is gone by
+// the time the clipboard answers it) are ignored instead of ending the
+// process, as Xlib's default handler would; errors on other connections
+// (freeglut's) still go to the handler that was installed before.
+void ignore_x_errors_on(Display* display);
+// Before the connection is closed.
+void stop_ignoring_x_errors_on(Display* display);
+
 class cX11_query_display {
 public:
     // Locks the connection for the scope; display() is null when no X

@@ -18,6 +18,11 @@ void cPointer_tracker_base::button_event(int button, bool down, int px, int py)
 {
     move_to(px, py);
     if (button >= pointer_left && button <= pointer_right) buttons[button] = down ? 1 : 0;
+    press_latch_event(button, down, px, py);
+}
+
+void cPointer_tracker_base::press_latch_event(int button, bool down, int px, int py)
+{
     if (down && button == pointer_left) {
         // A second press while the first is still unconsumed cancels it.
         buttons[pointer_left_latch] = buttons[pointer_left_latch] ? 0 : 1;

@@ -38,6 +38,9 @@ public:
     // position, a right press the right latch and position; every other button
     // event clears both latches.
     void button_event(int button, bool down, int px, int py);
+    // The latch and press-position part of button_event alone, for the
+    // shell's mouse callback, which records the buttons itself.
+    void press_latch_event(int button, bool down, int px, int py);
     // A wheel step: 0 up, 1 down.
     void wheel(uint8_t direction) { wheel_direction = direction; }
     // Everything back to the initial state.

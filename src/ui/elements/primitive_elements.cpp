@@ -269,3 +269,20 @@ void uie_rect_with_label::draw()
     body.fill_bevel_framed(s.face, s.face, 3, 1);
     p.text_vertical(x + w - 16, y, name_text, 4, s.text);
 }
+
+// ---- panels: rounded plate ----
+
+uie_rect_solid_rounded::uie_rect_solid_rounded(int px, int py, int pw, int ph, const cColor_rgba* outer,
+                                               const cColor_rgba* inner, const cColor_rgba* third)
+    : ui_element(px, py, pw, ph), outer_colour(outer), inner_colour(inner), third_colour(third)
+{
+}
+
+ui_element* uie_rect_solid_rounded::clone() const { return new uie_rect_solid_rounded(*this); }
+
+void uie_rect_solid_rounded::draw()
+{
+    if (!outer_colour || !inner_colour) return;
+    fill_bevel_framed(*outer_colour, *inner_colour, 3, 1);
+    if (third_colour) fill(*third_colour, -2);
+}

@@ -128,3 +128,24 @@ public:
     bool handle_mouse() override;
     void draw() override;
 };
+
+// ---- panels: the rounded plate of the main window's picture pages ----
+// A rounded plate: a bevelled fill (bevel 3) in the outer colour with the
+// rectangle shrunk by 1 in the inner colour over it, and, when a third
+// colour is given, the rectangle shrunk by 2 filled in that. The colours are
+// not owned and are read at drawing time; without an outer or an inner
+// colour nothing is drawn.
+class uie_rect_solid_rounded : public ui_element {
+public:
+    const cColor_rgba* outer_colour = nullptr;
+    const cColor_rgba* inner_colour = nullptr;
+    const cColor_rgba* third_colour = nullptr;  // optional
+
+    uie_rect_solid_rounded() = default;
+    uie_rect_solid_rounded(int px, int py, int pw, int ph, const cColor_rgba* outer, const cColor_rgba* inner,
+                           const cColor_rgba* third = nullptr);
+    ~uie_rect_solid_rounded() override = default;
+    // A copy sharing the colours.
+    ui_element* clone() const override;
+    void draw() override;
+};
