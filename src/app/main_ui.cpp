@@ -8,6 +8,7 @@
 
 #include "app/deferred_tasks.h"
 #include "app/main_ui_services.h"
+#include "app/preferences.h"
 #include "brushes/brush_actions.h"
 #include "brushes/brush_library.h"
 #include "foundation/files.h"
@@ -219,7 +220,7 @@ void ui_relayout_all()
 
 void save_settings_on_close()
 {
-    // calls g_save_preferences_at_exit once it lands
+    if (!g_save_preferences_at_exit) return;
     g_main_ui.settings_registry.save();
 }
 
@@ -229,7 +230,8 @@ bool reset_settings(bool quit)
     text256 path;
     text_join(path, r.folder ? r.folder : "", r.file_name);
     const bool deleted = file_delete(path);
-    // calls g_save_preferences_at_exit once it lands (cleared here) and quit_program when quit
+    g_save_preferences_at_exit = 0;
+    // calls quit_program when quit once it lands
     (void)quit;
     return deleted;
 }

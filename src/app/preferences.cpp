@@ -1,0 +1,4 @@
+// The program-wide preference bytes.
+#include "app/preferences.h"
+
+uint8_t g_save_preferences_at_exit = 1;
