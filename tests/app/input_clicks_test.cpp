@@ -24,6 +24,7 @@ protected:
     void SetUp() override
     {
         cInput_test::SetUp();
+        panel_.conditions.enabled = 1;
         saved_width_ = g_window_width;
         saved_height_ = g_window_height;
         g_window_width = 1920;
@@ -155,4 +156,27 @@ TEST_F(ClickTest, before_ready_no_button_is_recorded_and_nothing_clicks)
     on_mouse(0, k_press, up_x(), up_y());
     EXPECT_EQ(g_pointer_tracker.buttons[pointer_left], 0);
     EXPECT_FLOAT_EQ(value_, 100.0f);
+}
+
+TEST_F(ClickTest, a_wheel_step_over_a_panel_is_left_to_the_panel)
+{
+    const float d = current_camera().viewing_distance();
+    on_motion(up_x(), up_y());
+    on_mouse(3, k_press, up_x(), up_y());
+    EXPECT_EQ(g_pointer_tracker.wheel_direction, 0);  // the panel scrolls with it
+    EXPECT_FLOAT_EQ(current_camera().viewing_distance(), d);
+}
+
+TEST_F(ClickTest, a_wheel_step_in_the_viewport_dollies_by_a_32nd_of_the_window_height)
+{
+    g_view_controller = cView_controller();
+    const float d = current_camera().viewing_distance();
+    // 1080 / 32 = 33 (truncated): the camera moves 33 x 1.5 / 300 of the distance.
+    on_motion(1900, 1000);
+    on_mouse(3, k_press, 1900, 1000);
+    on_mouse(3, k_release, 1900, 1000);
+    EXPECT_NEAR(current_camera().viewing_distance(), d * (1.0f - 0.165f), d * 1e-4f);
+    EXPECT_EQ(g_pointer_tracker.wheel_direction, 2);
+    on_mouse(4, k_press, 1900, 1000);
+    EXPECT_NEAR(current_camera().viewing_distance(), d * (1.0f - 0.165f) * (1.0f + 0.165f), d * 1e-4f);
 }
