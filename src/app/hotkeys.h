@@ -98,7 +98,8 @@ void register_all_hotkeys();
 bool load_hotkeys();
 // When an entry of the registry lost its element (its panel was rebuilt),
 // every element is registered again, so that the rebuilt ones take their
-// keys back; nothing otherwise. The keyboard entry runs it before each key.
+// keys back; nothing otherwise. The keyboard entry runs it before each
+// dispatched key (and registers every element before an assignment).
 void refresh_hotkey_registrations();
 
 // ---- default hotkeys ----

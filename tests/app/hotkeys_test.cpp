@@ -279,7 +279,7 @@ TEST_F(hotkeys, a_busy_key_names_its_holder_and_changes_neither_element)
     auto* holder = add_button(g_main_ui.layers_manage_panel, "Clone", 355, run_a);
     auto* other = add_button(g_main_ui.layers_manage_panel, "Rename", 0, run_b);
     holder->set_description("copy of the current object");
-    register_all_hotkeys();
+    // Nobody registered the panel's elements: the assignment does it first.
     g_view_controller.hotkey_edit_mode = 1;
     g_view_controller.hotkey_edit_element = other;
 
