@@ -6,7 +6,7 @@
 #include "foundation/services.h"
 #include "foundation/threads.h"
 
-std::mutex g_app_mutex;
+cApp_mutex g_app_mutex;
 
 namespace {
 cApp_state_base g_default_state;

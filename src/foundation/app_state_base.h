@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/app_mutex.h"
 #include "foundation/colour.h"
 #include "foundation/text.h"
 #include "foundation/value_registry.h"
@@ -61,4 +62,4 @@ cApp_state_base& app_state_base();
 
 // The program-wide mutex. Lock order: the critical section, then g_app_mutex,
 // then any per-object lock.
-extern std::mutex g_app_mutex;
+extern cApp_mutex g_app_mutex;

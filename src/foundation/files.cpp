@@ -169,3 +169,9 @@ void dir_delete_files_at_ends(const char* folder, int first_count, int last_coun
 }
 
 int dir_count_files(const char* folder) { return dir_list(folder, "*.*", false).count(); }
+
+void create_folder(const char* path)
+{
+    if (!path || !path[0]) return;
+    (void)mkdir(path, 0755);
+}

@@ -55,6 +55,10 @@ void dir_delete_files(const char* folder, const char* mask);
 void dir_delete_files_at_ends(const char* folder, int first_count, int last_count);
 // The number of files (not folders) in the folder.
 int dir_count_files(const char* folder);
+// Creates the folder (mode 0755 before the umask) when it is missing; one
+// level only. Failures (it exists, no parent, no permission) are ignored:
+// the caller's first file in it reports what went wrong.
+void create_folder(const char* path);
 
 // ---- archives ---------------------------------------------------------------
 

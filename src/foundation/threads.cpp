@@ -76,7 +76,7 @@ void reap_finished_threads()
     {
         cCritical_section_guard cs;
         if (app.finished_thread_ids.empty()) return;
-        std::lock_guard<std::mutex> lock(g_app_mutex);
+        std::lock_guard<cApp_mutex> lock(g_app_mutex);
         for (const std::thread::id& id : app.finished_thread_ids) {
             if (id == std::thread::id()) continue;
             auto& list = app.threads;
@@ -119,7 +119,7 @@ void join_all_background_threads()
     std::vector<std::thread> taken;
     {
         cCritical_section_guard cs;
-        std::lock_guard<std::mutex> lock(g_app_mutex);
+        std::lock_guard<cApp_mutex> lock(g_app_mutex);
         taken.swap(app.threads);
         app.finished_thread_ids.clear();
     }

@@ -1,6 +1,7 @@
 #include "foundation/value_registry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -38,6 +39,18 @@ bool read_line(FILE* f, std::string& line)
     return any;
 }
 
+// A number read from a file, into a widget's range: at least the minimum,
+// then at most the maximum (so the maximum wins should the two cross).
+double clamp_into(double v, double min, double max) { return std::min(std::max(v, min), max); }
+
+// The same for an integer; the range's ends are whole numbers (registered
+// from integer variables), so the result converts back exactly.
+template <typename R>
+long long clamp_into(long long v, const R& r)
+{
+    return static_cast<long long>(clamp_into(static_cast<double>(v), r.min, r.max));
+}
+
 int32_t clamp_to_int32(long long v)
 {
     if (v > 2147483647LL) return 2147483647;
@@ -54,6 +67,7 @@ void cValue_registry::add_byte(uint8_t* p)
     if (!p || registered(bytes_, p)) return;
     bytes_.push_back(p);
     byte_defaults_.push_back(*p);
+    byte_ranges_.emplace_back();
 }
 
 void cValue_registry::add_int(int32_t* p)
@@ -61,6 +75,7 @@ void cValue_registry::add_int(int32_t* p)
     if (!p || registered(ints_, p)) return;
     ints_.push_back(p);
     int_defaults_.push_back(*p);
+    int_ranges_.emplace_back();
 }
 
 void cValue_registry::add_float(float* p)
@@ -68,6 +83,28 @@ void cValue_registry::add_float(float* p)
     if (!p || registered(floats_, p)) return;
     floats_.push_back(p);
     float_defaults_.push_back(*p);
+    float_ranges_.emplace_back();
+}
+
+void cValue_registry::add_byte(uint8_t* p, uint8_t min, uint8_t max)
+{
+    if (!p || registered(bytes_, p)) return;
+    add_byte(p);
+    byte_ranges_.back() = {true, static_cast<double>(min), static_cast<double>(max)};
+}
+
+void cValue_registry::add_int(int32_t* p, int32_t min, int32_t max)
+{
+    if (!p || registered(ints_, p)) return;
+    add_int(p);
+    int_ranges_.back() = {true, static_cast<double>(min), static_cast<double>(max)};
+}
+
+void cValue_registry::add_float(float* p, float min, float max)
+{
+    if (!p || registered(floats_, p)) return;
+    add_float(p);
+    float_ranges_.back() = {true, static_cast<double>(min), static_cast<double>(max)};
 }
 
 void cValue_registry::add_color(cColor_rgba* p)
@@ -146,7 +183,14 @@ bool cValue_registry::save_to(const char* name) const
     return good;
 }
 
-bool cValue_registry::load_from(const char* name)
+bool cValue_registry::load_from(const char* name) { return read_file(name, cValue_counts{}, true); }
+
+bool cValue_registry::load_from(const char* name, const cValue_counts& from)
+{
+    return read_file(name, from, false);
+}
+
+bool cValue_registry::read_file(const char* name, const cValue_counts& from, bool named_entries)
 {
     text256 path;
     build_path(path, name);
@@ -157,8 +201,13 @@ bool cValue_registry::load_from(const char* name)
         std::fflush(stdout);
         return false;
     }
+    // Positions before a start count are counted but not written.
+    auto wanted = [](size_t i, size_t count, int start) {
+        return i < count && i >= static_cast<size_t>(std::max(start, 0));
+    };
     size_t byte_i = 0, float_i = 0, int_i = 0, text_i = 0, named_i = 0;
     size_t named_count = std::min(static_cast<size_t>(names.count()), named_values.size());
+    if (!named_entries) named_count = 0;
     std::string line;
     while (read_line(f, line)) {
         size_t blank = line.find(' ');
@@ -166,24 +215,40 @@ bool cValue_registry::load_from(const char* name)
         while (!word.empty() && (word.back() == '\r' || word.back() == '\b')) word.pop_back();
         const char* rest = blank == std::string::npos ? "" : line.c_str() + blank + 1;
         if (word == "U") {
-            if (byte_i < bytes_.size()) {
+            if (wanted(byte_i, bytes_.size(), from.bytes)) {
                 long long v = 0;
                 parse_int_prefix(rest, v);
+                const cRange& r = byte_ranges_[byte_i];
+                if (r.set) v = clamp_into(v, r);
                 // The low 8 bits of the number, as a byte variable stores it.
                 *bytes_[byte_i] = static_cast<uint8_t>(clamp_to_int32(v));
             }
             ++byte_i;
         } else if (word == "F") {
-            if (float_i < floats_.size()) parse_float_prefix(rest, *floats_[float_i]);
+            if (wanted(float_i, floats_.size(), from.floats)) {
+                const cRange& r = float_ranges_[float_i];
+                if (!r.set) {
+                    parse_float_prefix(rest, *floats_[float_i]);
+                } else {
+                    float v = *floats_[float_i];
+                    parse_float_prefix(rest, v);
+                    if (!std::isnan(v))
+                        *floats_[float_i] = static_cast<float>(clamp_into(static_cast<double>(v), r.min, r.max));
+                }
+            }
             ++float_i;
         } else if (word == "I") {
-            if (int_i < ints_.size()) {
+            if (wanted(int_i, ints_.size(), from.ints)) {
                 long long v = 0;
-                if (parse_int_prefix(rest, v)) *ints_[int_i] = clamp_to_int32(v);
+                if (parse_int_prefix(rest, v)) {
+                    const cRange& r = int_ranges_[int_i];
+                    if (r.set) v = clamp_into(v, r);
+                    *ints_[int_i] = clamp_to_int32(v);
+                }
             }
             ++int_i;
         } else if (word == "T") {
-            if (text_i < texts_.size()) {
+            if (wanted(text_i, texts_.size(), from.texts)) {
                 // The rest of the line after the first blank or tab, cut to 255 characters.
                 size_t sep = line.find_first_of(" \t");
                 text256 value;

@@ -19,6 +19,15 @@
 #include "foundation/name_list.h"
 #include "foundation/text.h"
 
+// The number of variables registered per kind: where a later registration
+// starts in the file.
+struct cValue_counts {
+    int bytes = 0;
+    int floats = 0;
+    int ints = 0;
+    int texts = 0;
+};
+
 class cValue_registry {
 public:
     cValue_registry();
@@ -27,6 +36,11 @@ public:
     void add_byte(uint8_t* p);
     void add_int(int32_t* p);
     void add_float(float* p);
+    // The same with the range its widget allows: a value read from a file is
+    // clamped into [min, max] (a float NaN keeps the variable's value).
+    void add_byte(uint8_t* p, uint8_t min, uint8_t max);
+    void add_int(int32_t* p, int32_t min, int32_t max);
+    void add_float(float* p, float min, float max);
     void add_color(cColor_rgba* p);   // its r, g, b and a bytes, in that order
     void add_text(char* p);           // a text256
     // Appends a named entry (name, value and owner at the same index).
@@ -43,6 +57,12 @@ public:
     // prints "Can't open file: <name>" and changes nothing; false then.
     bool load_from(const char* name);
     bool load() { return load_from(file_name); }
+    // Reads the file again for the variables registered since `from` was
+    // taken (counts()): the n-th line of a kind still belongs to the n-th
+    // variable, but only variables at or past the start count of their kind
+    // are written; named entries are left alone. Same failure as load_from.
+    bool load_from(const char* name, const cValue_counts& from);
+    cValue_counts counts() const { return {byte_count(), float_count(), int_count(), text_count()}; }
 
     int byte_count() const { return static_cast<int>(bytes_.size()); }
     int float_count() const { return static_cast<int>(floats_.size()); }
@@ -65,9 +85,20 @@ public:
     text256 file_name;
 
 private:
+    // A widget's range; unset for variables registered without one.
+    struct cRange {
+        bool set = false;
+        double min = 0.0;
+        double max = 0.0;
+    };
+
     void build_path(char* out, const char* name) const;
+    bool read_file(const char* name, const cValue_counts& from, bool named_entries);
 
     std::vector<uint8_t*> bytes_;
+    std::vector<cRange> byte_ranges_;
+    std::vector<cRange> float_ranges_;
+    std::vector<cRange> int_ranges_;
     std::vector<uint8_t> byte_defaults_;
     std::vector<float*> floats_;
     std::vector<float> float_defaults_;

@@ -54,7 +54,7 @@ float gizmo_screen_size(const cVec3& point);
 template <typename T>
 void store_handle_value(T* target, T value)
 {
-    std::lock_guard<std::mutex> lock(g_app_mutex);
+    std::lock_guard<cApp_mutex> lock(g_app_mutex);
     *target = value;
 }
 

@@ -649,7 +649,7 @@ TEST(store_handle_value, waits_for_g_app_mutex)
     std::latch storing{1};
     std::thread writer;
     {
-        std::lock_guard<std::mutex> lock(g_app_mutex);
+        std::lock_guard<cApp_mutex> lock(g_app_mutex);
         writer = std::thread([&] {
             storing.count_down();
             store_handle_value(&value, 2.0f);

@@ -54,7 +54,7 @@ TEST(scene_guard, a_copying_thread_meets_only_whole_changes)
     std::atomic<long> copies{0};
     std::thread reader([&] {
         while (!stop.load()) {
-            std::lock_guard<std::mutex> lock(g_app_mutex);
+            std::lock_guard<cApp_mutex> lock(g_app_mutex);
             if (cScene_object* c = g_scene.current) {
                 cMesh copy;
                 copy.assign_geometry(c->base_mesh);

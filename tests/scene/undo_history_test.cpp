@@ -329,7 +329,7 @@ TEST_F(undo_history, undo_and_redo_run_clean_beside_a_copier_holding_the_app_mut
     std::atomic<long> copies{0};
     std::thread copier([&] {
         while (!stop.load()) {
-            std::lock_guard<std::mutex> lock(g_app_mutex);
+            std::lock_guard<cApp_mutex> lock(g_app_mutex);
             cMesh copy = object->base_mesh;
             if (copy.vertex_count() == 2000 || copy.vertex_count() == 4000) ++copies;
         }

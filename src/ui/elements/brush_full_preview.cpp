@@ -63,7 +63,7 @@ bool uie_br_full_preview::handle_mouse()
 
 void uie_br_full_preview::draw()
 {
-    std::lock_guard<std::mutex> guard(g_app_mutex);
+    std::lock_guard<cApp_mutex> guard(g_app_mutex);
     cBrush& shown = full_preview_brush();
     brush = &shown;
     const cColor_scheme& s = g_current_color_scheme;
