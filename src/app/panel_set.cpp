@@ -6,6 +6,7 @@
 #include "foundation/services.h"
 #include "render/display_frame.h"
 #include "render/view_controller.h"
+#include "ui/element/pointer_tracker.h"
 #include "ui/element/ui_host.h"
 #include "ui/element/ui_painter.h"
 #include "ui/panel/panel_columns.h"
@@ -319,6 +320,11 @@ void cPanel_set::reset()
         g_view_controller.current_brush_page <= &pages.back())
         g_view_controller.current_brush_page = nullptr;
     g_view_controller.panel_columns.clear();
+}
+
+bool viewport_hovered(const cViewport& viewport)
+{
+    return ui_pointer().is_inside(viewport.x, viewport.y, viewport.w, viewport.h);
 }
 
 // ---- the small routines of the top bar ----

@@ -23,6 +23,7 @@
 
 class cPanel_column;
 class Modificator_List_with_links;
+struct cViewport;
 
 // The sizes every page and column uses, from the current UI size.
 struct cPanel_metrics {
@@ -184,6 +185,9 @@ private:
     void register_page_settings();
 };
 extern cPanel_set g_panel_set;
+
+// The pointer lies in the viewport's rectangle (left and top edges included).
+bool viewport_hovered(const cViewport& viewport);
 
 // The width of the brush library's drop-down under the top bar, for a 1280
 // pixel wide window: int(1280 - 2(8u + r) - 2(u + 4) - 1.75r - 2 + (1.5u - 1))
