@@ -51,6 +51,7 @@ protected:
         g_app_ready.store(1);
         clear_key_state();
         g_pointer_tracker.reset_tracker();
+        install_pointer_tracker(&g_pointer_tracker);  // a scripted pointer of another test may have replaced it
         g_navigation_scheme.type = 0;
         g_view_controller = cView_controller();
         text_copy(saved_base_, app_state_base().base_folder);

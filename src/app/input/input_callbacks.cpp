@@ -13,6 +13,7 @@
 
 #include "app/app_state.h"
 #include "app/deferred_tasks.h"
+#include "app/hotkeys.h"
 #include "app/input/input_state.h"
 #include "app/input/navigation_scheme.h"
 #include "app/input/pointer_tracker.h"
@@ -41,7 +42,6 @@ constexpr int k_key_escape = 27;
 constexpr uint8_t k_tool_quad_strip = 11;
 constexpr uint8_t k_tool_color_picker = 34;
 constexpr uint8_t k_tool_bones = 35;
-constexpr int k_hotkey_ctrl_offset = 255;
 
 // Scene writing and progress frames let the windowing layer deliver events
 // from inside a long operation; those events must not start new work.
@@ -52,13 +52,6 @@ bool over_ui() { return g_main_ui.mouse_over_ui(false); }
 // Every keyboard event, wheel step and camera gesture restarts the Ctrl and
 // Alt hold times of the main tick (calls the tick's hold reset once it lands).
 void reset_modifier_hold_times() {}
-
-// The hotkey dispatch of the main UI (calls ui_dispatch_hotkey once it lands).
-void dispatch_hotkey(int code, bool ctrl)
-{
-    (void)code;
-    (void)ctrl;
-}
 
 bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -155,10 +148,7 @@ void on_keyboard(unsigned char character, int, int)
     } else if (t.hotkey == ']' && !t.ctrl) {
         scale_brush_radius(1.2f);
     } else if (t.dispatch) {
-        if (g_view_controller.hotkey_edit_mode)
-            g_view_controller.hotkey_assign(t.hotkey + (t.ctrl ? k_hotkey_ctrl_offset : 0));
-        else
-            dispatch_hotkey(t.hotkey, t.ctrl);
+        hotkey_key_pressed(t.hotkey, t.ctrl);
     }
     // 9.
     g_keys_held[t.held] = 1;
@@ -207,12 +197,7 @@ void on_special_key(int key, int, int)
     // share their numbers with letters.
     refresh_modifier_flags();
     reset_modifier_hold_times();
-    if (key >= k_special_f1 && key <= k_special_f12) {
-        if (g_view_controller.hotkey_edit_mode)
-            g_view_controller.hotkey_assign(key);
-        else
-            dispatch_hotkey(key, g_ctrl_only != 0);
-    }
+    hotkey_special_key_pressed(key, g_ctrl_only != 0);
     // 3.
     if (key >= 0 && key < 256) g_special_keys_held[key] = 1;
     platform.post_redisplay();
