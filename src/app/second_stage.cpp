@@ -15,6 +15,7 @@
 #include "brushes/preview_queue.h"
 #include "brushes/stroke_state.h"
 #include "foundation/app_state_base.h"
+#include "foundation/files.h"
 #include "foundation/log.h"
 #include "foundation/text.h"
 #include "foundation/threads.h"
@@ -75,7 +76,7 @@ void second_stage_init()
     g_gl_context.clear_spare_mesh();
     text256 previews{};
     text_join(previews, app_state_base().base_folder, "brushes/previews");
-    // the previews folder: calls create_folder once it lands
+    create_folder(previews);
     load_brush_library(true);
     ui_relayout_all();
     g_workplane.rebuild_grid = 1;

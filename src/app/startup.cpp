@@ -110,7 +110,12 @@ eProgram_folder open_program_folder(char** argv)
     }
     text_copy(app.program_path, argv && argv[0] ? argv[0] : "");
     text_copy(app.base_folder_copy, app.base_folder);
-    // create "user", "autosave" and "records" when missing: calls create_folder once it lands
+    // The folders the program writes into; the lock file lives in "user".
+    for (const char* name : {"user", "autosave", "records"}) {
+        text256 path{};
+        text_join(path, app.base_folder, name);
+        create_folder(path);
+    }
     text256 lock_warning{};
     if (another_instance_runs(app, lock_warning)) {
         // Nothing is written: the running instance owns the log. The box
