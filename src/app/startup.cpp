@@ -240,7 +240,7 @@ void apply_weak_machine_rule(bool vbo)
     g_gl_context.antialiased_lines = 0;
     g_gl_context.antialiasing = 0;
     g_gl_context.sync_line_settings();
-    // the preferences' "ui antialising": calls its settings field once it lands
+    g_main_ui.metrics.antialiasing = 0;  // the preferences' "ui antialising"
 }
 
 void check_gl()
@@ -262,7 +262,7 @@ void check_gl()
     log_value("OpenGL version", version ? version : "", "");
     log_float("OpenGL version (number)", g_gl_context.gl_version, "");
     set_swap_interval(g_app_state.vsync_mode);
-    // "full window on start" (maximize_main_window): calls its preferences field once it lands
+    // "full window on start" (maximize_main_window): calls g_full_window_on_start once the preferences land
     set_swap_interval(g_app_state.vsync_mode);
     const char* vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
     log_value("Vendor ", vendor ? vendor : "", "");
