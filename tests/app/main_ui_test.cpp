@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "brushes/brush_library.h"
+#include "app/preferences.h"
 #include "foundation/files.h"
 
 namespace {
@@ -386,14 +387,18 @@ protected:
         text_copy(folder_, temp.path().c_str());
         r.folder = folder_;
         text_copy(r.file_name, "settings_test.txt");
+        saved_save_at_exit_ = g_save_preferences_at_exit;
+        g_save_preferences_at_exit = 1;
     }
     void TearDown() override
     {
         cValue_registry& r = g_main_ui.settings_registry;
         r.folder = saved_folder_;
         text_copy(r.file_name, saved_name_);
+        g_save_preferences_at_exit = saved_save_at_exit_;
         cMain_ui_test::TearDown();
     }
+    uint8_t saved_save_at_exit_ = 1;
     cTemp_folder temp;
     text256 folder_ = {};
     const char* saved_folder_ = nullptr;
@@ -404,8 +409,12 @@ TEST_F(main_ui_settings_file, saving_at_close_writes_the_file_and_reset_deletes_
 {
     save_settings_on_close();
     ASSERT_TRUE(file_exists(temp.file("settings_test.txt").c_str()));
+    const int32_t preset_size = g_main_ui.preset_size;
     EXPECT_TRUE(reset_settings(false));
     EXPECT_FALSE(file_exists(temp.file("settings_test.txt").c_str()));
+    // The program goes on with its current values and writes nothing at exit.
+    EXPECT_EQ(g_main_ui.preset_size, preset_size);
+    save_settings_on_close();
     EXPECT_EQ(cTemp_folder::files_in(temp.path()), 0);
     // A missing file is no error: the delete's result is returned as it is.
     EXPECT_FALSE(reset_settings(false));
