@@ -19,6 +19,7 @@
 #include "app/input/pointer_tracker.h"
 #include "app/main_ui.h"
 #include "app/platform/key_state.h"
+#include "app/timers.h"
 #include "brushes/brush_library.h"
 #include "brushes/stroke_state.h"
 #include "foundation/progress.h"
@@ -50,8 +51,12 @@ bool input_blocked() { return g_file_busy.load() != 0 || g_gl_context.progress_a
 bool over_ui() { return g_main_ui.mouse_over_ui(false); }
 
 // Every keyboard event, wheel step and camera gesture restarts the Ctrl and
-// Alt hold times of the main tick (calls the tick's hold reset once it lands).
-void reset_modifier_hold_times() {}
+// Alt hold times of the main tick.
+void reset_modifier_hold_times()
+{
+    g_timer_state.ctrl_hold_seconds = 0.0f;
+    g_timer_state.alt_hold_seconds = 0.0f;
+}
 
 bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
