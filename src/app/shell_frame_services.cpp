@@ -110,3 +110,7 @@ bool cShell_frame_services::lathe_around_origin() { return g_app_state.lathe_aro
 float cShell_frame_services::lathe_rotation() { return g_app_state.lathe_axis_angle(); }
 bool cShell_frame_services::first_frames_drawn() { return second_stage_started(); }
 bool cShell_frame_services::edit_position_with_workplane() { return g_app_state.edit_position_with_workplane != 0; }
+
+// ---- startup: the second stage's gate ----
+// The display frame's readiness test: the 200 ms windows with frames drawn.
+int cShell_frame_services::frame_rate_history_size() { return frame_windows_drawn(); }

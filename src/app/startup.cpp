@@ -26,6 +26,7 @@
 #include "app/platform/program_folder.h"
 #include "app/platform/window_system.h"
 #include "app/second_stage.h"
+#include "app/shell_services.h"
 #include "app/startup_steps.h"
 #include "app/test_state_dump.h"
 #include "app/timers.h"
@@ -222,7 +223,7 @@ void create_main_window(int* argc, char** argv)
     // brush hooks), then the toolkit's.
     install_render_services();
     install_ui_toolkit();
-    // the shell's services (frame services, UI host, gizmo and modifier services): calls install_shell_services once it lands
+    install_shell_services();
     register_glut_callbacks();
     log_done("callbacks init");
 }
