@@ -72,6 +72,7 @@ cUI_rect cShell_frame_services::main_viewport() { return g_viewport_rect; }
 int cShell_frame_services::inner_viewport_left() { return g_main_ui.inner_viewport_left(); }
 int cShell_frame_services::inner_viewport_width() { return g_main_ui.inner_viewport_width(); }
 void cShell_frame_services::second_stage_init() { ::second_stage_init(); }
+
 void cShell_frame_services::ui_draw_pass() { ::ui_draw_pass(); }
 bool cShell_frame_services::mouse_over_ui() { return g_main_ui.mouse_over_ui(false); }
 
