@@ -23,6 +23,7 @@
 
 class cPanel_column;
 class Modificator_List_with_links;
+struct cViewport;
 
 // The sizes every page and column uses, from the current UI size.
 struct cPanel_metrics {
@@ -167,7 +168,8 @@ public:
 
     // Clears the caches of the brush columns (C6 and C16) and asks for a UI redraw.
     void refresh_brush_panels();
-    // Before the window height changes from old_height: a head column whose
+    // Before the window height changes from old_height, once the program is
+    // ready (not under the loading screen): a head column whose
     // top lies above half the old height grows at its top by
     // b = y - old_height + 2 (links followed) and its zones by b.
     void scroll_head_column_on_reshape(int old_height);
@@ -184,6 +186,9 @@ private:
     void register_page_settings();
 };
 extern cPanel_set g_panel_set;
+
+// The pointer lies in the viewport's rectangle (left and top edges included).
+bool viewport_hovered(const cViewport& viewport);
 
 // The width of the brush library's drop-down under the top bar, for a 1280
 // pixel wide window: int(1280 - 2(8u + r) - 2(u + 4) - 1.75r - 2 + (1.5u - 1))

@@ -317,3 +317,14 @@ void store_gl_matrices()
     glGetDoublev(GL_PROJECTION_MATRIX, g_gl_matrices.projection);
     glGetIntegerv(GL_VIEWPORT, g_gl_matrices.viewport);
 }
+
+// ---- panels: the frame the panels' gizmo handles are shown in ----
+
+cCoord_frame cViewport::view_frame() const
+{
+    cCoord_frame frame;
+    if (free_orbit) return frame;
+    frame = camera.frame;
+    frame.move_origin_to({0.0f, 0.0f, 0.0f});
+    return frame;
+}

@@ -53,6 +53,11 @@ struct cViewport {
 
     // Both edges included.
     bool contains(int16_t px, int16_t py) const;
+
+    // ---- panels: the frame the panels' gizmo handles are shown in ----
+    // The identity frame for a viewport that may be orbited; otherwise the
+    // camera's frame moved to the world origin (its orientation only).
+    cCoord_frame view_frame() const;
 };
 
 // The view layouts of the "1V" / "4V" switches and the special 2D views.

@@ -417,11 +417,11 @@ TEST_F(PanelSetBuilders, saving_at_exit_switched_off_writes_nothing)
     const std::string file = folder.file("user/settings_exit.txt");
     text_copy(r.file_name, file.c_str());
 
-    ASSERT_EQ(g_save_preferences_at_exit, 1);
+    // (Its start value 1; other tests may have run a settings reset before.)
     g_save_preferences_at_exit = 0;
     save_settings_on_close();
     EXPECT_EQ(cTemp_folder::files_in(folder.file("user")), 0);
-    // Switched on (its start value) the file is written.
+    // Switched on the file is written.
     g_save_preferences_at_exit = 1;
     save_settings_on_close();
     EXPECT_FALSE(cTemp_folder::read(file).empty());
@@ -434,4 +434,184 @@ TEST_F(PanelSetBuilders, saving_at_exit_switched_off_writes_nothing)
     g_save_preferences_at_exit = 1;
     r.folder = saved_folder;
     text_copy(r.file_name, saved_name);
+}
+
+TEST_F(PanelSetBuilders, applying_the_colour_scheme_closes_the_library_and_takes_the_chosen_scheme)
+{
+    const cColor_scheme saved = g_current_color_scheme;
+    const uint8_t saved_index = g_app_state.ui_theme_old;
+    const uint8_t saved_applied = g_app_state.theme_values.last_applied_scheme;
+    g_panel_set.column(5).open = 1;
+    g_app_state.ui_theme_old = 3;
+    apply_current_color_scheme();
+    EXPECT_EQ(g_panel_set.column(5).open, 0);
+    EXPECT_STREQ(g_current_color_scheme.name, g_color_schemes[3].name);
+    EXPECT_TRUE(g_current_color_scheme.face == g_color_schemes[3].face);
+    EXPECT_EQ(g_app_state.theme_values.last_applied_scheme, 3);
+    // An index past the list keeps the current scheme.
+    g_current_color_scheme.face = {1, 2, 3, 4};
+    g_app_state.ui_theme_old = 26;
+    apply_current_color_scheme();
+    EXPECT_TRUE((g_current_color_scheme.face == cColor_rgba{1, 2, 3, 4}));
+    EXPECT_EQ(g_app_state.theme_values.last_applied_scheme, 3);
+    g_current_color_scheme = saved;
+    g_app_state.ui_theme_old = saved_index;
+    g_app_state.theme_values.last_applied_scheme = saved_applied;
+}
+
+TEST_F(PanelSetBuilders, the_brush_page_is_named_registered_and_attached_to_the_right_column)
+{
+    cPanel_column& right = g_panel_set.column(6);
+    right.set_rect(1025, 0, 255, 120);
+    g_panel_set.register_brush_page();
+    EXPECT_STREQ(g_panel_set.page(23).name, "Brush");
+    EXPECT_EQ(g_view_controller.current_brush_page, &g_panel_set.page(23));
+    ASSERT_EQ(right.pages.size(), 1u);
+    EXPECT_EQ(right.pages[0], &g_panel_set.page(23));
+    ASSERT_EQ(right.tabs.size(), 1u);
+    EXPECT_EQ(right.tabs[0].x, 1026);
+    // Both brush columns are to be drawn again.
+    g_panel_set.column(6).cache_valid = 1;
+    g_panel_set.column(16).cache_valid = 1;
+    g_app_state.redraw_requested = 0;
+    g_panel_set.refresh_brush_panels();
+    EXPECT_EQ(g_panel_set.column(6).cache_valid, 0);
+    EXPECT_EQ(g_panel_set.column(16).cache_valid, 0);
+    EXPECT_EQ(g_app_state.redraw_requested.load(), 1);
+    g_app_state.redraw_requested = 0;
+}
+
+namespace {
+
+// A stack of one modifier whose parameters the test chooses.
+cModificator* modifier_with(int bools, int floats)
+{
+    cModificator* m = create_modifier(modifier_kinds().front().id);
+    m->bool_params = cParam_bool_list{};
+    m->float_params = cParam_float_list{};
+    m->int_params = cParam_int_list{};
+    const char* names[5] = {"alpha", "beta", "gamma", "delta", "epsilon"};
+    for (int i = 0; i < bools; ++i) m->bool_params.add_bool_param(static_cast<uint32_t>(i), names[i], 0, 0, 1);
+    for (int i = 0; i < floats; ++i) m->float_params.add_float_param(static_cast<uint32_t>(i), "f", 1, 0, 2);
+    return m;
+}
+
+}  // namespace
+
+TEST_F(PanelSetBuilders, four_boolean_parameters_give_a_row_of_three_switches_and_a_row_of_one)
+{
+    Modificator_List_with_links stack;
+    stack.add(modifier_with(4, 0), false);
+    uie_scrollable_arr list(0, 0, 251, 0);
+    add_bool_param_switches(0, stack, list, 10, 100);
+    ASSERT_EQ(list.items.size(), 4u);
+    const int expected[4][2] = {{12, 102}, {72, 102}, {132, 102}, {12, 132}};
+    for (size_t i = 0; i < 4; ++i) {
+        const uie_switch* s = item_as<uie_switch>(list, i);
+        ASSERT_NE(s, nullptr) << i;
+        EXPECT_EQ(s->x, expected[i][0]) << i;
+        EXPECT_EQ(s->y, expected[i][1]) << i;
+        EXPECT_EQ(s->w, 56);
+        EXPECT_EQ(s->h, 26);
+        EXPECT_EQ(s->mode, ui_switch_toggle);
+        EXPECT_EQ(s->on_value, 1);
+        EXPECT_EQ(s->target, stack[0]->bool_params[static_cast<uint32_t>(i)].value_ptr);
+    }
+    EXPECT_STREQ(item_as<uie_switch>(list, 3)->name_text, "delta");
+    // Switching one toggles the parameter itself.
+    item_as<uie_switch>(list, 1)->activate();
+    EXPECT_EQ(stack[0]->bool_params[1].get(), 1);
+}
+
+TEST_F(PanelSetBuilders, a_modifier_without_parameters_shows_only_no_parameters)
+{
+    Modificator_List_with_links stack;
+    stack.add(modifier_with(0, 0), false);
+    stack.add(modifier_with(0, 2), false);
+    uie_scrollable_arr list(0, 0, 251, 0);
+    add_bool_param_switches(0, stack, list, 10, 100);
+    ASSERT_EQ(list.items.size(), 1u);
+    const uie_text* none = item_as<uie_text>(list, 0);
+    ASSERT_NE(none, nullptr);
+    EXPECT_STREQ(none->text, "No parameters");
+    // int(10 + 13.6) = 23, plus the margin.
+    EXPECT_EQ(none->x, 25);
+    EXPECT_EQ(none->alignment, 3);
+    // Floats but no booleans: nothing; an index outside the stack: nothing.
+    add_bool_param_switches(1, stack, list, 10, 100);
+    add_bool_param_switches(2, stack, list, 10, 100);
+    add_bool_param_switches(-1, stack, list, 10, 100);
+    EXPECT_EQ(list.items.size(), 1u);
+    stack.selected = 0;
+    add_selected_bool_param_switches(stack, list, 0, 0);
+    EXPECT_EQ(list.items.size(), 2u);
+}
+
+TEST_F(PanelSetBuilders, the_pages_settings_after_the_start_values_are_restored_on_the_second_read)
+{
+    const std::string file = folder.file("user/settings_restart.txt");
+    // First run: the start values, the pages, values changed, the file written.
+    register_start_values();
+    text_copy(registry().file_name, file.c_str());
+    g_panel_set.build_top_panel();
+    cApp_state& a = g_app_state;
+    start_values[17] = 5;
+    a.autosave_enabled = 1;
+    a.copy_path_on_save = 1;
+    a.wintab_enabled = 0;
+    a.fix_cursor = 1;
+    text_copy(a.upload_texts[0], "token-not-in-settings");
+    text_copy(a.upload_texts[1], "castle");
+    text_copy(a.upload_texts[2], "a keep");
+    text_copy(a.upload_texts[7], "tag five");
+    ASSERT_TRUE(registry().save());
+
+    // Second run: everything back to its start value, the file read at
+    // start-up while only the start values are registered.
+    g_panel_set.reset();
+    reset_page_values();
+    start_values.fill(0);
+    // The live main UI objects nest: the old one goes before the new one comes.
+    main_ui.reset();
+    main_ui = std::make_unique<cUI_main_base>();
+    register_start_values();
+    text_copy(registry().file_name, file.c_str());
+    ASSERT_TRUE(registry().load());
+    EXPECT_EQ(start_values[17], 5);
+    EXPECT_EQ(a.autosave_enabled, 0);
+    EXPECT_STREQ(a.upload_texts[1], "");
+    // The Top panel's build reads the file again for its own entries.
+    g_panel_set.build_top_panel();
+    EXPECT_EQ(a.autosave_enabled, 1);
+    EXPECT_EQ(a.copy_path_on_save, 1);
+    EXPECT_EQ(a.wintab_enabled, 0);
+    EXPECT_EQ(a.fix_cursor, 1);
+    EXPECT_STREQ(a.upload_texts[1], "castle");
+    EXPECT_STREQ(a.upload_texts[2], "a keep");
+    EXPECT_STREQ(a.upload_texts[3], "");
+    EXPECT_STREQ(a.upload_texts[7], "tag five");
+    // The token never went through the settings file, and the start values
+    // were not read twice.
+    EXPECT_STREQ(a.upload_texts[0], "");
+    start_values[17] = 9;
+    g_panel_set.build_top_panel();
+    EXPECT_EQ(start_values[17], 9);
+}
+
+TEST_F(PanelSetBuilders, a_switch_value_out_of_range_in_the_file_is_clamped_on_the_second_read)
+{
+    const std::string file = folder.file("user/settings_damaged.txt");
+    std::string content;
+    for (int i = 0; i < 18; ++i) content += "U 0\n";
+    content += "U 7\nU 0\nU 200\nU 1\nT castle\n";
+    folder.write("user/settings_damaged.txt", content);
+    register_start_values();
+    text_copy(registry().file_name, file.c_str());
+    g_panel_set.build_top_panel();
+    EXPECT_EQ(g_app_state.autosave_enabled, 1);
+    EXPECT_EQ(g_app_state.copy_path_on_save, 0);
+    EXPECT_EQ(g_app_state.wintab_enabled, 1);
+    EXPECT_EQ(g_app_state.fix_cursor, 1);
+    EXPECT_STREQ(g_app_state.upload_texts[1], "castle");
+    EXPECT_STREQ(g_app_state.upload_texts[2], "");
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+#include "app/app_state.h"
 #include "app/panel_set.h"
 #include "foundation/services.h"
 #include "render/display_frame.h"
@@ -334,6 +335,12 @@ TEST_F(PanelSetLayout, the_head_column_above_half_the_old_height_grows_at_its_to
     cPanel_column& head = set->column(5);
     head.set_rect(289, 91, 717, 629);
     g_view_controller.head_column = &head;
+    // Under the loading screen nothing moves.
+    const uint8_t saved_ready = g_app_ready.load();
+    g_app_ready = 0;
+    set->scroll_head_column_on_reshape(720);
+    EXPECT_EQ(head.y, 91);
+    g_app_ready = 1;
     // y 91 < 360: b = 91 - 720 + 2 = -627; the top moves down by 627.
     set->scroll_head_column_on_reshape(720);
     EXPECT_EQ(head.y, 718);
@@ -342,4 +349,35 @@ TEST_F(PanelSetLayout, the_head_column_above_half_the_old_height_grows_at_its_to
     set->scroll_head_column_on_reshape(720);
     EXPECT_EQ(head.y, 718);
     g_view_controller.head_column = nullptr;
+    g_app_ready = saved_ready;
+}
+
+TEST_F(PanelSetLayout, a_viewport_is_hovered_inside_its_half_open_rectangle_and_orbitable_views_use_the_world_frame)
+{
+    cScripted_pointer pointer;
+    cViewport v;
+    v.x = 10;
+    v.y = 20;
+    v.w = 100;
+    v.h = 50;
+    pointer.move_to(10, 20);
+    EXPECT_TRUE(viewport_hovered(v));
+    pointer.move_to(109, 69);
+    EXPECT_TRUE(viewport_hovered(v));
+    pointer.move_to(110, 30);
+    EXPECT_FALSE(viewport_hovered(v));
+    pointer.move_to(50, 70);
+    EXPECT_FALSE(viewport_hovered(v));
+
+    // A fixed view: the camera's orientation at the origin.
+    v.camera.frame.set_look_at({0.0f, -100.0f, 50.0f}, {0.0f, 0.0f, 50.0f});
+    const cCoord_frame fixed = v.view_frame();
+    EXPECT_FLOAT_EQ(fixed.origin.x, 0.0f);
+    EXPECT_FLOAT_EQ(fixed.origin.y, 0.0f);
+    EXPECT_FLOAT_EQ(fixed.origin.z, 0.0f);
+    // The look direction (0, 1, 0) survives the move: z end at (0, 1, 0) x its length 100.
+    EXPECT_FLOAT_EQ(fixed.z_end.x - fixed.origin.x, v.camera.frame.z_end.x - v.camera.frame.origin.x);
+    EXPECT_FLOAT_EQ(fixed.z_end.y - fixed.origin.y, v.camera.frame.z_end.y - v.camera.frame.origin.y);
+    v.free_orbit = 1;
+    EXPECT_TRUE(v.view_frame().is_identity());
 }
