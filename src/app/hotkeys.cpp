@@ -11,6 +11,7 @@
 
 #include "app/app_state.h"
 #include "app/main_ui.h"
+#include "app/platform/key_state.h"
 #include "foundation/services.h"
 #include "render/view_controller.h"
 #include "ui/element/ui_element.h"
@@ -68,8 +69,6 @@ ui_element* table_element(int key, bool ctrl)
     return dynamic_cast<ui_element*>(e);
 }
 
-bool caps_lock_on() { return false; }
-
 } // namespace
 
 ui_element* find_hotkey_element(const std::vector<cTri_UI_Panel*>& panels, int key, bool ctrl)
@@ -85,7 +84,6 @@ bool ui_dispatch_hotkey(int key, bool ctrl)
 {
     if (!g_main_ui.ui_active || !app_is_ready() || g_main_ui.ui_drag_active() || g_main_ui.modal_panel())
         return false;
-    // calls the keyboard table's caps_lock_on once it lands (input area)
     if (caps_lock_on()) post_ui_message(k_caps_lock_warning, k_message_error, 4.0f);
 
     ui_element* e = find_hotkey_element(g_main_ui.panel_list, key, ctrl);

@@ -19,11 +19,13 @@
 
 #include "app/app_state.h"
 #include "app/main_ui.h"
+#include "app/platform/dialogs.h"
 #include "app/platform/instance_lock.h"
 #include "app/platform/program_folder.h"
 #include "app/second_stage.h"
 #include "app/startup_steps.h"
 #include "app/test_state_dump.h"
+#include "app/timers.h"
 #include "brushes/brush_library.h"
 #include "foundation/app_state_base.h"
 #include "foundation/files.h"
@@ -108,9 +110,9 @@ eProgram_folder open_program_folder(char** argv)
     // create "user", "autosave" and "records" when missing: calls create_folder once it lands
     text256 lock_warning{};
     if (another_instance_runs(app, lock_warning)) {
-        // Nothing is written: the running instance owns the log.
-        std::fprintf(stderr, "Ovra Vantry is already running\n");
-        // the system-modal message box with product_title(): calls show_message once it lands
+        // Nothing is written: the running instance owns the log. The box
+        // also goes to standard error, so it is seen without a desktop.
+        show_message("Ovra Vantry is already running", product_title());
         return eProgram_folder::already_running;
     }
     open_log_file();
@@ -238,7 +240,12 @@ void check_gl()
     log_section("OpenGL Version");
     read_gl_capabilities();
     log_int("FBO Support: ", g_gl_context.fbo_supported, "");
-    // "Your OpenGL version is too old" message box below 3.0: calls show_message once it lands
+    if (g_gl_context.gl_version < 3.0f) {
+        char text[128];
+        std::snprintf(text, sizeof text, "Your OpenGL version is too old (%g). Please update to 3 or newer!",
+                      static_cast<double>(g_gl_context.gl_version));
+        show_message(text, product_title());
+    }
     const bool vbo = g_gl_context.vbo_available();
     if (!vbo) post_ui_message("VBO is not supported", 1, 9.0f);
     apply_weak_machine_rule(vbo);
@@ -260,7 +267,7 @@ void check_gl()
 
 void start_timers_and_load()
 {
-    // the 1 s, 20 ms, 50 ms, 200 ms and capture timers: calls the timer routines once they land
+    start_timers();
     log_done("timers init");
     load_ui_textures();
     log_done("textures load");
@@ -272,7 +279,10 @@ void start_timers_and_load()
     app.swatch_registry.load();
     log_done("color swatches load");
     set_process_affinity();
-    // recorded frames cleared or counted: calls clear_recorded_frames / count_recorded_frames once they land
+    if (g_app_state.clear_records_at_start && g_app_state.records_path_mode == 0)
+        clear_recorded_frames();
+    else
+        g_app_state.recorded_frames = count_recorded_frames();
     g_ui_size = g_app_state.ui_size;
     // the Top panel and its sub-panels: calls build_top_panel once it lands
     g_app_state.tool_mode = tool_brush;

@@ -74,10 +74,11 @@ void timer_main_tick(int value)
     cApp_state& app = g_app_state;
     // 1. The step since the previous tick; re-arm before the work.
     const int64_t now = timer_clock().now_ns();
+    host.arm(k_main_tick_ms, timer_main_tick, 0);
+    // Time spent in blocking work counts into the first step after it.
+    if (host.blocking_work_active()) return;
     const int64_t elapsed_ns = st.first_tick_passed ? std::max<int64_t>(0, now - st.previous_tick_ns) : 0;
     st.previous_tick_ns = now;
-    host.arm(k_main_tick_ms, timer_main_tick, 0);
-    if (host.blocking_work_active()) return;
     // The test build's state dump (nothing in other builds), before any
     // state moves.
     serve_test_state_dump();

@@ -164,7 +164,7 @@ struct cTimer_state {
     uint8_t capture_in_flight = 0;
     int64_t capture_requested_ns = 0;
     int32_t capture_extra_ms = 0;         // the last write's slowdown, s x s x 1,000
-    // 50 ms timer: the built-in scheme index last applied.
+    // 50 ms timer: the built-in scheme index last applied (-1 before the first pass).
     int32_t applied_scheme_index = -1;
 };
 extern cTimer_state g_timer_state;

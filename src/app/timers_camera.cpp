@@ -53,10 +53,12 @@ void timed_optimize(const cApp_state& app)
         object->base_mesh.clear(false, false, false);
     object->base_mesh.vbo_current = 0;
     g_undo_history.clear();
+    destroy_undo_steps(g_undo_history.redo_steps);
 }
 
-// The scheme's first and second base colours are its face and accent; the
-// extra colour is the viewport background.
+// The scheme's first and second base colours are the face and accent it is
+// built from; the extra colour is its spare slot, which the rebuild sets to
+// its default grey and the derivation leaves alone.
 void edit_color_scheme(const cApp_state& app)
 {
     cColor_scheme& scheme = g_current_color_scheme;
@@ -65,10 +67,11 @@ void edit_color_scheme(const cApp_state& app)
     paint.a = 255;
     if (app.scheme_edit_active == 1) scheme.face = paint;
     if (app.scheme_edit_active == 2) scheme.accent = paint;
-    if (app.scheme_edit_active == 3) scheme.background = paint;
-    const cColor_rgba extra = scheme.background;
-    scheme = cColor_scheme("name", scheme.face, scheme.accent, app.scheme_edit_value);
-    if (app.scheme_edit_active == 3) scheme.background = extra;
+    if (app.scheme_edit_active == 3) scheme.spare = paint;
+    const cColor_rgba extra = scheme.spare;
+    const cColor_scheme rebuilt("name", scheme.face, scheme.accent, app.scheme_edit_value);
+    scheme = rebuilt;
+    if (app.scheme_edit_active == 3) scheme.spare = extra;
     scheme.derive();
     ui_host().mark_ui_dirty();
 }
@@ -89,8 +92,10 @@ void camera_and_scheme_pass()
         ui_host().mark_ui_dirty();
         timer_host().draw_frame();
     }
-    // 5.
+    // 5. The first pass takes the loaded index as applied: start-up has
+    // already set the theme, which the old scheme must not replace.
     const int32_t index = app.ui_theme_old;
+    if (st.applied_scheme_index < 0) st.applied_scheme_index = index;
     if (index != st.applied_scheme_index) {
         if (index >= 0 && static_cast<size_t>(index) < g_color_schemes.size()) {
             g_current_color_scheme = g_color_schemes[static_cast<size_t>(index)];

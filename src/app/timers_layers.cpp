@@ -57,8 +57,18 @@ void cTimer_files::copy_permissions(const char* reference, const char* path)
 // ---- host -----------------------------------------------------------------------------
 
 void cTimer_host::arm(int ms, void (*routine)(int), int value) { glutTimerFunc(static_cast<unsigned>(ms), routine, value); }
-void cTimer_host::post_redisplay() { glutPostRedisplay(); }
-void cTimer_host::draw_frame() { display_frame(); }
+// startup: freeglut runs the timers that are due once more after the window
+// has closed (in the same pass that ends the main loop); with no window left a
+// redisplay request would end the process with an error and a frame would
+// draw without a GL context.
+void cTimer_host::post_redisplay()
+{
+    if (glutGetWindow()) glutPostRedisplay();
+}
+void cTimer_host::draw_frame()
+{
+    if (glutGetWindow()) display_frame();
+}
 bool cTimer_host::blocking_work_active()
 {
     return g_gl_context.progress_active.load() != 0 || g_file_busy.load() != 0;

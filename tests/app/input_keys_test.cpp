@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "app/input/input_callbacks.h"
+#include "app/main_ui.h"
+#include "render/workplane.h"
 #include "brushes/brush_library.h"
 #include "foundation/progress.h"
 #include "input_fixture.h"
+#include "ui/widgets/button.h"
 
 namespace {
 
@@ -29,6 +32,7 @@ protected:
     }
     void TearDown() override
     {
+        g_main_ui.file_panel.clear();
         g_brush_library.set_shared_value(k_shared_radius, saved_radius_);
         cInput_test::TearDown();
     }
@@ -127,8 +131,8 @@ TEST_F(KeyTest, ctrl_shift_letters_and_the_never_hotkeys_are_not_assigned)
 {
     EXPECT_EQ(assigned_slot(1, k_window_ctrl | k_window_shift), -1);
     for (const unsigned char c : {8, 9, 13}) EXPECT_EQ(assigned_slot(c, 0), -1) << int(c);
-    // Among the special keys only F1..F12 are assigned (the special codes 8
-    // and 9 are F8 and F9; Tab, Backspace and Enter never arrive as special keys).
+    // Among the special keys only function keys are assigned; the other
+    // codes (arrows, modifiers) share their numbers with letters.
     for (const int key : {13, 106, 112, 115, 200}) {
         cKey_element e;
         g_view_controller.hotkey_edit_mode = 1;
@@ -137,7 +141,7 @@ TEST_F(KeyTest, ctrl_shift_letters_and_the_never_hotkeys_are_not_assigned)
         on_special_key_up(key, 0, 0);
         EXPECT_EQ(e.code, 0) << key;
     }
-    for (const int key : {1, 8, 9, 12}) {
+    for (const int key : {1, 5, 12}) {
         cKey_element f;
         g_view_controller.hotkey_edit_mode = 1;
         g_view_controller.hotkey_edit_element = &f;
@@ -243,4 +247,59 @@ TEST_F(KeyTest, esc_is_noted_for_long_operations)
     on_keyboard_up(27, 0, 0);
     EXPECT_TRUE(escape_key_down());   // pressed since the last query
     EXPECT_FALSE(escape_key_down());
+}
+
+namespace {
+int g_saves = 0;
+void count_save() { ++g_saves; }
+} // namespace
+
+TEST_F(KeyTest, ctrl_s_is_dispatched_as_s_with_ctrl_and_caps_lock_only_adds_the_warning)
+{
+    g_saves = 0;
+    g_main_ui.ui_active = 1;
+    auto* save = new ui3_Button(count_save, "save", nullptr, "", ui_button_plain);
+    g_main_ui.file_panel.add_element(save, 370);
+    type(19, k_window_ctrl);
+    EXPECT_EQ(g_saves, 1);
+    EXPECT_TRUE(messages.messages().empty());
+    platform.caps_lock = true;
+    type(19, k_window_ctrl);
+    EXPECT_EQ(g_saves, 2);
+    EXPECT_TRUE(messages.posted_once("Caps lock is enabled! Please disable it, because some hotkeys can work wrong.",
+                                     1, 4.0f));
+    // Ctrl+Shift+S reaches nothing; plain 's' is another key.
+    type(19, k_window_ctrl | k_window_shift);
+    platform.caps_lock = false;
+    type('s', 0);
+    EXPECT_EQ(g_saves, 2);
+}
+
+TEST_F(KeyTest, esc_ends_the_workplane_by_points_mode_and_q_starts_it_with_experimental_tools)
+{
+    g_workplane = cWorkplane();
+    g_workplane.point_mode = 1;
+    g_workplane.definition_points.resize(2);
+    g_app_state.draw_target = draw_target_surface;
+    on_keyboard(27, 0, 0);
+    on_keyboard_up(27, 0, 0);
+    EXPECT_EQ(g_workplane.point_mode, 0);
+    EXPECT_EQ(g_app_state.draw_target, draw_target_workplane);
+    EXPECT_TRUE(g_workplane.definition_points.empty());
+    // 'q' does nothing without the experimental tools...
+    type('q', 0);
+    EXPECT_EQ(g_workplane.point_mode, 0);
+    // ...and with them turns the mode on, strokes going to surfaces.
+    g_main_ui.experimental_tools = 1;
+    type('q', 0);
+    EXPECT_EQ(g_workplane.point_mode, 1);
+    EXPECT_EQ(g_app_state.draw_target, draw_target_surface);
+    // Not with a modifier down.
+    platform.async.ctrl = true;
+    type('q', 0);
+    EXPECT_EQ(g_workplane.point_mode, 1);
+    platform.async.ctrl = false;
+    g_main_ui.experimental_tools = 0;
+    g_workplane = cWorkplane();
+    g_app_state.draw_target = draw_target_workplane;
 }

@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,17 @@
 #include "app/main_ui.h"
 #include "app/timers.h"
 #include "foundation/files.h"
+#include "modifiers/catalogue.h"
 #include "render/display_frame.h"
+#include "scene/scene_document.h"
+#include "scene/undo_history.h"
+#include "ui/theme/color_scheme.h"
+#include "ui/theme/ui_theme.h"
 #include "support/log_capture.h"
 #include "support/recorders.h"
+#include "support/scene_recorders.h"
 #include "support/temp_folder.h"
+#include "support/test_meshes.h"
 
 namespace {
 
@@ -359,6 +367,11 @@ TEST_F(timers, blocking_work_only_re_arms)
     timer_update_install(0);
     EXPECT_EQ(host.trace, "AAA");
     EXPECT_EQ(g_app_state.running_seconds, 0.0f);
+    // The time counts once the work is over.
+    host.blocking = false;
+    clock.advance_ms(20.0);
+    timer_main_tick(0);
+    EXPECT_FLOAT_EQ(g_app_state.running_seconds, 0.04f);
 }
 
 TEST_F(timers, a_frame_is_drawn_for_a_redraw_request_only_after_second_stage_start)
@@ -452,6 +465,136 @@ TEST_F(timers, ctrl_hold_time_grows_while_ctrl_alone_is_held)
     host.ctrl = false;
     timer_main_tick(0);
     EXPECT_EQ(g_timer_state.ctrl_hold_seconds, 0.0f);
+}
+
+// ---- 50 ms -----------------------------------------------------------------------------
+
+class timers_scheme : public timers {
+protected:
+    // Scheme editing belongs to the old UI style, whose schemes keep the
+    // colours they are built from.
+    timers_scheme() : saved_(g_current_color_scheme), saved_style_(ui_metrics().new_style) { ui_metrics().new_style = 0; }
+    ~timers_scheme() override
+    {
+        ui_metrics().new_style = saved_style_;
+        g_current_color_scheme = saved_;
+        g_app_state.scheme_edit_active = 0;
+        g_app_state.ui_theme_old = 12;
+        g_app_state.paint_color = {0.0f, 0.0f, 0.7f, 1.0f};
+    }
+    cColor_scheme saved_;
+    uint8_t saved_style_;
+};
+
+TEST_F(timers_scheme, scheme_editing_stores_the_paint_colour_as_the_first_base_colour)
+{
+    g_app_state.paint_color = {0.0f, 0.0f, 0.6f, 0.5f};  // grey 153, stored opaque
+    g_app_state.scheme_edit_active = 1;
+    timer_camera_and_scheme(0);
+    EXPECT_STREQ(g_current_color_scheme.name, "name");
+    EXPECT_EQ(g_current_color_scheme.face, (cColor_rgba{153, 153, 153, 255}));
+    g_app_state.paint_color = {0.0f, 0.0f, 0.2f, 1.0f};  // grey 51
+    g_app_state.scheme_edit_active = 2;
+    timer_camera_and_scheme(0);
+    EXPECT_EQ(g_current_color_scheme.face, (cColor_rgba{153, 153, 153, 255}));
+    EXPECT_EQ(g_current_color_scheme.accent, (cColor_rgba{51, 51, 51, 255}));
+    EXPECT_EQ(host.arms.back().ms, 50);
+}
+
+TEST_F(timers_scheme, the_third_value_keeps_the_paint_colour_as_the_extra_colour)
+{
+    g_app_state.paint_color = {0.0f, 1.0f, 1.0f, 1.0f};
+    g_app_state.scheme_edit_active = 3;
+    timer_camera_and_scheme(0);
+    EXPECT_EQ(g_current_color_scheme.spare, (cColor_rgba{255, 0, 0, 255}));
+    g_app_state.scheme_edit_active = 4;
+    timer_camera_and_scheme(0);
+    EXPECT_EQ(g_current_color_scheme.spare, (cColor_rgba{61, 61, 61, 255}));
+}
+
+TEST_F(timers_scheme, a_value_of_4_rebuilds_the_scheme_without_storing_a_colour)
+{
+    g_current_color_scheme = cColor_scheme("mine", cColor_rgba{10, 20, 30, 255}, cColor_rgba{200, 100, 0, 255}, 1.0f);
+    g_app_state.paint_color = {0.0f, 1.0f, 1.0f, 1.0f};
+    g_app_state.scheme_edit_active = 4;
+    timer_camera_and_scheme(0);
+    EXPECT_STREQ(g_current_color_scheme.name, "name");
+    EXPECT_EQ(g_current_color_scheme.face, (cColor_rgba{10, 20, 30, 255}));
+    EXPECT_EQ(g_current_color_scheme.accent, (cColor_rgba{200, 100, 0, 255}));
+}
+
+TEST_F(timers_scheme, a_changed_old_theme_index_copies_that_built_in_scheme)
+{
+    g_current_color_scheme = cColor_scheme("mine", cColor_rgba{10, 20, 30, 255}, cColor_rgba{200, 100, 0, 255}, 1.0f);
+    timer_camera_and_scheme(0);  // the loaded index counts as applied
+    EXPECT_STREQ(g_current_color_scheme.name, "mine");
+    g_app_state.ui_theme_old = 3;
+    timer_camera_and_scheme(0);
+    EXPECT_STREQ(g_current_color_scheme.name, g_color_schemes[3].name);
+    EXPECT_EQ(g_current_color_scheme.face, g_color_schemes[3].face);
+    // An index beyond the list changes nothing.
+    g_app_state.ui_theme_old = 200;
+    timer_camera_and_scheme(0);
+    EXPECT_STREQ(g_current_color_scheme.name, g_color_schemes[3].name);
+}
+
+TEST_F(timers_scheme, nothing_runs_before_the_program_is_ready)
+{
+    g_app_ready.store(0);
+    g_app_state.scheme_edit_active = 4;
+    g_current_color_scheme = cColor_scheme("mine", cColor_rgba{10, 20, 30, 255}, cColor_rgba{200, 100, 0, 255}, 1.0f);
+    timer_camera_and_scheme(0);
+    EXPECT_STREQ(g_current_color_scheme.name, "mine");
+    EXPECT_EQ(host.arms.size(), 1u);
+}
+
+class timers_optimize : public timers {
+protected:
+    timers_optimize()
+    {
+        g_app_state.anim_optimize = 1;
+        g_scene.current->base_mesh = closed_box({0, 0, 0}, {1, 1, 1});
+        g_undo_history.undo_steps.push_back(std::make_unique<cUndo_step>());
+        g_undo_history.redo_steps.push_back(std::make_unique<cUndo_step>());
+    }
+    ~timers_optimize() override
+    {
+        g_app_state.anim_optimize = 0;
+        g_app_state.limit_modifiers = 1;
+    }
+    cScene_reset reset;
+};
+
+TEST_F(timers_optimize, an_object_with_modifiers_dissolves_and_the_history_goes)
+{
+    g_scene.current->modifiers.add(create_modifier(9306), false);
+    timer_camera_and_scheme(0);
+    EXPECT_EQ(g_scene.current->base_mesh.vertex_count(), 0u);
+    EXPECT_TRUE(g_undo_history.undo_steps.empty());
+    EXPECT_TRUE(g_undo_history.redo_steps.empty());
+}
+
+TEST_F(timers_optimize, a_large_object_dissolves_only_while_modifiers_are_limited)
+{
+    cMesh big;
+    for (int i = 0; i < 32768; ++i) big.add_vertex(vertex_at({static_cast<float>(i), 0, 0}));
+    g_scene.current->base_mesh = big;
+    g_app_state.limit_modifiers = 0;
+    timer_camera_and_scheme(0);
+    EXPECT_GT(g_scene.current->base_mesh.vertex_count(), 0u);
+    EXPECT_TRUE(g_undo_history.undo_steps.empty());
+    g_app_state.limit_modifiers = 1;
+    timer_camera_and_scheme(0);
+    EXPECT_EQ(g_scene.current->base_mesh.vertex_count(), 0u);
+}
+
+TEST_F(timers_optimize, nothing_happens_while_the_switch_is_off)
+{
+    g_app_state.anim_optimize = 0;
+    g_scene.current->modifiers.add(create_modifier(9306), false);
+    timer_camera_and_scheme(0);
+    EXPECT_EQ(g_scene.current->base_mesh.vertex_count(), 8u);
+    EXPECT_EQ(g_undo_history.undo_steps.size(), 1u);
 }
 
 // ---- 200 ms: staged update and matcaps ------------------------------------------------

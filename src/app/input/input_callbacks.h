@@ -45,8 +45,6 @@ void wheel_zoom_step(uint8_t direction);
 void scale_brush_radius(float factor);
 
 // The special-key codes of the windowing layer that the callbacks name.
-constexpr int k_special_f1 = 1;
-constexpr int k_special_f12 = 12;
 constexpr int k_special_left = 100;
 constexpr int k_special_up = 101;
 constexpr int k_special_right = 102;

@@ -181,13 +181,13 @@ void cPointer_tracker::track_3d(int16_t px, int16_t py)
     const cCamera& camera = current_camera();
     const cVec3 view = view_direction(camera);
     // 8. The world length of a pixel in the view plane through the workplane centre.
+    // (9. The near-plane point is the first point of the pixel's ray.)
+    near_point = near_plane_point(px, py);
     const cVec3 centre = g_workplane.get_frame().origin;
-    const cVec3 a = line_plane_hit(near_plane_point(px, py), far_plane_point(px, py), centre, view);
+    const cVec3 a = line_plane_hit(near_point, far_plane_point(px, py), centre, view);
     const cVec3 b = line_plane_hit(near_plane_point(px + k_pixel_probe, py), far_plane_point(px + k_pixel_probe, py),
                                    centre, view);
     pixel_size = vec3_distance(a, b) * (1.0f / k_pixel_probe);
-    // 9.
-    near_point = near_plane_point(px, py);
     // 10. The candidate point on the draw target and the drawing normal.
     cVec3 k = near_point;
     cVec3 normal{0.0f, 0.0f, 0.0f};
@@ -275,9 +275,12 @@ void cPointer_tracker::place_at_depth(float depth, cVec3& toward, cVec3& point)
     // 3.
     const bool nothing = depth == 1.0f;
     g_app_state.nothing_under_cursor = nothing ? 1 : 0;
-    // 5. Along the ray through the pixel: the view-axis depth z lies at
-    // z / cos(angle between the ray and the view axis) from the eye.
-    const cVec3 ray = vec3_unit(near_plane_point(x, y) - eye);
+    // 5. Along the ray through the pixel's centre, where the depth was
+    // read: the view-axis depth z lies at z / cos(angle between the ray and
+    // the view axis) from the eye.
+    cVec3 centre;
+    cVec3{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, 0.0f}.unproject_from_screen(centre);
+    const cVec3 ray = vec3_unit(centre - eye);
     float distance = 0.0f;
     const float cosine = vec3_dot(ray, view);
     if (cosine > 0.0f) distance = static_cast<float>(z / cosine);
