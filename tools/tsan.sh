@@ -37,3 +37,6 @@ ovra_tsan_run() {
 
 # ---- platform: the deferred task list posted to from many threads ----
 ovra_tsan_tests+=("app_tests Threads_deferred_tasks.*")
+
+# ---- startup: shutdown joins every background thread, woken from its pause ----
+ovra_tsan_tests+=("app_tests shutdown.*")

@@ -47,6 +47,9 @@ public:
     float lathe_rotation() override;
     bool first_frames_drawn() override;
     bool edit_position_with_workplane() override;
+    // ---- startup: the second stage's gate, the layout after a reshape ----
+    int frame_rate_history_size() override;
+    void refresh_layout(int width, int height) override;
 };
 
 class cShell_ui_host : public cUI_host {
