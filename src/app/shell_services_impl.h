@@ -50,6 +50,9 @@ public:
     // ---- startup: the second stage's gate, the layout after a reshape ----
     int frame_rate_history_size() override;
     void refresh_layout(int width, int height) override;
+    // ---- mainui: the frame start before the panel caches, the UI switch ----
+    void refresh_dirty_panels() override;
+    bool ui_shown() override;
 };
 
 class cShell_ui_host : public cUI_host {
@@ -69,6 +72,10 @@ public:
     void show_gizmos() override;
     bool hotkey_edit_mode() override;
     void draw_hotkey_edit_overlay(ui_element& element) override;
+    // ---- mainui: the status line and the brush category ----
+    void set_status_line(const char* text) override;
+    const char* status_line() override;
+    bool brush_category_selected() override;
 };
 
 class cShell_gizmo_services : public cGizmo_services_render {
