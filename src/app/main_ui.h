@@ -297,6 +297,10 @@ void ui_draw_pass();
 // in order, builds the welcome, sculpt options and bone hints panels, and
 // lays the window out twice.
 void build_start_panels();
+// Empties every panel (their elements destroyed) while the globals the
+// elements unregister from still exist; build_start_panels makes it run at
+// exit, before the static destructors.
+void ui_release_panel_contents();
 // The main settings file name for a version: "user/settings_6_072.txt".
 void settings_file_name(const char* version, char* out);
 void open_web_site();

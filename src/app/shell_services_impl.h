@@ -57,6 +57,9 @@ public:
     bool edit_position_with_workplane() override;
     // ---- startup: the layout after a reshape ----
     void refresh_layout(int width, int height) override;
+    // ---- mainui: the frame start before the panel caches, the UI switch ----
+    void refresh_dirty_panels() override;
+    bool ui_shown() override;
 };
 
 class cShell_ui_host : public cUI_host {
@@ -76,6 +79,10 @@ public:
     void show_gizmos() override;
     bool hotkey_edit_mode() override;
     void draw_hotkey_edit_overlay(ui_element& element) override;
+    // ---- mainui: the status line and the brush category ----
+    void set_status_line(const char* text) override;
+    const char* status_line() override;
+    bool brush_category_selected() override;
 };
 
 class cShell_gizmo_services : public cGizmo_services_render {

@@ -307,3 +307,14 @@ TEST(main_ui_start_callbacks, lowpoly_means_at_most_32768_quads_and_flip_turns_t
     flip_current_normals();
     EXPECT_EQ(mesh.vertices[0].normal.z, -1.0f);
 }
+
+TEST_F(main_ui_start, releasing_the_panel_contents_empties_every_panel_and_closes_the_popup)
+{
+    cTri_UI_Main& m = g_main_ui;
+    show_with_taker(m.file_panel);
+    show_with_taker(m.preference_pages[3]);
+    m.open_popup(&m.file_panel, nullptr);
+    ui_release_panel_contents();
+    EXPECT_FALSE(m.popup_is_open());
+    for (const cTri_UI_Panel* p : m.panel_list) EXPECT_TRUE(p->sections.empty());
+}
