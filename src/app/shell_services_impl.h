@@ -69,6 +69,9 @@ public:
     void show_gizmos() override;
     bool hotkey_edit_mode() override;
     void draw_hotkey_edit_overlay(ui_element& element) override;
+    // ---- startup: the panels shown at start close ----
+    void close_welcome_panel() override;
+    void close_help_panel() override;
 };
 
 class cShell_gizmo_services : public cGizmo_services_render {

@@ -14,8 +14,8 @@
 #      standard error and in the dialog), leaving the first log unchanged;
 #   3. a left drag over the viewport draws: the snapshots along the drag
 #      differ and none is blank; the dump shows vertices and one more undo
-#      step (once a modal welcome screen and a start-up help panel exist,
-#      this step closes them first);
+#      step (the modal welcome screen is closed first, and the start-up help
+#      panel once it is placed over the viewport);
 #   4. Caps Lock on, '[' twice: the brush radius x 0.64; Shift_L and
 #      Control_R held leave no 'p' or 's' held;
 #   5. Alt+F4: status 0, no "terminate called", no sanitizer report, the
@@ -166,7 +166,7 @@ close_program() {  # Alt+F4 to the focused window, then the exit checks of step 
 
 # ---- 1. start-up ------------------------------------------------------------------------------
 start_program run1
-poll 200 ready || die "no \"# app ready +\" in the log within 200 s"
+poll 120 ready || die "no \"# app ready +\" in the log within 120 s"
 head -c 18 "$log" | grep -q '^\[ Ovra log file | ' || fail "the log does not start with \"[ Ovra log file | \""
 grep -q '^Program version: Ovra Vantry 6.072' "$log" || fail "no \"Program version\" line"
 grep -q '^Program path: ' "$log" || fail "no \"Program path\" line"
@@ -205,8 +205,12 @@ grep -q 'Ovra Vantry is already running' "$work/zenity.log" 2>/dev/null || fail 
 cmp -s "$log" "$work/log_before_second.txt" || fail "the second start changed the first instance's log"
 
 # ---- 3. a left drag over the viewport -----------------------------------------------------------
-# (No modal welcome screen or start-up help panel exists yet; once they do,
-# they are closed here first.)
+# The modal welcome screen covers the window at start: its first start button
+# ("basic brushes", the first of seven equal cells across the middle of its
+# three rows) closes it. (Once the start-up help panel is placed over the
+# viewport, it is closed here too.)
+xdotool mousemove $((win_x + win_w / 14)) $((win_y + win_h / 2))
+xdotool click 1
 dump_state || die "no state dump"
 undo_before="$(json_number undo_count)"
 vertices_before="$(total_vertices)"
@@ -275,7 +279,7 @@ if [ "$(grep -c '^I ' "$settings" 2>/dev/null)" -ge 2 ]; then
     cp "$work/settings.txt" "$settings"
     rm -f "$log"
     start_program run2
-    poll 200 ready || die "the second run did not get ready"
+    poll 120 ready || die "the second run did not get ready"
     close_program run2
     second_i="$(grep '^I ' "$settings" | sed -n 2p)"
     [ "$second_i" = "I 4" ] || fail "the second \"I\" line is \"$second_i\" after the run, not \"I 4\""
