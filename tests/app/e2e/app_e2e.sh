@@ -144,6 +144,16 @@ wait_exit() {
     wait "$pid"
     exit_status=$?
 }
+# A window showing panels beside the viewport background is far from one
+# colour; a flat fill with only the pointer's sprite (Xvfb draws it into the
+# dump) is one colour to 99.9 %. A snapshot whose most common colour covers
+# this share (per mille) or more counts as blank.
+k_blank_share=990
+blank_snapshot() {  # blank_snapshot NAME: true when the snapshot is blank
+    local share
+    share="$("$xwd_tool" dominant "$work/$1.xwd" "$win_x" "$win_y" "$win_w" "$win_h")"
+    [ "${share:-1000}" -ge $k_blank_share ]
+}
 snapshot() {  # snapshot NAME: copies the screen dump and keeps a PNG of it
     cp "$screen" "$work/$1.xwd"
     "$xwd_tool" png "$work/$1.xwd" "$artefacts/$1.png" >/dev/null 2>&1
@@ -186,8 +196,7 @@ poll 20 window_geometry || die "no window \"Ovra Vantry 6.072\""
 [ "$(window_ids | wc -l)" -eq 1 ] || fail "$(window_ids | wc -l) windows named \"Ovra Vantry 6.072\""
 [ "$win_w" -eq 1280 ] && [ "$win_h" -eq 720 ] || fail "the window is ${win_w}x${win_h}, not 1280x720"
 snapshot started
-colours="$("$xwd_tool" colours "$work/started.xwd" "$win_x" "$win_y" "$win_w" "$win_h")"
-[ "${colours:-0}" -gt 1 ] || fail "the running window is blank"
+if blank_snapshot started; then fail "the running window is blank"; fi
 
 # ---- 2. a second start ------------------------------------------------------------------------
 cp "$log" "$work/log_before_second.txt"
@@ -226,12 +235,12 @@ done
 xdotool mouseup 1
 blank=0
 for i in $(seq 1 20); do
-    n="$("$xwd_tool" colours "$work/drag_$(printf %02d "$i").xwd" "$win_x" "$win_y" "$win_w" "$win_h")"
-    [ "${n:-0}" -gt 1 ] || blank=$((blank + 1))
+    if blank_snapshot "drag_$(printf %02d "$i")"; then blank=$((blank + 1)); fi
 done
 [ $blank -eq 0 ] || fail "$blank snapshots of the drag are blank"
 changed="$("$xwd_tool" differ "$work/drag_01.xwd" "$work/drag_20.xwd" "$win_x" "$win_y" "$win_w" "$win_h")"
-[ "${changed:-0}" -gt 0 ] || fail "the snapshots do not change along the drag"
+# More than the pointer's sprite at two places (about 2 x 12 x 19 pixels).
+[ "${changed:-0}" -gt 2000 ] || fail "the snapshots do not change along the drag (${changed:-0} pixels)"
 undo_after="$undo_before"
 stroke_done() {
     dump_state || return 1
