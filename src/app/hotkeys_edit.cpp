@@ -28,14 +28,28 @@ bool is_function_key(int code) { return code >= k_first_function_key && code <= 
 
 bool hotkey_edit_mode_on() { return g_view_controller.hotkey_edit_mode != 0; }
 
+namespace {
+
+// Edit mode assigns the code (every element registered first, so that the
+// busy test sees the whole window); otherwise the key is dispatched, the
+// elements of rebuilt panels registered again first.
+void enter_key(int assigned_code, int key, bool ctrl)
+{
+    if (hotkey_edit_mode_on()) {
+        register_all_hotkeys();
+        g_view_controller.hotkey_assign(assigned_code);
+        return;
+    }
+    refresh_hotkey_registrations();
+    ui_dispatch_hotkey(key, ctrl);
+}
+
+} // namespace
+
 void hotkey_key_pressed(int code, bool ctrl)
 {
     if (never_a_hotkey(code)) return;
-    if (hotkey_edit_mode_on()) {
-        g_view_controller.hotkey_assign(ctrl ? code + k_ctrl_code : code);
-        return;
-    }
-    ui_dispatch_hotkey(code, ctrl);
+    enter_key(ctrl ? code + k_ctrl_code : code, code, ctrl);
 }
 
 void hotkey_special_key_pressed(int key, bool ctrl)
@@ -43,11 +57,7 @@ void hotkey_special_key_pressed(int key, bool ctrl)
     // The windowing layer's other special codes (100 and up) coincide with
     // letters: only the function keys are hotkeys.
     if (never_a_hotkey(key) || !is_function_key(key)) return;
-    if (hotkey_edit_mode_on()) {
-        g_view_controller.hotkey_assign(key);
-        return;
-    }
-    ui_dispatch_hotkey(key, ctrl);
+    enter_key(key, key, ctrl);
 }
 
 void draw_hotkey_edit_overlay(ui_element& element)

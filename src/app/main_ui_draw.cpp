@@ -3,11 +3,12 @@
 // overlays, the drag ghost, the hint pointer or the status line, and the
 // loading screen while the application starts. Also the status line's
 // text and fade, and the loading fraction.
+#include "app/main_ui.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "app/main_ui.h"
 #include "app/app_state.h"
 #include "app/main_ui_services.h"
 #include "app/startup.h"

@@ -137,6 +137,12 @@ float camera_pan_step()
 
 void align_camera_to_axes()
 {
+    snap_camera_view_angles();
+    g_workplane.reset();
+}
+
+void snap_camera_view_angles()
+{
     cCamera& camera = current_camera();
     const cVec3 view = camera.frame.z_axis(1.0f);
     float h = view.heading_deg();
@@ -145,7 +151,6 @@ void align_camera_to_axes()
     // The pitch turn can move the heading a little; a second yaw settles it.
     h = camera.frame.z_axis(1.0f).heading_deg();
     camera.orbit(snap_to_step(h, 90.0f) - h, 0.0f);
-    g_workplane.reset();
 }
 
 void reset_current_camera() { current_camera().reset_to_default(); }

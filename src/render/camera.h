@@ -60,3 +60,8 @@ void reset_current_camera();
 // multiplies both offsets by 0.25.
 void set_preview_light(const cCamera& camera);
 void set_preview_light_near(const cCamera& camera);
+
+// ---- input: the camera-align click ----
+// The current camera's two view angles to the nearest quarter turns (what
+// align_camera_to_axes does before it resets the workplane).
+void snap_camera_view_angles();

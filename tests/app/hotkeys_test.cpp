@@ -10,6 +10,7 @@
 
 #include "app/app_state.h"
 #include "app/main_ui.h"
+#include "app/platform/key_state.h"
 #include "render/gl_context.h"
 #include "ui/theme/color_scheme.h"
 #include "render/view_controller.h"
@@ -138,6 +139,39 @@ TEST_F(hotkeys, ctrl_matches_only_the_ctrl_form_and_shift_letters_are_their_own_
     EXPECT_EQ(g_ran, "AB");
 }
 
+// Caps Lock as the platform reports it: toggled on, or its key held.
+class cCaps_lock_source : public cKey_state_source {
+public:
+    cCaps_lock_source() { install_key_state_source(this); }
+    ~cCaps_lock_source() override { install_key_state_source(nullptr); }
+    bool key_held(int vk) override { return vk == k_vk_caps_lock && held; }
+    bool caps_lock_toggled() override { return toggled; }
+    bool held = false;
+    bool toggled = false;
+};
+
+TEST_F(hotkeys, caps_lock_warns_and_the_key_still_works)
+{
+    cCaps_lock_source keys;
+    add_button(g_main_ui.file_panel, "save", 370, run_a);
+    ASSERT_TRUE(ui_dispatch_hotkey('s', true));
+    EXPECT_TRUE(ui.messages().empty());
+
+    // Caps Lock on with Ctrl+S: the keyboard side hands over 's' with Ctrl,
+    // so the scene is saved, and the warning is posted.
+    keys.toggled = true;
+    EXPECT_TRUE(ui_dispatch_hotkey('s', true));
+    EXPECT_EQ(g_ran, "AA");
+    EXPECT_TRUE(ui.posted_once("Caps lock is enabled! Please disable it, because some hotkeys can work wrong.", 1,
+                               4.0f));
+
+    // Held counts like toggled; a key nobody carries still warns.
+    keys.toggled = false;
+    keys.held = true;
+    EXPECT_FALSE(ui_dispatch_hotkey('q', false));
+    EXPECT_EQ(ui.messages().size(), 2u);
+}
+
 TEST_F(hotkeys, dispatch_refuses_each_blocking_state_alone)
 {
     add_button(g_main_ui.file_panel, "save", 370, run_a);
@@ -245,7 +279,7 @@ TEST_F(hotkeys, a_busy_key_names_its_holder_and_changes_neither_element)
     auto* holder = add_button(g_main_ui.layers_manage_panel, "Clone", 355, run_a);
     auto* other = add_button(g_main_ui.layers_manage_panel, "Rename", 0, run_b);
     holder->set_description("copy of the current object");
-    register_all_hotkeys();
+    // Nobody registered the panel's elements: the assignment does it first.
     g_view_controller.hotkey_edit_mode = 1;
     g_view_controller.hotkey_edit_element = other;
 
@@ -339,6 +373,14 @@ TEST_F(hotkeys, a_rebuilt_element_takes_over_its_key_and_the_old_one_leaves_the_
     EXPECT_EQ(g_view_controller.hotkeys_registry.names.count(), 1);
     EXPECT_EQ(rebuilt->hotkey_code, 'j');
     EXPECT_EQ(g_view_controller.hotkey_table['j'], rebuilt);
+
+    // Rebuilt once more, nobody registering it: the next key press does.
+    p.clear();
+    add_button(p, "Clear", 'n', run_c);
+    g_view_controller.hotkey_edit_mode = 0;
+    hotkey_key_pressed('j', false);
+    EXPECT_EQ(g_ran, "C");
+    EXPECT_EQ(g_view_controller.hotkeys_registry.names.count(), 1);
 }
 
 TEST_F(hotkeys, the_edit_overlay_marks_the_element_under_the_pointer_and_a_right_click_clears_its_key)

@@ -4,11 +4,14 @@
 // through its own release and takes typed keys until Enter.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 
 #include "app/input/input_callbacks.h"
 #include "app/main_ui.h"
 #include "input_fixture.h"
 #include "render/display_frame.h"
+#include "render/workplane.h"
 #include "ui/panel/panel.h"
 #include "ui/theme/ui_theme.h"
 #include "ui/widgets/number_field.h"
@@ -24,6 +27,7 @@ protected:
     void SetUp() override
     {
         cInput_test::SetUp();
+        panel_.conditions.enabled = 1;
         saved_width_ = g_window_width;
         saved_height_ = g_window_height;
         g_window_width = 1920;
@@ -155,4 +159,56 @@ TEST_F(ClickTest, before_ready_no_button_is_recorded_and_nothing_clicks)
     on_mouse(0, k_press, up_x(), up_y());
     EXPECT_EQ(g_pointer_tracker.buttons[pointer_left], 0);
     EXPECT_FLOAT_EQ(value_, 100.0f);
+}
+
+TEST_F(ClickTest, a_wheel_step_over_a_panel_is_left_to_the_panel)
+{
+    const float d = current_camera().viewing_distance();
+    on_motion(up_x(), up_y());
+    on_mouse(3, k_press, up_x(), up_y());
+    EXPECT_EQ(g_pointer_tracker.wheel_direction, 0);  // the panel scrolls with it
+    EXPECT_FLOAT_EQ(current_camera().viewing_distance(), d);
+}
+
+TEST_F(ClickTest, a_wheel_step_in_the_viewport_dollies_by_a_32nd_of_the_window_height)
+{
+    g_view_controller = cView_controller();
+    const float d = current_camera().viewing_distance();
+    // 1080 / 32 = 33 (truncated): the camera moves 33 x 1.5 / 300 of the distance.
+    on_motion(1900, 1000);
+    on_mouse(3, k_press, 1900, 1000);
+    on_mouse(3, k_release, 1900, 1000);
+    EXPECT_NEAR(current_camera().viewing_distance(), d * (1.0f - 0.165f), d * 1e-4f);
+    EXPECT_EQ(g_pointer_tracker.wheel_direction, 2);
+    on_mouse(4, k_press, 1900, 1000);
+    EXPECT_NEAR(current_camera().viewing_distance(), d * (1.0f - 0.165f) * (1.0f + 0.165f), d * 1e-4f);
+}
+
+namespace {
+// The application state's inputs asking the navigation scheme's Shift+Ctrl test.
+class cAlign_inputs : public cApp_state_inputs {
+public:
+    bool shift_ctrl_down() override { return ::shift_ctrl_down(); }
+};
+} // namespace
+
+TEST_F(ClickTest, a_shift_ctrl_click_in_the_viewport_snaps_the_view_to_the_axes_and_keeps_the_workplane)
+{
+    cAlign_inputs inputs;
+    install_app_state_inputs(&inputs);
+    g_view_controller = cView_controller();
+    current_camera().orbit(20.0f, 0.0f);
+    g_workplane = cWorkplane();
+    g_workplane.centre = cVec3{5.0f, 5.0f, 5.0f};
+    platform.async.shift = platform.async.ctrl = true;
+    on_motion(1900, 1000);
+    on_mouse(0, k_press, 1900, 1000);
+    platform.async.shift = platform.async.ctrl = false;
+    on_mouse(0, k_release, 1900, 1000);
+    const float heading = current_camera().frame.z_axis(1.0f).heading_deg();
+    EXPECT_NEAR(std::fmod(heading + 0.5f, 90.0f), 0.5f, 1e-3f);
+    EXPECT_EQ(g_workplane.centre, (cVec3{5.0f, 5.0f, 5.0f}));
+    install_app_state_inputs(nullptr);
+    g_workplane = cWorkplane();
+    g_view_controller = cView_controller();
 }

@@ -6,7 +6,12 @@
 // Everything global is put back afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "app/app_state.h"
+#include "app/main_ui.h"
 #include "app/input/input_state.h"
 #include "app/input/navigation_scheme.h"
 #include "app/input/pointer_tracker.h"
@@ -57,9 +62,19 @@ protected:
         text_copy(saved_base_, app_state_base().base_folder);
         folder.make_folder("user");
         text_copy(app_state_base().base_folder, folder.path().c_str());
+        // The main UI's panels hidden: the pointer is in the viewport
+        // wherever a test puts it, unless the test shows a panel.
+        for (cTri_UI_Panel* p : g_main_ui.panel_list) {
+            shown_.push_back({p, p->conditions.enabled});
+            p->conditions.enabled = 0;
+        }
     }
     void TearDown() override
     {
+        for (const auto& [p, enabled] : shown_)
+            if (std::find(g_main_ui.panel_list.begin(), g_main_ui.panel_list.end(), p) != g_main_ui.panel_list.end())
+                p->conditions.enabled = enabled;
+        shown_.clear();
         g_active_text_edit = nullptr;
         g_view_controller = cView_controller();
         g_pointer_tracker.reset_tracker();
@@ -76,6 +91,7 @@ protected:
     cTemp_folder folder;
 
 private:
+    std::vector<std::pair<cTri_UI_Panel*, uint8_t>> shown_;
     uint8_t saved_ready_ = 0;
     text256 saved_base_ = {};
 };

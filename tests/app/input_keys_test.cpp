@@ -6,6 +6,7 @@
 
 #include "app/input/input_callbacks.h"
 #include "app/main_ui.h"
+#include "render/workplane.h"
 #include "brushes/brush_library.h"
 #include "foundation/progress.h"
 #include "input_fixture.h"
@@ -272,4 +273,33 @@ TEST_F(KeyTest, ctrl_s_is_dispatched_as_s_with_ctrl_and_caps_lock_only_adds_the_
     platform.caps_lock = false;
     type('s', 0);
     EXPECT_EQ(g_saves, 2);
+}
+
+TEST_F(KeyTest, esc_ends_the_workplane_by_points_mode_and_q_starts_it_with_experimental_tools)
+{
+    g_workplane = cWorkplane();
+    g_workplane.point_mode = 1;
+    g_workplane.definition_points.resize(2);
+    g_app_state.draw_target = draw_target_surface;
+    on_keyboard(27, 0, 0);
+    on_keyboard_up(27, 0, 0);
+    EXPECT_EQ(g_workplane.point_mode, 0);
+    EXPECT_EQ(g_app_state.draw_target, draw_target_workplane);
+    EXPECT_TRUE(g_workplane.definition_points.empty());
+    // 'q' does nothing without the experimental tools...
+    type('q', 0);
+    EXPECT_EQ(g_workplane.point_mode, 0);
+    // ...and with them turns the mode on, strokes going to surfaces.
+    g_main_ui.experimental_tools = 1;
+    type('q', 0);
+    EXPECT_EQ(g_workplane.point_mode, 1);
+    EXPECT_EQ(g_app_state.draw_target, draw_target_surface);
+    // Not with a modifier down.
+    platform.async.ctrl = true;
+    type('q', 0);
+    EXPECT_EQ(g_workplane.point_mode, 1);
+    platform.async.ctrl = false;
+    g_main_ui.experimental_tools = 0;
+    g_workplane = cWorkplane();
+    g_app_state.draw_target = draw_target_workplane;
 }

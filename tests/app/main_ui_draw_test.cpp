@@ -4,6 +4,10 @@
 // loading fraction.
 #include "support/main_ui_fixture.h"
 
+#include <algorithm>
+
+#include "support/frame_services_double.h"
+
 #include "brushes/brush_library.h"
 #include "render/gl_context.h"
 #include "ui/messages/hint_panel.h"
@@ -192,4 +196,67 @@ TEST_F(main_ui_draw, the_loading_fraction_multiplies_the_two_loads_and_cycles_on
     g_hint_panel.help_progress.store(saved_progress);
     g_brush_library.load_fraction = saved_fraction;
     g_app_state.running_seconds = saved_seconds;
+}
+
+TEST_F(main_ui_draw, the_drag_ghost_appears_from_a_quarter_of_the_drag_and_stays_for_the_drag)
+{
+    cTyped_element layer(ui_type_layer_item);
+    layer.x = 50;
+    layer.y = 60;
+    layer.w = 40;
+    layer.h = 20;
+    std::vector<const ui_element*> log;
+    layer.draw_log = &log;
+    pointer.move_to(100, 100);
+    pointer.press(100, 100);
+    g_dragged_element = &layer;
+    // Progress (distance - 1 line) / (1.5 units - 1 line) = 3 / 29: no ghost.
+    pointer.move_to(104, 100);
+    ui_draw_pass();
+    EXPECT_EQ(layer.draws, 0);
+    EXPECT_EQ(g_main_ui.drag_ghost_shown, 0);
+    // 14 / 29: drawn at the ghost, moved by the pointer's offset, then put back.
+    pointer.move_to(115, 100);
+    ui_draw_pass();
+    EXPECT_EQ(layer.draws, 1);
+    EXPECT_EQ(g_main_ui.drag_ghost_shown, 1);
+    EXPECT_EQ(layer.x, 50);
+    // Back near the press: the ghost of this drag stays.
+    pointer.move_to(101, 100);
+    ui_draw_pass();
+    EXPECT_EQ(layer.draws, 2);
+    // An element without a ghost (a plain one) never shows one.
+    cTyped_element plain(ui_type_plain);
+    g_dragged_element = &plain;
+    pointer.move_to(140, 100);
+    ui_draw_pass();
+    EXPECT_EQ(plain.draws, 0);
+}
+
+TEST_F(main_ui_draw, while_starting_the_loading_screen_covers_the_window_last)
+{
+    cFrame_services_double frame;
+    g_app_ready.store(0);
+    show_status("Save", 100, 100);
+    text_copy(g_gl_context.progress_message, "");
+    ui_draw_pass();
+    // The status line first, then the window filled in the viewport
+    // background, then the loading bar over it.
+    EXPECT_FALSE(wrapped().empty());
+    ASSERT_FALSE(painter.gl.runs.empty());
+    const auto& cover = painter.gl.runs.back();
+    float min_x = 1e9f, min_y = 1e9f, max_x = -1e9f, max_y = -1e9f;
+    for (const auto& vertex : cover.vertices) {
+        const cVec3& v = vertex.position;
+        min_x = std::min(min_x, v.x);
+        max_x = std::max(max_x, v.x);
+        min_y = std::min(min_y, v.y);
+        max_y = std::max(max_y, v.y);
+    }
+    EXPECT_EQ(min_x, 0.0f);
+    EXPECT_EQ(min_y, 0.0f);
+    EXPECT_EQ(max_x, 1280.0f);
+    EXPECT_EQ(max_y, 720.0f);
+    EXPECT_STREQ(g_gl_context.progress_message, "Loading Ovra Vantry 6.072");
+    EXPECT_FALSE(frame.fills.empty());  // the loading bar
 }

@@ -9,6 +9,7 @@
 #include "brushes/brush_library.h"
 #include "app/preferences.h"
 #include "foundation/files.h"
+#include "ui/widgets/spinner.h"
 
 namespace {
 
@@ -429,4 +430,50 @@ TEST(main_ui_settings_names, the_file_name_carries_the_version_with_underscores)
     EXPECT_STREQ(name, "user/settings_6_1.txt");
     settings_file_name("", name);
     EXPECT_STREQ(name, "user/settings_.txt");
+}
+
+// ---- small operations of the builders ----
+
+TEST_F(cMain_ui_test, the_radius_spinner_is_bound_to_the_radius_record_always_shown_and_never_snapping)
+{
+    static float radius = 32.0f;
+    cBrush_radius_record saved = g_brush_radius_record;
+    g_brush_radius_record.value = &radius;
+    g_brush_radius_record.minimum = 1.0f;
+    g_brush_radius_record.maximum = 200.0f;
+    text_copy(g_brush_radius_record.name, "Radius");
+    cTri_UI_Panel& p = g_main_ui.record_panel;
+    p.clear();
+    built_.push_back(&p);
+    g_main_ui.add_brush_radius_spinner(p);
+    g_brush_radius_record = saved;
+
+    auto* spinner = dynamic_cast<ui3_Spinner<float>*>(g_main_ui.last_added_element);
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_EQ(spinner->value, &radius);
+    EXPECT_EQ(spinner->minimum, 1.0f);
+    EXPECT_EQ(spinner->maximum, 200.0f);
+    EXPECT_STREQ(spinner->name_text, "Radius");
+    EXPECT_EQ(std::string(spinner->description_text).rfind("Brush radius can depend from pen pressure", 0), 0u);
+    EXPECT_EQ(spinner->snapping, ui_spinner_snap_never);
+    EXPECT_EQ(spinner->predicate, always_true);
+}
+
+TEST_F(cMain_ui_test, the_modifiers_tool_action_and_the_workplane_menu_mark)
+{
+    g_app_state.tool_mode = 8;
+    set_tool_modifiers();
+    EXPECT_EQ(g_app_state.tool_mode, 1);
+
+    cTri_UI_Main& m = g_main_ui;
+    for (cTri_UI_Panel* p : m.panel_list) p->dirty = 0;
+    m.workplane_menu_panel = nullptr;
+    m.mark_workplane_menu_dirty();
+    EXPECT_EQ(m.popup_panel.dirty, 0);
+    m.workplane_menu_panel = &m.record_panel;
+    m.mark_workplane_menu_dirty();
+    m.workplane_menu_panel = nullptr;
+    EXPECT_EQ(m.record_panel.dirty, 1);
+    EXPECT_EQ(m.popup_panel.dirty, 1);
+    EXPECT_EQ(m.file_panel.dirty, 0);
 }

@@ -417,11 +417,11 @@ TEST_F(PanelSetBuilders, saving_at_exit_switched_off_writes_nothing)
     const std::string file = folder.file("user/settings_exit.txt");
     text_copy(r.file_name, file.c_str());
 
-    ASSERT_EQ(g_save_preferences_at_exit, 1);
+    // (Its start value 1; other tests may have run a settings reset before.)
     g_save_preferences_at_exit = 0;
     save_settings_on_close();
     EXPECT_EQ(cTemp_folder::files_in(folder.file("user")), 0);
-    // Switched on (its start value) the file is written.
+    // Switched on the file is written.
     g_save_preferences_at_exit = 1;
     save_settings_on_close();
     EXPECT_FALSE(cTemp_folder::read(file).empty());
@@ -473,9 +473,12 @@ TEST_F(PanelSetBuilders, the_brush_page_is_named_registered_and_attached_to_the_
     // Both brush columns are to be drawn again.
     g_panel_set.column(6).cache_valid = 1;
     g_panel_set.column(16).cache_valid = 1;
+    g_app_state.redraw_requested = 0;
     g_panel_set.refresh_brush_panels();
     EXPECT_EQ(g_panel_set.column(6).cache_valid, 0);
     EXPECT_EQ(g_panel_set.column(16).cache_valid, 0);
+    EXPECT_EQ(g_app_state.redraw_requested.load(), 1);
+    g_app_state.redraw_requested = 0;
 }
 
 namespace {

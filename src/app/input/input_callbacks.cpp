@@ -18,9 +18,11 @@
 #include "app/input/navigation_scheme.h"
 #include "app/input/pointer_tracker.h"
 #include "app/main_ui.h"
+#include "app/panel_set.h"
 #include "app/platform/key_state.h"
 #include "app/timers.h"
 #include "brushes/brush_library.h"
+#include "brushes/drawing_settings.h"
 #include "brushes/stroke_state.h"
 #include "foundation/progress.h"
 #include "foundation/services.h"
@@ -318,7 +320,7 @@ void on_mouse(int button, int state, int x, int y)
     }
     if (!t.buttons[pointer_right]) g_scrolled_panel = nullptr;
     // 8. Shift+Ctrl click snaps the view to the nearest axes.
-    if (app.align_keys_down() && !app.navigation_gesture_active() && t.buttons[pointer_left]) align_camera_to_axes();
+    if (app.align_keys_down() && !app.navigation_gesture_active() && t.buttons[pointer_left]) snap_camera_view_angles();
     // 9.
     on_motion(x, y);
     // 10.-14.
@@ -372,6 +374,15 @@ void motion_tool_and_camera(int x, int y, int old_x, int old_y)
         camera_moved();
     }
     if (g_workplane.link_to_cursor && !t.buttons[pointer_left]) g_workplane.follow_cursor(t.point_3d);
+}
+
+// Any symmetry about the workplane: a mirror, or a radial count above 1
+// (the third above 0).
+bool local_symmetry_on()
+{
+    const cDrawing_settings& d = g_drawing_settings;
+    return d.workplane_mirror_x || d.workplane_mirror_y || d.workplane_mirror_z || d.workplane_radial_x > 1 ||
+           d.workplane_radial_y > 1 || d.workplane_radial_z > 0;
 }
 
 // Step 5: the workplane gestures; true when the workplane changed.
@@ -442,6 +453,15 @@ void on_motion(int x, int y)
     if (!over_ui()) {
         motion_tool_and_camera(x, y, old_x, old_y);
         bool changed = motion_workplane(x, y, old_x, old_y);
+        // 6. The plane always faces the camera. The workplane keeps angles,
+        // not points: half a turn about its own x axis turns the normal
+        // over, as mirroring the z end through the origin would.
+        const cCamera& camera = current_camera();
+        const cVec3 view = vec3_unit(camera.target() - camera.eye());
+        if (vec3_dot(g_workplane.get_frame().z_axis(1.0f), view) > 0.0f) {
+            g_workplane.rotate(180.0f, 0.0f, 0.0f);
+            changed = true;
+        }
         // 7. The gesture's bookkeeping.
         if (changed) {
             g_workplane_gesture.running = 1;
@@ -457,11 +477,14 @@ void on_motion(int x, int y)
             g_workplane.pending_move = cVec3{0.0f, 0.0f, 0.0f};
             changed = true;
         }
-        // 9.
+        // 9. (The 2D canvas bakes into the object at the first change of a
+        // gesture once the 2D mode's canvas lands.)
         if (changed) {
             reset_modifier_hold_times();
             g_workplane.update_placement(false, false);
             if (frame_services().edit_position_with_workplane()) g_scene.current_object_changed();
+            g_panel_set.column(3).cache_valid = 0;
+            if (local_symmetry_on()) frame_services().request_skeleton_rebuild();
         }
     }
     // 10.
