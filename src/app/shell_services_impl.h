@@ -83,6 +83,9 @@ public:
     void set_status_line(const char* text) override;
     const char* status_line() override;
     bool brush_category_selected() override;
+    // ---- startup: the panels shown at start close ----
+    void close_welcome_panel() override;
+    void close_help_panel() override;
 };
 
 class cShell_gizmo_services : public cGizmo_services_render {

@@ -39,3 +39,16 @@ void cShell_ui_host::draw_hotkey_edit_overlay(ui_element& element) { ::draw_hotk
 void cShell_ui_host::set_status_line(const char* text) { g_main_ui.set_status_text(text); }
 const char* cShell_ui_host::status_line() { return g_main_ui.status_text; }
 bool cShell_ui_host::brush_category_selected() { return ::brush_category_selected(); }
+// ---- startup: the panels shown at start close ----
+// The welcome screen and the help panel are shown at start; a welcome button
+// or the help panel's close hides them (their panels stay built).
+void cShell_ui_host::close_welcome_panel()
+{
+    g_main_ui.welcome_panel.conditions.enabled = 0;
+    g_main_ui.mark_all_dirty(false);
+}
+void cShell_ui_host::close_help_panel()
+{
+    g_main_ui.help_panel.conditions.enabled = 0;
+    g_main_ui.mark_all_dirty(false);
+}

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <unistd.h>
 
 #include "app/app_state.h"
@@ -55,7 +56,11 @@
 const char* const k_product_name = "Ovra Vantry";
 const char* const k_product_version = "6.072";
 
-const char* product_title() { return "Ovra Vantry 6.072"; }
+const char* product_title()
+{
+    static const std::string title = std::string(k_product_name) + " " + k_product_version;
+    return title.c_str();
+}
 
 namespace {
 
@@ -127,9 +132,7 @@ eProgram_folder open_program_folder(char** argv)
     open_log_file();
     if (lock_warning[0]) log_value("Single instance lock", lock_warning, "");
     app.tip_random = random_unit();
-    char line[300];
-    std::snprintf(line, sizeof line, "%s %s", k_product_name, k_product_version);
-    log_value("Program version", line, "");
+    log_value("Program version", product_title(), "");
     log_value("Program path", app.base_folder, "");
     // Saves killed part-way (a crash, a power loss) left their temporary
     // files beside the targets; the targets themselves are whole. This also
@@ -147,7 +150,7 @@ void read_machine()
     if (!app.own_author_ids.contains(app.machine_id)) app.own_author_ids.add(app.machine_id);
     text_copy(g_current_brush.author_id, app.machine_id);
     g_current_brush.invalidate_preview(false);
-    // the second global brush record (the brush library's tool brush) gets the author: the Brushes layer names none yet
+    // the second global brush record gets the author too: the Brushes layer names no such record yet
 }
 
 // Steps 9 to 12: matcap names, the start-up panels and the settings, the
@@ -324,7 +327,7 @@ void remove_program_leftover()
     const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n <= 0) return;
     exe[n] = 0;
-    if (remove_update_leftover(exe)) log_value("Removed", exe, ".old");
+    remove_update_leftover(exe);
 }
 
 // Step 44: the library brushes whose author is one of the user's ids.
