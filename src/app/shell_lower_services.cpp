@@ -134,6 +134,12 @@ int cShell_brush_services::boolean_mode()
 bool cShell_brush_services::boolean_any_brush() { return g_app_state.boolean_any_brush != 0; }
 bool cShell_brush_services::brush_locked() { return g_app_state.brush_edit_lock != 0; }
 void cShell_brush_services::close_popup() { g_main_ui.close_popup(); }
+// A stroke starts: the hotkey showing mode ends and the UI animation stops.
+void cShell_brush_services::reset_stroke_transients()
+{
+    g_main_ui.hotkey_showing_mode = 0;
+    g_main_ui.ui_animation_time = 0.0f;
+}
 
 // ---- brush records ----------------------------------------------------------------------------------
 

@@ -148,6 +148,7 @@ public:
     bool boolean_any_brush() override;
     bool brush_locked() override;
     void close_popup() override;
+    void reset_stroke_transients() override;
 };
 
 class cShell_brush_record_services : public cBrush_record_services {

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "app/app_state.h"
+#include "app/hotkeys.h"
 #include "app/main_ui.h"
 #include "app/platform/dialogs.h"
 #include "app/input/input_callbacks.h"
@@ -307,7 +308,8 @@ void start_timers_and_load()
         for (cPanel_column* column : g_view_controller.panel_columns)
             if (column) column->rescale_zone_widths();
     log_done("ui init");
-    g_view_controller.hotkeys_load();
+    // Every element's key registered by its name, then the user's file.
+    load_hotkeys();
 }
 
 // Step 42: two kinds of the catalogue with one id would make files name the

@@ -13,6 +13,7 @@
 #include "brushes/brush.h"
 #include "brushes/brush_library.h"
 #include "brushes/brush_record_services.h"
+#include "brushes/brush_shell_services.h"
 #include "foundation/app_state_base.h"
 #include "foundation/files.h"
 #include "modifiers/gizmos.h"
@@ -186,6 +187,15 @@ TEST_F(shell_services_test, releasing_the_left_button_clears_the_taken_press_and
     EXPECT_EQ(g_app_state.press_taken, 0);
     EXPECT_EQ(g_app_state.gizmo_drag_state, 0);
     EXPECT_EQ(g_app_state.gizmo_axis, 255);
+}
+
+TEST_F(shell_services_test, a_stroke_start_ends_the_hotkey_showing_mode_and_the_ui_animation)
+{
+    g_main_ui.hotkey_showing_mode = 1;
+    g_main_ui.ui_animation_time = 2.5f;
+    brush_shell_services().reset_stroke_transients();
+    EXPECT_EQ(g_main_ui.hotkey_showing_mode, 0);
+    EXPECT_EQ(g_main_ui.ui_animation_time, 0.0f);
 }
 
 TEST_F(shell_services_test, undo_deletes_only_the_last_recorded_frames)
