@@ -60,7 +60,6 @@ public:
     uint8_t fog_density = 100;
     float fog_distance = 3.0f;
     uint8_t game_mode = 0;         // full screen
-    int32_t autosave_index = 0;    // 0..8 cycling
     cCoord_frame world_frame;
     cMesh spare_mesh;
 

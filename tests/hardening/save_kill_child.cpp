@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "app/timers.h"
 #include "brushes/brush_file.h"
 #include "foundation/app_state_base.h"
 #include "foundation/atomic_file.h"
-#include "scene/autosave.h"
 #include "scene/recent_scenes.h"
 #include "scene/scene_document.h"
 #include "scene/scene_file_writer.h"
@@ -99,9 +99,8 @@ int main(int argc, char** argv)
     if (kind == "scene") {
         saved = save_scene((base + "documents/scene.obj").c_str(), false) == save_done;
     } else if (kind == "autosave") {
-        g_autosave_settings.interval_minutes = 1;
-        g_autosave_counter = 0;
-        saved = autosave_tick(60, true);
+        g_timer_state.autosave_index = 0;
+        saved = autosave_now(60.0f);
     } else if (kind == "settings") {
         saved = settings.registry.save_to((base + "user/settings.txt").c_str());
     } else {
