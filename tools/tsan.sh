@@ -40,3 +40,6 @@ ovra_tsan_tests+=("app_tests Threads_deferred_tasks.*")
 
 # ---- startup: shutdown joins every background thread, woken from its pause ----
 ovra_tsan_tests+=("app_tests shutdown.*")
+
+# ---- state: the program-wide mutex with its recorded holder ----
+ovra_tsan_tests+=("foundation_tests app_mutex.*")

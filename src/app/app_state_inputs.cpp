@@ -10,6 +10,7 @@
 #include "app/input/navigation_scheme.h"
 #include "app/input/pointer_tracker.h"
 #include "app/main_ui.h"
+#include "app/panel_set.h"
 #include "app/platform/key_state.h"
 
 #include "brushes/brush.h"
@@ -116,13 +117,19 @@ bool cApp_state_inputs::ui_element_under_press()
     }
     return false;
 }
-// The main window's minimum-radius record, the brush panel's spinner and the
-// shown pages: read from the main window's panels once they land.
+// The main window's minimum-radius record and the shown pages: read from
+// the main window's panels once they land.
 bool cApp_state_inputs::minimum_radius_condition() { return false; }
 bool cApp_state_inputs::settings_or_navigation_panel_shown() { return false; }
 bool cApp_state_inputs::record_panel_shown() { return false; }
 bool cApp_state_inputs::theme_is_dark() { return g_ui_theme.light == 0; }
-void cApp_state_inputs::show_brush_radius(float, bool) {}
+// The radius spinner reads its bound value when its panel is drawn again (a
+// redraw is asked for); refresh also re-renders the brush columns.
+void cApp_state_inputs::show_brush_radius(float, bool refresh)
+{
+    if (refresh) g_panel_set.refresh_brush_panels();
+    g_app_state.redraw_requested.store(1, std::memory_order_release);
+}
 
 // ---- generators: quiet until the skeleton and the creature generator land ----
 int cApp_state_inputs::skeleton_tool_sub_mode() { return 0; }

@@ -7,6 +7,7 @@
 #include "app/shell_services_impl.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "app/app_state.h"
 #include "app/input/navigation_scheme.h"
@@ -72,6 +73,23 @@ cUI_rect cShell_frame_services::main_viewport() { return g_viewport_rect; }
 int cShell_frame_services::inner_viewport_left() { return g_main_ui.inner_viewport_left(); }
 int cShell_frame_services::inner_viewport_width() { return g_main_ui.inner_viewport_width(); }
 void cShell_frame_services::second_stage_init() { ::second_stage_init(); }
+
+int cFrame_window_counter::note(int64_t now_ms)
+{
+    const int64_t window = now_ms / 200;
+    if (window != last_window_) {
+        last_window_ = window;
+        ++windows_;
+    }
+    return windows_;
+}
+
+int cShell_frame_services::frame_rate_history_size()
+{
+    // The display frame asks once per frame while the program is not ready.
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return frame_windows_.note(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
 void cShell_frame_services::ui_draw_pass() { ::ui_draw_pass(); }
 bool cShell_frame_services::mouse_over_ui() { return g_main_ui.mouse_over_ui(false); }
 
@@ -112,9 +130,7 @@ float cShell_frame_services::lathe_rotation() { return g_app_state.lathe_axis_an
 bool cShell_frame_services::first_frames_drawn() { return second_stage_started(); }
 bool cShell_frame_services::edit_position_with_workplane() { return g_app_state.edit_position_with_workplane != 0; }
 
-// ---- startup: the second stage's gate, the layout after a reshape ----
-// The display frame's readiness test: the 200 ms windows with frames drawn.
-int cShell_frame_services::frame_rate_history_size() { return frame_windows_drawn(); }
+// ---- startup: the layout after a reshape ----
 // The reshape handler's refresh (the window size is stored already): the
 // panel columns and viewport cells for the new size, then every panel.
 void cShell_frame_services::refresh_layout(int, int)

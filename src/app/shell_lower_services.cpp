@@ -14,6 +14,7 @@
 #include "app/platform/dialogs.h"
 #include "app/platform/key_state.h"
 #include "app/timers.h"
+#include "brushes/brush_library.h"
 #include "foundation/files.h"
 #include "foundation/name_list.h"
 #include "render/view_controller.h"
@@ -133,3 +134,14 @@ int cShell_brush_services::boolean_mode()
 bool cShell_brush_services::boolean_any_brush() { return g_app_state.boolean_any_brush != 0; }
 bool cShell_brush_services::brush_locked() { return g_app_state.brush_edit_lock != 0; }
 void cShell_brush_services::close_popup() { g_main_ui.close_popup(); }
+
+// ---- brush records ----------------------------------------------------------------------------------
+
+void cShell_brush_record_services::machine_identifier(char* out)
+{
+    if (g_app_state.machine_id[0])
+        text_copy(out, g_app_state.machine_id);
+    else
+        cBrush_record_services::machine_identifier(out);
+}
+void cShell_brush_record_services::apply_shared_params(cBrush& brush) { g_brush_library.apply_shared_params(brush); }

@@ -39,6 +39,12 @@ cBrush_shell_services& shell_brush_services()
     return services;
 }
 
+cBrush_record_services& shell_brush_record_services()
+{
+    static cShell_brush_record_services services;
+    return services;
+}
+
 void install_shell_services()
 {
     install_app_state(&g_app_state);
@@ -51,4 +57,5 @@ void install_shell_services()
     install_modifier_services(&shell_modifier_services());
     install_scene_shell_services(&shell_scene_services());
     install_brush_shell_services(&shell_brush_services());
+    install_brush_record_services(&shell_brush_record_services());
 }

@@ -4,9 +4,11 @@
 // toolkit's answers), the toolkit's UI host, the viewport handles' and the
 // modifier system's services (over the renderer's and the scene's parts),
 // the scene's and the brushes' shell interfaces (over the renderer's part),
+// the brush records' author and shared values,
 // the theme values and the application state. Each entry answers from the
 // application state, the main UI, the input and the platform layer; entries
 // whose subsystem comes later keep the quiet default of their base.
+#include "brushes/brush_record_services.h"
 #include "brushes/brush_shell_services.h"
 #include "foundation/services.h"
 #include "modifiers/modifier_services.h"
@@ -28,3 +30,4 @@ cGizmo_services& shell_gizmo_services();
 cModifier_services& shell_modifier_services();
 cScene_shell_services& shell_scene_services();
 cBrush_shell_services& shell_brush_services();
+cBrush_record_services& shell_brush_record_services();

@@ -1,11 +1,25 @@
 #pragma once
 // The classes behind install_shell_services (shell_services.h): one per
 // lower interface, each over the part a lower layer already answers.
-// Only the shell's service files include this.
+// Only the shell's service files (and their tests) include this.
+#include <cstdint>
+
 #include "app/shell_services.h"
+#include "brushes/brush_record_services.h"
 #include "render/layer_services.h"
 #include "scene/scene_modifier_services.h"
 #include "ui/panel/ui_install.h"
+
+// Counts the 200 ms windows in which a frame was drawn: note() once per
+// frame with the steady clock's milliseconds; it answers the count so far.
+class cFrame_window_counter {
+public:
+    int note(int64_t now_ms);
+
+private:
+    int64_t last_window_ = -1;
+    int windows_ = 0;
+};
 
 class cShell_frame_services : public cUI_frame_services {
 public:
@@ -30,6 +44,11 @@ public:
     int inner_viewport_left() override;
     int inner_viewport_width() override;
     void second_stage_init() override;
+    // Until the statistics overlay keeps its frame-rate graph: the number of
+    // 200 ms windows of the steady clock in which a frame asked, which is
+    // what readiness waits for (two windows with frames; frames too short
+    // for the graph count too).
+    int frame_rate_history_size() override;
     void pick_depth_under_cursor() override;
     void clear_surface_under_cursor() override;
     void ui_draw_pass() override;
@@ -47,9 +66,11 @@ public:
     float lathe_rotation() override;
     bool first_frames_drawn() override;
     bool edit_position_with_workplane() override;
-    // ---- startup: the second stage's gate, the layout after a reshape ----
-    int frame_rate_history_size() override;
+    // ---- startup: the layout after a reshape ----
     void refresh_layout(int width, int height) override;
+
+private:
+    cFrame_window_counter frame_windows_;
 };
 
 class cShell_ui_host : public cUI_host {
@@ -134,4 +155,13 @@ public:
     bool boolean_any_brush() override;
     bool brush_locked() override;
     void close_popup() override;
+};
+
+class cShell_brush_record_services : public cBrush_record_services {
+public:
+    // The machine identifier start-up read into the state (read from the
+    // system while the state has none).
+    void machine_identifier(char* out) override;
+    // The library's shared radius, spacing and intensity.
+    void apply_shared_params(cBrush& brush) override;
 };

@@ -9,7 +9,10 @@
 #include "app/input/pointer_tracker.h"
 #include "app/main_ui.h"
 #include "app/shell_services.h"
+#include "app/shell_services_impl.h"
+#include "brushes/brush.h"
 #include "brushes/brush_library.h"
+#include "brushes/brush_record_services.h"
 #include "foundation/app_state_base.h"
 #include "foundation/files.h"
 #include "modifiers/gizmos.h"
@@ -35,10 +38,20 @@ protected:
         install_modifier_services(nullptr);
         install_scene_shell_services(nullptr);
         install_brush_shell_services(nullptr);
+        install_brush_record_services(nullptr);
         install_theme_colour_values(nullptr);
         install_app_state(nullptr);
     }
 };
+
+// The names of a folder's files in listing order, each followed by a blank.
+std::string listed(const std::string& folder)
+{
+    const cName_list names = dir_list(folder.c_str(), "*.*", false);
+    std::string out;
+    for (int i = 0; i < names.count(); ++i) out += std::string(names[i]) + " ";
+    return out;
+}
 
 struct cSeam {
     const char* name;
@@ -60,6 +73,7 @@ TEST_F(shell_services_test, every_seam_points_at_the_shell_after_install)
         {"modifier services", &modifier_services(), &shell_modifier_services()},
         {"scene shell services", &scene_shell_services(), &shell_scene_services()},
         {"brush shell services", &brush_shell_services(), &shell_brush_services()},
+        {"brush record services", &brush_record_services(), &shell_brush_record_services()},
         {"pointer", &ui_pointer(), static_cast<cPointer_tracker_base*>(&g_pointer_tracker)},
         {"main UI", &ui_main(), static_cast<cUI_main_base*>(&g_main_ui)},
     };
@@ -188,17 +202,43 @@ TEST_F(shell_services_test, undo_deletes_only_the_last_recorded_frames)
     s.records_path_mode = 1;
 
     scene_shell_services().delete_last_recorded_frames(2);
-    cName_list left = dir_list(folder.path().c_str(), "*.*", false);
-    std::string names;
-    for (int i = 0; i < left.count(); ++i) names += std::string(left[i]) + " ";
-    EXPECT_EQ(names, "00001.tga 00002.png 1234.tga notes.txt zz.png ");
-
+    EXPECT_EQ(listed(folder.path()), "00001.tga 00002.png 1234.tga notes.txt zz.png ");
+    scene_shell_services().delete_last_recorded_frames(0);
+    EXPECT_EQ(listed(folder.path()), "00001.tga 00002.png 1234.tga notes.txt zz.png ");
+    // More than there are: every frame goes, nothing else.
     scene_shell_services().delete_last_recorded_frames(5);
-    left = dir_list(folder.path().c_str(), "*.*", false);
-    names.clear();
-    for (int i = 0; i < left.count(); ++i) names += std::string(left[i]) + " ";
-    EXPECT_EQ(names, "1234.tga notes.txt zz.png ");
+    EXPECT_EQ(listed(folder.path()), "1234.tga notes.txt zz.png ");
 
     s.records_path_mode = 0;
     text_copy(s.records_custom_path, saved_path);
+}
+
+TEST_F(shell_services_test, brush_records_take_the_users_id_and_the_shared_values)
+{
+    cApp_state& s = g_app_state;
+    text256 saved_id;
+    text_copy(saved_id, s.machine_id);
+    text_copy(s.machine_id, "0A1B2C3D4E5F");
+    char id[256] = {};
+    brush_record_services().machine_identifier(id);
+    EXPECT_STREQ(id, "0A1B2C3D4E5F");
+    text_copy(s.machine_id, saved_id);
+
+    const float saved_radius = g_brush_library.shared_value(k_shared_radius);
+    g_brush_library.set_shared_value(k_shared_radius, 57.0f);
+    cBrush brush(1);
+    EXPECT_EQ(brush.value(k_brush_radius), 57.0f);
+    g_brush_library.set_shared_value(k_shared_radius, saved_radius);
+}
+
+TEST(frame_window_counter, counts_200_ms_windows_with_frames)
+{
+    cFrame_window_counter c;
+    EXPECT_EQ(c.note(1000), 1);
+    EXPECT_EQ(c.note(1100), 1);
+    EXPECT_EQ(c.note(1199), 1);
+    EXPECT_EQ(c.note(1200), 2);
+    // A gap of several windows without frames counts as one more window.
+    EXPECT_EQ(c.note(5000), 3);
+    EXPECT_EQ(c.note(5001), 3);
 }
