@@ -138,3 +138,11 @@ void cShell_frame_services::refresh_layout(int, int)
     g_panel_set.layout_panels();
     ui_relayout_all();
 }
+
+// ---- mainui: the frame start before the panel caches, the UI switch ----
+void cShell_frame_services::refresh_dirty_panels()
+{
+    begin_ui_frame();
+    cUI_frame_services::refresh_dirty_panels();
+}
+bool cShell_frame_services::ui_shown() { return g_main_ui.ui_active != 0; }

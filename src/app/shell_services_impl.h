@@ -68,6 +68,9 @@ public:
     bool edit_position_with_workplane() override;
     // ---- startup: the layout after a reshape ----
     void refresh_layout(int width, int height) override;
+    // ---- mainui: the frame start before the panel caches, the UI switch ----
+    void refresh_dirty_panels() override;
+    bool ui_shown() override;
 
 private:
     cFrame_window_counter frame_windows_;
@@ -93,6 +96,10 @@ public:
     // ---- startup: the panels shown at start close ----
     void close_welcome_panel() override;
     void close_help_panel() override;
+    // ---- mainui: the status line and the brush category ----
+    void set_status_line(const char* text) override;
+    const char* status_line() override;
+    bool brush_category_selected() override;
 };
 
 class cShell_gizmo_services : public cGizmo_services_render {

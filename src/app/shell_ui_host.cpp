@@ -48,3 +48,8 @@ void cShell_ui_host::close_help_panel()
     g_main_ui.help_panel.conditions.enabled = 0;
     g_main_ui.mark_all_dirty(false);
 }
+
+// ---- mainui: the status line and the brush category ----
+void cShell_ui_host::set_status_line(const char* text) { g_main_ui.set_status_text(text); }
+const char* cShell_ui_host::status_line() { return g_main_ui.status_text; }
+bool cShell_ui_host::brush_category_selected() { return ::brush_category_selected(); }

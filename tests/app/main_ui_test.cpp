@@ -8,6 +8,7 @@
 
 #include "brushes/brush_library.h"
 #include "app/preferences.h"
+#include "app/shell_services.h"
 #include "foundation/files.h"
 #include "ui/widgets/spinner.h"
 
@@ -476,4 +477,22 @@ TEST_F(cMain_ui_test, the_modifiers_tool_action_and_the_workplane_menu_mark)
     EXPECT_EQ(m.record_panel.dirty, 1);
     EXPECT_EQ(m.popup_panel.dirty, 1);
     EXPECT_EQ(m.file_panel.dirty, 0);
+}
+
+// ---- the shell's seams into the main UI ----
+
+TEST_F(cMain_ui_test, the_shells_host_and_frame_services_reach_the_status_line_and_the_ui_switch)
+{
+    cTri_UI_Main& m = g_main_ui;
+    g_app_state.fps_average = 50;
+    shell_ui_host().set_status_line("Save");
+    EXPECT_STREQ(m.status_text, "Save");
+    EXPECT_STREQ(shell_ui_host().status_line(), "Save");
+    EXPECT_EQ(m.status_set_this_frame, 1);
+    // The frame starts: no status text set in it yet.
+    shell_frame_services().refresh_dirty_panels();
+    EXPECT_EQ(m.status_set_this_frame, 0);
+    EXPECT_TRUE(shell_frame_services().ui_shown());
+    m.ui_active = 0;
+    EXPECT_FALSE(shell_frame_services().ui_shown());
 }
