@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/app_state.h"
+#include "app/input/input_callbacks.h"
 #include "input_fixture.h"
 #include "brushes/stroke_state.h"
 #include "render/camera.h"
@@ -159,4 +160,40 @@ TEST_F(TrackerTest, strokes_on_the_workplane_land_on_its_plane_within_reach)
     // The cursor preview holds the point (no symmetry: one copy).
     ASSERT_EQ(g_stroke_state.cursor_points.vertices.size(), 1u);
     EXPECT_EQ(g_stroke_state.cursor_points.vertices[0].position, t.sample_template.frame.origin);
+}
+
+TEST_F(TrackerTest, the_speed_channel_weighs_recent_moves_and_is_capped_at_one)
+{
+    // 40 moves of 12 pixels: the 31 newest steps all 12 long, weighted
+    // 1, 1/2 ... 1/31: 12 x 4.0272452 / 120.
+    for (int i = 0; i < 40; ++i) on_motion(12 * i, 300);
+    EXPECT_NEAR(g_pointer_tracker.sample_template.channel(ePath_channel::speed), 0.40272452f, 1e-5f);
+    for (int i = 0; i < 40; ++i) on_motion(100 * i, 300);
+    EXPECT_EQ(g_pointer_tracker.sample_template.channel(ePath_channel::speed), 1.0f);
+    EXPECT_GT(platform.redisplays, 0);
+}
+
+TEST_F(TrackerTest, the_left_hold_follows_motion_only_while_the_left_button_is_held)
+{
+    on_motion(10, 20);
+    EXPECT_EQ(g_pointer_tracker.left_hold.x, 0);
+    g_pointer_tracker.buttons[pointer_left] = 1;
+    on_motion(30, 40);
+    EXPECT_EQ(g_pointer_tracker.left_hold.x, 30);
+    EXPECT_EQ(g_pointer_tracker.left_hold.y, 40);
+    g_pointer_tracker.buttons[pointer_left] = 0;
+}
+
+TEST_F(TrackerTest, a_left_press_remembers_the_last_move_before_it)
+{
+    on_motion(100, 100);
+    on_motion(103, 96);
+    on_mouse(0, 0, 103, 96);
+    // The press position minus the previous 2D entry (100, 100).
+    EXPECT_EQ(g_pointer_tracker.press_motion.x, 3);
+    EXPECT_EQ(g_pointer_tracker.press_motion.y, -4);
+    EXPECT_EQ(g_pointer_tracker.left_drag.x, 103);
+    EXPECT_EQ(g_pointer_tracker.buttons[pointer_left_latch], 1);
+    on_mouse(0, 1, 103, 96);
+    EXPECT_EQ(g_pointer_tracker.buttons[pointer_left_latch], 0);
 }
