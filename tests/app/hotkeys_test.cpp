@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/main_ui.h"
@@ -33,29 +34,51 @@ void run_c() { g_ran += "C"; }
 void run_d() { g_ran += "D"; }
 
 // The application ready, the main UI live, a fresh view controller and
-// program folder; the panels the tests fill are emptied afterwards.
+// program folder. Whatever the main UI's panels hold is set aside, so the
+// search sees only what a test adds, and put back afterwards.
 class hotkeys : public ::testing::Test {
 protected:
+    struct cSaved_panel {
+        std::vector<cTri_UI_Few_Elm_groups*> sections;
+        int32_t shared_sections;
+        uint8_t enabled;
+        uint8_t backdrop;
+    };
+
     void SetUp() override
     {
         g_ran.clear();
         g_view_controller = cView_controller();
+        saved_ready_ = g_app_ready.load();
         g_app_ready.store(1);
+        saved_active_ = g_main_ui.ui_active;
+        saved_showing_ = g_main_ui.hotkey_showing_mode;
         g_main_ui.ui_active = 1;
         g_main_ui.hotkey_showing_mode = 0;
+        for (cTri_UI_Panel* p : g_main_ui.panel_list) {
+            saved_.push_back({p->sections, p->shared_sections, p->conditions.enabled, p->backdrop});
+            p->sections.clear();
+            p->shared_sections = 0;
+            p->conditions.enabled = 1;
+            p->backdrop = 0;
+        }
         ui_pointer().reset();
     }
     void TearDown() override
     {
-        for (cTri_UI_Panel* p : g_main_ui.panel_list) {
+        for (size_t i = 0; i < g_main_ui.panel_list.size(); ++i) {
+            cTri_UI_Panel* p = g_main_ui.panel_list[i];
             p->clear();
-            p->conditions.enabled = 1;
-            p->backdrop = 0;
+            p->sections = saved_[i].sections;
+            p->shared_sections = saved_[i].shared_sections;
+            p->conditions.enabled = saved_[i].enabled;
+            p->backdrop = saved_[i].backdrop;
         }
         g_dragged_element = nullptr;
         g_main_ui.deferred_actions.clear();
-        g_main_ui.hotkey_showing_mode = 0;
-        g_app_ready.store(0);
+        g_main_ui.hotkey_showing_mode = saved_showing_;
+        g_main_ui.ui_active = saved_active_;
+        g_app_ready.store(saved_ready_);
         g_view_controller = cView_controller();
         ui_pointer().reset();
     }
@@ -77,6 +100,12 @@ protected:
 
     cLog_capture log;  // a fresh program folder with its "user" folder
     cRecording_ui_services ui;
+
+private:
+    std::vector<cSaved_panel> saved_;
+    uint8_t saved_ready_ = 0;
+    uint8_t saved_active_ = 1;
+    uint8_t saved_showing_ = 0;
 };
 
 std::string registry_key(cView_element& e, int occurrence)
