@@ -28,7 +28,6 @@
 namespace {
 
 bool g_second_stage_started = false;
-int g_frame_windows_drawn = 0;
 
 // The two threads whose subsystems come later: the web thread runs its
 // sequence once and reports itself finished; the skeleton preview rebuilder
@@ -65,14 +64,6 @@ void post_swap_interval_tasks()
 } // namespace
 
 bool second_stage_started() { return g_second_stage_started; }
-
-void note_frame_window_drawn()
-{
-    // Only the first two matter; the count stops there.
-    if (g_frame_windows_drawn < 2) ++g_frame_windows_drawn;
-}
-
-int frame_windows_drawn() { return g_frame_windows_drawn; }
 
 void apply_vsync_setting() { set_swap_interval(g_app_state.vsync_mode); }
 

@@ -14,11 +14,3 @@ void second_stage_init();
 bool second_stage_started();
 // The swap interval from the vsync setting; posted as a deferred task.
 void apply_vsync_setting();
-
-// Readiness. The display frame starts the second stage once two 200 ms
-// windows have had frames drawn in them. The 200 ms timer reports each window
-// that had frames; the frame-rate graph cannot serve as the gate, since a
-// window whose frames are very fast adds no graph sample. Main thread.
-void note_frame_window_drawn();
-// The windows reported so far (what the display frame's gate compares with 1).
-int frame_windows_drawn();

@@ -113,9 +113,7 @@ float cShell_frame_services::lathe_rotation() { return g_app_state.lathe_axis_an
 bool cShell_frame_services::first_frames_drawn() { return second_stage_started(); }
 bool cShell_frame_services::edit_position_with_workplane() { return g_app_state.edit_position_with_workplane != 0; }
 
-// ---- startup: the second stage's gate, the layout after a reshape ----
-// The display frame's readiness test: the 200 ms windows with frames drawn.
-int cShell_frame_services::frame_rate_history_size() { return frame_windows_drawn(); }
+// ---- startup: the layout after a reshape ----
 // The reshape handler's refresh (the window size is stored already): the
 // panel columns and viewport cells for the new size, then every panel.
 void cShell_frame_services::refresh_layout(int, int)

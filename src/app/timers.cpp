@@ -12,7 +12,6 @@
 
 #include "app/app_state.h"
 #include "app/main_ui.h"
-#include "app/second_stage.h"
 #include "app/test_state_dump.h"
 #include "render/display_frame.h"
 #include "render/render_worker.h"
@@ -156,8 +155,6 @@ void timer_update_install(int value)
         // 4. The frame rate of the frames drawn since the last pass.
         double frames = 0.0, ms_sum = 0.0;
         host.take_frame_timing(frames, ms_sum);
-        // startup: windows with frames open the second stage (second_stage.h)
-        if (frames > 0.0) note_frame_window_drawn();
         if (frames > 0.0 && ms_sum > 0.0) {
             const double fps = frames * 1000.0 / ms_sum;
             if (fps < k_frame_rate_graph_limit) host.add_frame_rate_sample(static_cast<int>(fps));
