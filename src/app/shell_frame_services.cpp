@@ -7,6 +7,7 @@
 #include "app/shell_services_impl.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "app/app_state.h"
 #include "app/input/navigation_scheme.h"
@@ -73,6 +74,24 @@ int cShell_frame_services::inner_viewport_left() { return g_main_ui.inner_viewpo
 int cShell_frame_services::inner_viewport_width() { return g_main_ui.inner_viewport_width(); }
 void cShell_frame_services::second_stage_init() { ::second_stage_init(); }
 
+int cFrame_window_counter::note(int64_t now_ms)
+{
+    const int64_t window = now_ms / 200;
+    if (window != last_window_) {
+        last_window_ = window;
+        ++windows_;
+    }
+    return windows_;
+}
+
+// The display frame asks once per frame while the program is not ready: two
+// 200 ms windows with frames start the second stage (frames too short for the
+// frame-rate graph would otherwise keep it waiting).
+int cShell_frame_services::frame_rate_history_size()
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return frame_windows_.note(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
 void cShell_frame_services::ui_draw_pass() { ::ui_draw_pass(); }
 bool cShell_frame_services::mouse_over_ui() { return g_main_ui.mouse_over_ui(false); }
 

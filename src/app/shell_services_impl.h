@@ -10,6 +10,17 @@
 #include "scene/scene_modifier_services.h"
 #include "ui/panel/ui_install.h"
 
+// Counts the 200 ms windows in which a frame was drawn: note() once per
+// frame with the steady clock's milliseconds; it answers the count so far.
+class cFrame_window_counter {
+public:
+    int note(int64_t now_ms);
+
+private:
+    int64_t last_window_ = -1;
+    int windows_ = 0;
+};
+
 class cShell_frame_services : public cUI_frame_services {
 public:
     bool workers_may_run() override;
@@ -60,6 +71,9 @@ public:
     // ---- mainui: the frame start before the panel caches, the UI switch ----
     void refresh_dirty_panels() override;
     bool ui_shown() override;
+
+private:
+    cFrame_window_counter frame_windows_;
 };
 
 class cShell_ui_host : public cUI_host {

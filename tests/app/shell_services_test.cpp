@@ -240,3 +240,15 @@ TEST_F(shell_services_test, brush_records_take_the_users_id_and_the_shared_value
     EXPECT_EQ(brush.value(k_brush_radius), 57.0f);
     g_brush_library.set_shared_value(k_shared_radius, saved_radius);
 }
+
+TEST(frame_window_counter, counts_200_ms_windows_with_frames)
+{
+    cFrame_window_counter c;
+    EXPECT_EQ(c.note(1000), 1);
+    EXPECT_EQ(c.note(1100), 1);
+    EXPECT_EQ(c.note(1199), 1);
+    EXPECT_EQ(c.note(1200), 2);
+    // A gap of several windows without frames counts as one more window.
+    EXPECT_EQ(c.note(5000), 3);
+    EXPECT_EQ(c.note(5001), 3);
+}
