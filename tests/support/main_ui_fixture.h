@@ -19,6 +19,7 @@
 #include "app/main_ui_services.h"
 #include "foundation/services.h"
 #include "render/display_frame.h"
+#include "support/desktop_opener.h"
 #include "support/panel_behaviour.h"
 #include "support/ui_recorders.h"
 #include "ui/messages/ui_messages.h"
@@ -198,6 +199,9 @@ protected:
 
     cScripted_pointer pointer;
     cFake_main_ui_services services;
+    // Links the panels open (the welcome screen's web site) are recorded,
+    // never handed to the desktop.
+    cRecording_desktop_opener opener;
     std::vector<cTri_UI_Panel*> built_;
 
 private:
