@@ -2,6 +2,7 @@
 // viewport rectangle with the strip and the view cube, the brush editor and
 // sculpt options placement, and the drop rules with the drops they carry out.
 #include "support/main_ui_fixture.h"
+#include "support/brush_library_guard.h"
 #include "support/scene_recorders.h"
 #include "support/test_meshes.h"
 
@@ -343,10 +344,6 @@ protected:
     void SetUp() override
     {
         cMain_ui_test::SetUp();
-        saved_brushes_ = g_brush_library.brushes;
-        saved_index_ = g_brush_library.current_index;
-        saved_own_ = g_brush_library.own_identifiers;
-        saved_current_ = g_current_brush;
         // Scene: root [ mesh, A [ a1 ], B (one vertex), C [ c1, c2 ] ].
         a = g_scene.add_object("A");
         a1 = a->add_child(nullptr, "a1");
@@ -372,15 +369,6 @@ protected:
         text_copy(category.name_text, "Stones");
         category.category = 1;
     }
-    void TearDown() override
-    {
-        g_brush_library.brushes = saved_brushes_;
-        g_brush_library.current_index = saved_index_;
-        g_brush_library.own_identifiers = saved_own_;
-        g_current_brush = saved_current_;
-        cMain_ui_test::TearDown();
-    }
-
     cTyped_element& layer_for(cScene_object* o)
     {
         layers_.push_back(std::make_unique<cTyped_element>(ui_type_layer_item));
@@ -417,6 +405,7 @@ protected:
     }
 
     cScene_reset scene;
+    cBrush_library_guard brushes;
     cScene_object* a = nullptr;
     cScene_object* a1 = nullptr;
     cScene_object* b = nullptr;
@@ -432,10 +421,6 @@ protected:
 private:
     std::vector<std::unique_ptr<cTyped_element>> layers_;
     std::map<const cScene_object*, const ui_element*> layer_of_;
-    std::vector<cBrush> saved_brushes_;
-    int saved_index_ = 0;
-    cName_list saved_own_;
-    cBrush saved_current_{1};
 };
 
 TEST_F(main_ui_drops, a_layer_may_not_go_onto_itself_its_parent_or_below_itself)

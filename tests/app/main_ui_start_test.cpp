@@ -18,18 +18,12 @@ protected:
     void SetUp() override
     {
         cMain_ui_test::SetUp();
-        cValue_registry& r = g_main_ui.settings_registry;
-        saved_folder_ = r.folder;
-        text_copy(saved_name_, r.file_name);
         saved_help_at_start_ = g_main_ui.help_at_start;
         build_start_panels();
     }
     void TearDown() override
     {
         cTri_UI_Main& m = g_main_ui;
-        cValue_registry& r = m.settings_registry;
-        r.folder = saved_folder_;
-        text_copy(r.file_name, saved_name_);
         m.help_at_start = saved_help_at_start_;
         for (cTri_UI_Panel* p : {&m.welcome_panel, &m.sculpt_options_panel, &m.bone_hints_panel}) {
             p->clear();
@@ -40,8 +34,6 @@ protected:
         cMain_ui_test::TearDown();
     }
 
-    const char* saved_folder_ = nullptr;
-    text256 saved_name_ = {};
     uint8_t saved_help_at_start_ = 1;
 };
 

@@ -384,8 +384,6 @@ protected:
     {
         cMain_ui_test::SetUp();
         cValue_registry& r = g_main_ui.settings_registry;
-        saved_folder_ = r.folder;
-        text_copy(saved_name_, r.file_name);
         text_copy(folder_, temp.path().c_str());
         r.folder = folder_;
         text_copy(r.file_name, "settings_test.txt");
@@ -394,17 +392,12 @@ protected:
     }
     void TearDown() override
     {
-        cValue_registry& r = g_main_ui.settings_registry;
-        r.folder = saved_folder_;
-        text_copy(r.file_name, saved_name_);
         g_save_preferences_at_exit = saved_save_at_exit_;
         cMain_ui_test::TearDown();
     }
     uint8_t saved_save_at_exit_ = 1;
     cTemp_folder temp;
     text256 folder_ = {};
-    const char* saved_folder_ = nullptr;
-    text256 saved_name_ = {};
 };
 
 TEST_F(main_ui_settings_file, saving_at_close_writes_the_file_and_reset_deletes_it)

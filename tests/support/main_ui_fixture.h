@@ -2,8 +2,9 @@
 // What the main UI object's tests share: a fixture over the one g_main_ui
 // with a 1280 x 720 window, a unit of 20 pixels (line width 1), the
 // application ready, the view tool in mesh mode, every panel hidden and a
-// scripted pointer; each panel's shown byte, placement and flags, and the
-// object's own state, are restored afterwards. A fake of the later parts'
+// scripted pointer; each panel's shown byte, placement and flags, the
+// settings file's folder and name, and the object's own state, are restored
+// afterwards. A fake of the later parts'
 // table (layer items and presets by element, the drop commands counted) and
 // an element of a chosen type id.
 #include <gtest/gtest.h>
@@ -125,6 +126,8 @@ protected:
             p->conditions.enabled = 0;
         }
         saved_viewport_ = g_viewport_rect;
+        saved_registry_folder_ = m.settings_registry.folder;
+        text_copy(saved_registry_name_, m.settings_registry.file_name);
         reset_main_state();
     }
 
@@ -147,6 +150,8 @@ protected:
         // Pending UI-action tasks of this test run now, on an empty queue.
         g_deferred_tasks.tick(INT_MAX);
         g_viewport_rect = saved_viewport_;
+        m.settings_registry.folder = saved_registry_folder_;
+        text_copy(m.settings_registry.file_name, saved_registry_name_);
         m.metrics.unit = saved_unit_;
         m.metrics.line_width_scale = saved_scale_;
         g_app_ready.store(saved_ready_);
@@ -214,4 +219,6 @@ private:
     uint8_t saved_tool_ = 0;
     uint8_t saved_normal_ = 1;
     cUI_rect saved_viewport_;
+    const char* saved_registry_folder_ = nullptr;
+    text256 saved_registry_name_ = {};
 };
