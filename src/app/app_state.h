@@ -10,7 +10,8 @@
 // Values that a lower layer already keeps (the stroke symmetry and mode in
 // g_drawing_settings, the theme values the toolkit binds, the gizmo drag of
 // the modifier system, the finished-stroke counter) are reached through
-// references here, so every reader sees one copy.
+// references here, so every reader sees one copy (a second cApp_state, as
+// tests build, shares those records with g_app_state).
 //
 // The record is written on the main thread. Fields that other threads write
 // or poll (online, newest_version, update_ready, matcaps_ready, idle_ready,
