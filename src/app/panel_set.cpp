@@ -3,11 +3,11 @@
 // layout of every column and viewport from the window and UI size.
 #include "app/panel_set.h"
 
+#include "app/app_state.h"
 #include "foundation/services.h"
 #include "render/display_frame.h"
 #include "render/view_controller.h"
 #include "ui/element/pointer_tracker.h"
-#include "ui/element/ui_host.h"
 #include "ui/element/ui_painter.h"
 #include "ui/panel/panel_columns.h"
 #include "ui/panel/ui_main_base.h"
@@ -269,11 +269,13 @@ void cPanel_set::refresh_brush_panels()
 {
     column(6).cache_valid = 0;
     column(16).cache_valid = 0;
-    ui_host().mark_ui_dirty();
+    g_app_state.redraw_requested.store(1, std::memory_order_release);
 }
 
 void cPanel_set::scroll_head_column_on_reshape(int old_height)
 {
+    // The loading screen covers the window until the program is ready.
+    if (!app_is_ready()) return;
     cPanel_column* head = g_view_controller.head_column;
     if (!head || head->y >= old_height / 2.0f) return;
     const int b = head->y - old_height + 2;

@@ -168,7 +168,8 @@ public:
 
     // Clears the caches of the brush columns (C6 and C16) and asks for a UI redraw.
     void refresh_brush_panels();
-    // Before the window height changes from old_height: a head column whose
+    // Before the window height changes from old_height, once the program is
+    // ready (not under the loading screen): a head column whose
     // top lies above half the old height grows at its top by
     // b = y - old_height + 2 (links followed) and its zones by b.
     void scroll_head_column_on_reshape(int old_height);

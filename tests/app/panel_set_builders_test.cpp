@@ -417,11 +417,11 @@ TEST_F(PanelSetBuilders, saving_at_exit_switched_off_writes_nothing)
     const std::string file = folder.file("user/settings_exit.txt");
     text_copy(r.file_name, file.c_str());
 
-    ASSERT_EQ(g_save_preferences_at_exit, 1);
+    // (Its start value 1; other tests may have run a settings reset before.)
     g_save_preferences_at_exit = 0;
     save_settings_on_close();
     EXPECT_EQ(cTemp_folder::files_in(folder.file("user")), 0);
-    // Switched on (its start value) the file is written.
+    // Switched on the file is written.
     g_save_preferences_at_exit = 1;
     save_settings_on_close();
     EXPECT_FALSE(cTemp_folder::read(file).empty());
@@ -473,9 +473,12 @@ TEST_F(PanelSetBuilders, the_brush_page_is_named_registered_and_attached_to_the_
     // Both brush columns are to be drawn again.
     g_panel_set.column(6).cache_valid = 1;
     g_panel_set.column(16).cache_valid = 1;
+    g_app_state.redraw_requested = 0;
     g_panel_set.refresh_brush_panels();
     EXPECT_EQ(g_panel_set.column(6).cache_valid, 0);
     EXPECT_EQ(g_panel_set.column(16).cache_valid, 0);
+    EXPECT_EQ(g_app_state.redraw_requested.load(), 1);
+    g_app_state.redraw_requested = 0;
 }
 
 namespace {
@@ -542,4 +545,73 @@ TEST_F(PanelSetBuilders, a_modifier_without_parameters_shows_only_no_parameters)
     stack.selected = 0;
     add_selected_bool_param_switches(stack, list, 0, 0);
     EXPECT_EQ(list.items.size(), 2u);
+}
+
+TEST_F(PanelSetBuilders, the_pages_settings_after_the_start_values_are_restored_on_the_second_read)
+{
+    const std::string file = folder.file("user/settings_restart.txt");
+    // First run: the start values, the pages, values changed, the file written.
+    register_start_values();
+    text_copy(registry().file_name, file.c_str());
+    g_panel_set.build_top_panel();
+    cApp_state& a = g_app_state;
+    start_values[17] = 5;
+    a.autosave_enabled = 1;
+    a.copy_path_on_save = 1;
+    a.wintab_enabled = 0;
+    a.fix_cursor = 1;
+    text_copy(a.upload_texts[0], "token-not-in-settings");
+    text_copy(a.upload_texts[1], "castle");
+    text_copy(a.upload_texts[2], "a keep");
+    text_copy(a.upload_texts[7], "tag five");
+    ASSERT_TRUE(registry().save());
+
+    // Second run: everything back to its start value, the file read at
+    // start-up while only the start values are registered.
+    g_panel_set.reset();
+    reset_page_values();
+    start_values.fill(0);
+    // The live main UI objects nest: the old one goes before the new one comes.
+    main_ui.reset();
+    main_ui = std::make_unique<cUI_main_base>();
+    register_start_values();
+    text_copy(registry().file_name, file.c_str());
+    ASSERT_TRUE(registry().load());
+    EXPECT_EQ(start_values[17], 5);
+    EXPECT_EQ(a.autosave_enabled, 0);
+    EXPECT_STREQ(a.upload_texts[1], "");
+    // The Top panel's build reads the file again for its own entries.
+    g_panel_set.build_top_panel();
+    EXPECT_EQ(a.autosave_enabled, 1);
+    EXPECT_EQ(a.copy_path_on_save, 1);
+    EXPECT_EQ(a.wintab_enabled, 0);
+    EXPECT_EQ(a.fix_cursor, 1);
+    EXPECT_STREQ(a.upload_texts[1], "castle");
+    EXPECT_STREQ(a.upload_texts[2], "a keep");
+    EXPECT_STREQ(a.upload_texts[3], "");
+    EXPECT_STREQ(a.upload_texts[7], "tag five");
+    // The token never went through the settings file, and the start values
+    // were not read twice.
+    EXPECT_STREQ(a.upload_texts[0], "");
+    start_values[17] = 9;
+    g_panel_set.build_top_panel();
+    EXPECT_EQ(start_values[17], 9);
+}
+
+TEST_F(PanelSetBuilders, a_switch_value_out_of_range_in_the_file_is_clamped_on_the_second_read)
+{
+    const std::string file = folder.file("user/settings_damaged.txt");
+    std::string content;
+    for (int i = 0; i < 18; ++i) content += "U 0\n";
+    content += "U 7\nU 0\nU 200\nU 1\nT castle\n";
+    folder.write("user/settings_damaged.txt", content);
+    register_start_values();
+    text_copy(registry().file_name, file.c_str());
+    g_panel_set.build_top_panel();
+    EXPECT_EQ(g_app_state.autosave_enabled, 1);
+    EXPECT_EQ(g_app_state.copy_path_on_save, 0);
+    EXPECT_EQ(g_app_state.wintab_enabled, 1);
+    EXPECT_EQ(g_app_state.fix_cursor, 1);
+    EXPECT_STREQ(g_app_state.upload_texts[1], "castle");
+    EXPECT_STREQ(g_app_state.upload_texts[2], "");
 }

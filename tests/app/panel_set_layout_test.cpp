@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+#include "app/app_state.h"
 #include "app/panel_set.h"
 #include "foundation/services.h"
 #include "render/display_frame.h"
@@ -334,6 +335,12 @@ TEST_F(PanelSetLayout, the_head_column_above_half_the_old_height_grows_at_its_to
     cPanel_column& head = set->column(5);
     head.set_rect(289, 91, 717, 629);
     g_view_controller.head_column = &head;
+    // Under the loading screen nothing moves.
+    const uint8_t saved_ready = g_app_ready.load();
+    g_app_ready = 0;
+    set->scroll_head_column_on_reshape(720);
+    EXPECT_EQ(head.y, 91);
+    g_app_ready = 1;
     // y 91 < 360: b = 91 - 720 + 2 = -627; the top moves down by 627.
     set->scroll_head_column_on_reshape(720);
     EXPECT_EQ(head.y, 718);
@@ -342,6 +349,7 @@ TEST_F(PanelSetLayout, the_head_column_above_half_the_old_height_grows_at_its_to
     set->scroll_head_column_on_reshape(720);
     EXPECT_EQ(head.y, 718);
     g_view_controller.head_column = nullptr;
+    g_app_ready = saved_ready;
 }
 
 TEST_F(PanelSetLayout, a_viewport_is_hovered_inside_its_half_open_rectangle_and_orbitable_views_use_the_world_frame)

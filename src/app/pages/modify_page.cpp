@@ -1,5 +1,7 @@
 // The Modify page (the selected object's name and its modifier stack zone)
 // and the switches of a stack modifier's boolean parameters.
+#include <algorithm>
+
 #include "app/panel_set.h"
 #include "modifiers/modificator.h"
 #include "modifiers/modifier_stack.h"
@@ -60,7 +62,8 @@ void add_bool_param_switches(int index, Modificator_List_with_links& stack, uie_
     const cParam_bool_list& bools = modifier->bool_params;
     if (bools.count == 0 && modifier->float_params.count == 0 && modifier->int_params.count == 0)
         list.add_item(new uie_text(ip(static_cast<float>(x) + 13.6f), y, "No parameters", 3), 2);
-    for (uint32_t i = 0; i < bools.count; ++i) {
+    const uint32_t n = std::min(bools.count, static_cast<uint32_t>(bools.records.size()));
+    for (uint32_t i = 0; i < n; ++i) {
         const cParam_bool& param = modifier->bool_params[i];
         list.add_item(new uie_switch(x + static_cast<int>(i % 3) * ip(2 * u), y + static_cast<int>(i / 3) * ip(u),
                                      ip(2 * u), ip(u), param.name, 1, param.value_ptr, ui_switch_toggle,

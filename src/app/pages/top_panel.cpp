@@ -43,28 +43,6 @@ void drop_textured_plane() { g_workplane.merge_textured_plane(); }
 
 void enter_bone_mode_action() { ui_host().enter_bone_mode(); }
 
-// How many variables of each kind a registry held.
-struct cSettings_counts {
-    int bytes = 0;
-    int floats = 0;
-    int ints = 0;
-    int texts = 0;
-};
-
-cSettings_counts settings_counts(const cValue_registry& registry)
-{
-    return {registry.byte_count(), registry.float_count(), registry.int_count(), registry.text_count()};
-}
-
-// The entries registered since the counts were taken, read again from the
-// registry's file by their position within their kind.
-void reread_settings_since(cValue_registry& registry, const cSettings_counts& before)
-{
-    (void)registry;
-    (void)before;
-    // calls the registry's load from per-kind start counts once it lands
-}
-
 }  // namespace
 
 // ---- the pages built here ----
@@ -229,12 +207,13 @@ void cPanel_set::set_up_columns()
 void cPanel_set::register_page_settings()
 {
     cValue_registry& registry = ui_main().settings_registry;
-    registry.add_byte(&g_app_state.autosave_enabled);
-    registry.add_byte(&g_app_state.copy_path_on_save);
+    // The switches toggle between 0 and 1: a file's other values are clamped into that.
+    registry.add_byte(&g_app_state.autosave_enabled, 0, 1);
+    registry.add_byte(&g_app_state.copy_path_on_save, 0, 1);
     for (uie_scrollable_arr& zone : page(3).zones.zones)
         for (const std::shared_ptr<ui_element>& item : zone.items) item->register_value(registry);
-    registry.add_byte(&g_app_state.wintab_enabled);
-    registry.add_byte(&g_app_state.fix_cursor);
+    registry.add_byte(&g_app_state.wintab_enabled, 0, 1);
+    registry.add_byte(&g_app_state.fix_cursor, 0, 1);
 }
 
 // ---- the builder ----
@@ -243,7 +222,7 @@ void cPanel_set::build_top_panel()
 {
     if (built) return;
     cValue_registry& registry = ui_main().settings_registry;
-    const cSettings_counts before = settings_counts(registry);
+    const cValue_counts before = registry.counts();
 
     apply_current_color_scheme();
     page(0).set_name("Top panel");
@@ -261,8 +240,10 @@ void cPanel_set::build_top_panel()
     panel_page_builders().build_color_picker_section(*this);
     set_up_columns();
 
+    // The start-up read the settings file before these were registered:
+    // only they are read again, each kind's lines by position.
     register_page_settings();
-    reread_settings_since(registry, before);
+    registry.load_from(registry.file_name, before);
     built = 1;
 }
 
