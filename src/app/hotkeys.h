@@ -96,6 +96,11 @@ void register_all_hotkeys();
 // "user/helmix_hotkeys.txt" read over the builders' defaults (false, every
 // key as built, when the file is missing).
 bool load_hotkeys();
+// When an entry of the registry lost its element (its panel was rebuilt),
+// every element is registered again, so that the rebuilt ones take their
+// keys back; nothing otherwise. The keyboard entry runs it before each
+// dispatched key (and registers every element before an assignment).
+void refresh_hotkey_registrations();
 
 // ---- default hotkeys ----
 

@@ -4,6 +4,7 @@
 // the view controller's; this side only picks the element under edit, clears
 // a key on a right click and turns key presses into codes for it.
 #include "app/hotkeys.h"
+#include "app/input/navigation_scheme.h"
 #include "foundation/colour.h"
 #include "foundation/text.h"
 #include "render/view_controller.h"
@@ -16,13 +17,24 @@
 namespace {
 
 constexpr int k_ctrl_code = 255;
-constexpr int k_first_function_key = 1;
-constexpr int k_last_function_key = 12;
+constexpr int k_f1 = 1;  // the windowing layer's codes of F1..F12
+constexpr int k_f12 = 12;
 
-// Backspace, Tab and Enter.
-bool never_a_hotkey(int code) { return code == 8 || code == 9 || code == 13; }
+bool is_function_key(int code) { return code >= k_f1 && code <= k_f12; }
 
-bool is_function_key(int code) { return code >= k_first_function_key && code <= k_last_function_key; }
+// Edit mode assigns the code (every element registered first, so that the
+// busy test sees the whole window); otherwise the key is dispatched, the
+// elements of rebuilt panels registered again first.
+void enter_key(int assigned_code, int key, bool ctrl)
+{
+    if (hotkey_edit_mode_on()) {
+        register_all_hotkeys();
+        g_view_controller.hotkey_assign(assigned_code);
+        return;
+    }
+    refresh_hotkey_registrations();
+    ui_dispatch_hotkey(key, ctrl);
+}
 
 } // namespace
 
@@ -30,24 +42,16 @@ bool hotkey_edit_mode_on() { return g_view_controller.hotkey_edit_mode != 0; }
 
 void hotkey_key_pressed(int code, bool ctrl)
 {
-    if (never_a_hotkey(code)) return;
-    if (hotkey_edit_mode_on()) {
-        g_view_controller.hotkey_assign(ctrl ? code + k_ctrl_code : code);
-        return;
-    }
-    ui_dispatch_hotkey(code, ctrl);
+    if (cNavigation_scheme::is_never_hotkey(code)) return;
+    enter_key(ctrl ? code + k_ctrl_code : code, code, ctrl);
 }
 
 void hotkey_special_key_pressed(int key, bool ctrl)
 {
     // The windowing layer's other special codes (100 and up) coincide with
     // letters: only the function keys are hotkeys.
-    if (never_a_hotkey(key) || !is_function_key(key)) return;
-    if (hotkey_edit_mode_on()) {
-        g_view_controller.hotkey_assign(key);
-        return;
-    }
-    ui_dispatch_hotkey(key, ctrl);
+    if (cNavigation_scheme::is_never_hotkey(key) || !is_function_key(key)) return;
+    enter_key(key, key, ctrl);
 }
 
 void draw_hotkey_edit_overlay(ui_element& element)

@@ -112,3 +112,12 @@ bool load_hotkeys()
     register_all_hotkeys();
     return g_view_controller.hotkeys_load();
 }
+
+void refresh_hotkey_registrations()
+{
+    for (const void* owner : g_view_controller.hotkeys_registry.named_owners) {
+        if (owner) continue;
+        register_all_hotkeys();
+        return;
+    }
+}

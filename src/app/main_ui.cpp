@@ -2,23 +2,24 @@
 // registered in drawing order), the action queue's task, the per-frame
 // update, the redraw decision, the relayout and the main settings file.
 #include "app/main_ui.h"
-#include "app/app_state.h"
 
 #include <algorithm>
 
+#include "app/app_state.h"
 #include "app/deferred_tasks.h"
 #include "app/main_ui_services.h"
 #include "app/preferences.h"
+#include "app/startup.h"
 #include "brushes/brush_actions.h"
 #include "brushes/brush_library.h"
 #include "foundation/files.h"
 #include "foundation/path.h"
+#include "foundation/services.h"
+#include "render/display_frame.h"
 #include "ui/element/pointer_tracker.h"
 #include "ui/element/ui_host.h"
 #include "ui/messages/ui_messages.h"
 #include "ui/widgets/spinner.h"
-#include "foundation/services.h"
-#include "render/display_frame.h"
 
 cUI_rect g_viewport_rect;
 cBrush_radius_record g_brush_radius_record;
@@ -154,6 +155,8 @@ void cTri_UI_Main::mark_workplane_menu_dirty()
 
 void run_deferred_actions_task() { ui_run_deferred_actions(); }
 
+void begin_ui_frame() { g_main_ui.status_set_this_frame = 0; }
+
 void ui_frame_update(int elapsed_ms)
 {
     cTri_UI_Main& m = g_main_ui;
@@ -230,15 +233,15 @@ bool reset_settings(bool quit)
     text256 path;
     text_join(path, r.folder ? r.folder : "", r.file_name);
     const bool deleted = file_delete(path);
+    // The deleted settings are not written again at exit.
     g_save_preferences_at_exit = 0;
-    // calls quit_program when quit once it lands
-    (void)quit;
+    if (quit) quit_program();
     return deleted;
 }
 
 // ---- small operations of the builders ----
 
-void set_tool_modifiers() { ui_host().set_tool_mode(1); }
+void set_tool_modifiers() { g_app_state.tool_mode = tool_mesh_select; }
 
 void refresh_brush_and_editor()
 {
@@ -248,8 +251,7 @@ void refresh_brush_and_editor()
 
 uint8_t selected_brush_catalogue_entry()
 {
-    // calls the modifier panels' catalogue selections (brush_editor_stack) once they land
-    return 0;
+    return main_ui_services().brush_catalogue_selection(g_brush_library.current_brush().is_sculpting());
 }
 
 void cTri_UI_Main::add_brush_radius_spinner(cTri_UI_Panel& panel)

@@ -251,6 +251,9 @@ extern cTri_UI_Main g_main_ui;
 // ---- deferred actions and the per-frame update ----
 // The deferred task body that runs the queued UI actions.
 void run_deferred_actions_task();
+// The start of a displayed frame, before the panel caches render: no status
+// text has been set in it yet.
+void begin_ui_frame();
 // The 20 ms tick's update: messages aged, queued actions posted once no
 // button is held, panels ticked, the status fade moved.
 void ui_frame_update(int elapsed_ms);
@@ -294,6 +297,10 @@ void ui_draw_pass();
 // in order, builds the welcome, sculpt options and bone hints panels, and
 // lays the window out twice.
 void build_start_panels();
+// Empties every panel (their elements destroyed) while the globals the
+// elements unregister from still exist; build_start_panels makes it run at
+// exit, before the static destructors.
+void ui_release_panel_contents();
 // The main settings file name for a version: "user/settings_6_072.txt".
 void settings_file_name(const char* version, char* out);
 void open_web_site();

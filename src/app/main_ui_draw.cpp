@@ -3,11 +3,12 @@
 // overlays, the drag ghost, the hint pointer or the status line, and the
 // loading screen while the application starts. Also the status line's
 // text and fade, and the loading fraction.
+#include "app/main_ui.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "app/main_ui.h"
 #include "app/app_state.h"
 #include "app/main_ui_services.h"
 #include "app/startup.h"
@@ -16,6 +17,7 @@
 #include "render/display_frame.h"
 #include "render/gl_context.h"
 #include "ui/element/pointer_tracker.h"
+#include "ui/element/ui_colour.h"
 #include "ui/element/ui_painter.h"
 #include "ui/messages/hint_panel.h"
 #include "ui/messages/ui_messages.h"
@@ -24,12 +26,6 @@
 namespace {
 
 uint8_t alpha_of(float opacity) { return static_cast<uint8_t>(std::clamp(opacity, 0.0f, 1.0f) * 255.0f); }
-
-cColor_rgba with_alpha_byte(cColor_rgba c, uint8_t a)
-{
-    c.a = a;
-    return c;
-}
 
 // The hint bar's rectangle: 40 % of the viewport wide, 15 % of the window
 // high, centred at the viewport's middle and 80 % of the window height.
@@ -141,7 +137,7 @@ void draw_status_line(cTri_UI_Main& m)
     const int shrink = m.metrics.thick_line * m.metrics.rounding_level / 2;
     ui_painter().soft_frame(box.x + shrink, box.y + shrink, box.w - 2 * shrink, box.h - 2 * shrink,
                             {0, 0, 0, 100}, std::max(1, u / 2));
-    g_ui_theme.draw_styled_rect(box, with_alpha_byte(g_current_color_scheme.text, alpha_of(o)), 0, false);
+    g_ui_theme.draw_styled_rect(box, with_alpha(g_current_color_scheme.text, alpha_of(o)), 0, false);
     ui_painter().text_wrapped(x, y, w, text, 0, g_ui_theme.group_color(alpha_of(o)));
 }
 
@@ -151,7 +147,7 @@ void draw_loading_screen(cTri_UI_Main& m)
     const float t = std::pow(std::min(1.0f, std::max(0.0f, seconds * 2.0f)), 1.5f);
     const uint8_t alpha = g_app_state.loading_fade_in ? static_cast<uint8_t>(static_cast<int>((1.0f - t) * 255.0f)) : 255;
     const ui_element window(0, 0, g_window_width, g_window_height);
-    window.fill(with_alpha_byte(g_current_color_scheme.background_color(), alpha));
+    window.fill(with_alpha(g_current_color_scheme.background_color(), alpha));
     text256 caption;
     text_join(caption, "Loading ", "Ovra");
     text_add(caption, " Vantry ");

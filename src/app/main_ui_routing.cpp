@@ -3,9 +3,10 @@
 // pointer questions the other parts ask, and where the viewport, the
 // drawing settings strip, the view cube, the brush editor and the sculpt
 // options sit around the panels that are shown.
+#include "app/main_ui.h"
+
 #include <cstring>
 
-#include "app/main_ui.h"
 #include "app/app_state.h"
 #include "app/main_ui_services.h"
 #include "brushes/brush_actions.h"

@@ -54,6 +54,8 @@ public:
     virtual void build_help_panel() {}  // its content depends on the window size
     // The brush library's row of recently used presets, for a new column width.
     virtual void rebuild_recent_brushes_row() {}
+    // The selected entry of the add-modifier catalogue of sculpt brushes or of the others.
+    virtual uint8_t brush_catalogue_selection(bool sculpt) { return (void)sculpt, 0; }
     // Quick actions may act on the current object (the predicate of the quick actions panel).
     virtual bool quick_action_target_32k() { return false; }
 

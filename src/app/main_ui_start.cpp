@@ -3,8 +3,11 @@
 // of the main window's panels in their fixed order, builds the welcome
 // screen, the sculpt options and the bone editor's mouse hints, sets up the
 // resizable brush library column and lays the window out twice.
-#include "app/app_state.h"
 #include "app/main_ui.h"
+
+#include <cstdlib>
+
+#include "app/app_state.h"
 #include "app/main_ui_services.h"
 #include "app/startup.h"
 #include "brushes/brush_library.h"
@@ -141,9 +144,26 @@ void settings_file_name(const char* version, char* out)
     text_add(out, ".txt");
 }
 
+void ui_release_panel_contents()
+{
+    cTri_UI_Main& m = g_main_ui;
+    // The popup only shares a drop-down's sections: forgotten first.
+    m.close_popup();
+    for (size_t i = 0; i < m.panel_list.size(); ++i)
+        if (cTri_UI_Panel* p = m.panel_list[i]) p->clear();
+    for (cTri_UI_Panel& page : m.preference_pages) page.clear();
+}
+
 void build_start_panels()
 {
     cTri_UI_Main& m = g_main_ui;
+    // g_main_ui is built before the renderer's and the toolkit's globals
+    // that its elements unregister from (the view controller's hotkey table
+    // and frame caches), so it is destroyed after them: its contents go at
+    // exit while those still exist. A handler registered now runs before
+    // every static destructor.
+    static const bool release_at_exit = std::atexit(ui_release_panel_contents) == 0;
+    (void)release_at_exit;
     cMain_ui_services& s = main_ui_services();
     s.build_drawing_settings_panel();
     m.brush_browser_panel.conditions.enabled = 0;

@@ -8,12 +8,14 @@
 #include "app/app_state.h"
 #include "app/deferred_tasks.h"
 #include "app/main_ui.h"
+#include "app/platform/window_system.h"
 
 #include "brushes/brush_library.h"
 #include "brushes/brush_storage.h"
 #include "brushes/preview_queue.h"
 #include "brushes/stroke_state.h"
 #include "foundation/app_state_base.h"
+#include "foundation/files.h"
 #include "foundation/log.h"
 #include "foundation/text.h"
 #include "foundation/threads.h"
@@ -49,18 +51,9 @@ void start_threads()
 }
 
 // The driver's swap state is cycled 2, 1, 0 before the user's setting.
-void swap_interval_2()
-{
-    // calls set_swap_interval(2) once it lands
-}
-void swap_interval_1()
-{
-    // calls set_swap_interval(1) once it lands
-}
-void swap_interval_0()
-{
-    // calls set_swap_interval(0) once it lands
-}
+void swap_interval_2() { set_swap_interval(2); }
+void swap_interval_1() { set_swap_interval(1); }
+void swap_interval_0() { set_swap_interval(0); }
 
 void post_swap_interval_tasks()
 {
@@ -72,10 +65,7 @@ void post_swap_interval_tasks()
 
 bool second_stage_started() { return g_second_stage_started; }
 
-void apply_vsync_setting()
-{
-    // the swap interval from vsync_mode: calls set_swap_interval once it lands
-}
+void apply_vsync_setting() { set_swap_interval(g_app_state.vsync_mode); }
 
 void second_stage_init()
 {
@@ -86,7 +76,7 @@ void second_stage_init()
     g_gl_context.clear_spare_mesh();
     text256 previews{};
     text_join(previews, app_state_base().base_folder, "brushes/previews");
-    // the previews folder: calls create_folder once it lands
+    create_folder(previews);
     load_brush_library(true);
     ui_relayout_all();
     g_workplane.rebuild_grid = 1;

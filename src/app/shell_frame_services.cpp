@@ -13,6 +13,7 @@
 #include "app/input/navigation_scheme.h"
 #include "app/input/pointer_tracker.h"
 #include "app/main_ui.h"
+#include "app/panel_set.h"
 #include "app/platform/dialogs.h"
 #include "app/second_stage.h"
 #include "modifiers/gizmos.h"
@@ -128,3 +129,20 @@ bool cShell_frame_services::lathe_around_origin() { return g_app_state.lathe_aro
 float cShell_frame_services::lathe_rotation() { return g_app_state.lathe_axis_angle(); }
 bool cShell_frame_services::first_frames_drawn() { return second_stage_started(); }
 bool cShell_frame_services::edit_position_with_workplane() { return g_app_state.edit_position_with_workplane != 0; }
+
+// ---- startup: the layout after a reshape ----
+// The reshape handler's refresh (the window size is stored already): the
+// panel columns and viewport cells for the new size, then every panel.
+void cShell_frame_services::refresh_layout(int, int)
+{
+    g_panel_set.layout_panels();
+    ui_relayout_all();
+}
+
+// ---- mainui: the frame start before the panel caches, the UI switch ----
+void cShell_frame_services::refresh_dirty_panels()
+{
+    begin_ui_frame();
+    cUI_frame_services::refresh_dirty_panels();
+}
+bool cShell_frame_services::ui_shown() { return g_main_ui.ui_active != 0; }

@@ -66,6 +66,11 @@ public:
     float lathe_rotation() override;
     bool first_frames_drawn() override;
     bool edit_position_with_workplane() override;
+    // ---- startup: the layout after a reshape ----
+    void refresh_layout(int width, int height) override;
+    // ---- mainui: the frame start before the panel caches, the UI switch ----
+    void refresh_dirty_panels() override;
+    bool ui_shown() override;
 
 private:
     cFrame_window_counter frame_windows_;
@@ -88,6 +93,13 @@ public:
     void show_gizmos() override;
     bool hotkey_edit_mode() override;
     void draw_hotkey_edit_overlay(ui_element& element) override;
+    // ---- startup: the panels shown at start close ----
+    void close_welcome_panel() override;
+    void close_help_panel() override;
+    // ---- mainui: the status line and the brush category ----
+    void set_status_line(const char* text) override;
+    const char* status_line() override;
+    bool brush_category_selected() override;
 };
 
 class cShell_gizmo_services : public cGizmo_services_render {

@@ -34,3 +34,22 @@ double cShell_ui_host::timer_seconds() { return g_app_state.cycle_seconds; }
 void cShell_ui_host::show_gizmos() { g_app_state.show_3d_ui = 1; }
 bool cShell_ui_host::hotkey_edit_mode() { return hotkey_edit_mode_on(); }
 void cShell_ui_host::draw_hotkey_edit_overlay(ui_element& element) { ::draw_hotkey_edit_overlay(element); }
+
+// ---- startup: the panels shown at start close ----
+// The welcome screen and the help panel are shown at start; a welcome button
+// or the help panel's close hides them (their panels stay built).
+void cShell_ui_host::close_welcome_panel()
+{
+    g_main_ui.welcome_panel.conditions.enabled = 0;
+    g_main_ui.mark_all_dirty(false);
+}
+void cShell_ui_host::close_help_panel()
+{
+    g_main_ui.help_panel.conditions.enabled = 0;
+    g_main_ui.mark_all_dirty(false);
+}
+
+// ---- mainui: the status line and the brush category ----
+void cShell_ui_host::set_status_line(const char* text) { g_main_ui.set_status_text(text); }
+const char* cShell_ui_host::status_line() { return g_main_ui.status_text; }
+bool cShell_ui_host::brush_category_selected() { return ::brush_category_selected(); }

@@ -21,6 +21,7 @@
 #include "render/display_frame.h"
 #include "render/render_worker.h"
 #include "render/view_controller.h"
+#include "ui/messages/hint_panel.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ void free_gl_caches()
     if (!glXGetCurrentContext()) return;
     g_view_controller.clear_fbo_cache();
     g_scene_framebuffer.release();
+    g_hint_panel.release_help_previews();
 }
 
 } // namespace

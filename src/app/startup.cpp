@@ -15,14 +15,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <unistd.h>
 
 #include "app/app_state.h"
 #include "app/main_ui.h"
 #include "app/platform/dialogs.h"
+#include "app/input/input_callbacks.h"
+#include "app/panel_set.h"
 #include "app/platform/instance_lock.h"
 #include "app/platform/program_folder.h"
+#include "app/platform/window_system.h"
 #include "app/second_stage.h"
+#include "app/shell_services.h"
 #include "app/startup_steps.h"
 #include "app/test_state_dump.h"
 #include "app/timers.h"
@@ -51,7 +56,11 @@
 const char* const k_product_name = "Ovra Vantry";
 const char* const k_product_version = "6.072";
 
-const char* product_title() { return "Ovra Vantry 6.072"; }
+const char* product_title()
+{
+    static const std::string title = std::string(k_product_name) + " " + k_product_version;
+    return title.c_str();
+}
 
 namespace {
 
@@ -107,7 +116,12 @@ eProgram_folder open_program_folder(char** argv)
     }
     text_copy(app.program_path, argv && argv[0] ? argv[0] : "");
     text_copy(app.base_folder_copy, app.base_folder);
-    // create "user", "autosave" and "records" when missing: calls create_folder once it lands
+    // The folders the program writes into; the lock file lives in "user".
+    for (const char* name : {"user", "autosave", "records"}) {
+        text256 path{};
+        text_join(path, app.base_folder, name);
+        create_folder(path);
+    }
     text256 lock_warning{};
     if (another_instance_runs(app, lock_warning)) {
         // Nothing is written: the running instance owns the log. The box
@@ -118,9 +132,7 @@ eProgram_folder open_program_folder(char** argv)
     open_log_file();
     if (lock_warning[0]) log_value("Single instance lock", lock_warning, "");
     app.tip_random = random_unit();
-    char line[300];
-    std::snprintf(line, sizeof line, "%s %s", k_product_name, k_product_version);
-    log_value("Program version", line, "");
+    log_value("Program version", product_title(), "");
     log_value("Program path", app.base_folder, "");
     // Saves killed part-way (a crash, a power loss) left their temporary
     // files beside the targets; the targets themselves are whole. This also
@@ -138,7 +150,7 @@ void read_machine()
     if (!app.own_author_ids.contains(app.machine_id)) app.own_author_ids.add(app.machine_id);
     text_copy(g_current_brush.author_id, app.machine_id);
     g_current_brush.invalidate_preview(false);
-    // the second global brush record (the brush library's tool brush) gets the author: the Brushes layer names none yet
+    // the second global brush record gets the author too: the Brushes layer names no such record yet
 }
 
 // Steps 9 to 12: matcap names, the start-up panels and the settings, the
@@ -184,14 +196,14 @@ void create_main_window(int* argc, char** argv)
     // window size from the saved settings: calls g_app_state's window size once it lands
     const int width = k_default_window_width;
     const int height = k_default_window_height;
-    const int screen_width = glutGet(GLUT_SCREEN_WIDTH);
-    const int screen_height = glutGet(GLUT_SCREEN_HEIGHT);
+    const int screen_w = screen_width();
+    const int screen_h = screen_height();
     glutInitWindowSize(width, height);
-    glutInitWindowPosition(screen_width / 2 - width / 2, screen_height / 2 - height / 2);
+    glutInitWindowPosition(screen_w / 2 - width / 2, screen_h / 2 - height / 2);
     choose_display_mode();
     log_section("Display");
-    log_int("Screen width ", screen_width, "");
-    log_int("Screen height", screen_height, "");
+    log_int("Screen width ", screen_w, "");
+    log_int("Screen height", screen_h, "");
 
     glutCreateWindow(product_title());
     log_done("window created");
@@ -214,7 +226,7 @@ void create_main_window(int* argc, char** argv)
     // brush hooks), then the toolkit's.
     install_render_services();
     install_ui_toolkit();
-    // the shell's services (frame services, UI host, gizmo and modifier services): calls install_shell_services once it lands
+    install_shell_services();
     register_glut_callbacks();
     log_done("callbacks init");
 }
@@ -232,7 +244,7 @@ void apply_weak_machine_rule(bool vbo)
     g_gl_context.antialiased_lines = 0;
     g_gl_context.antialiasing = 0;
     g_gl_context.sync_line_settings();
-    // the preferences' "ui antialising": calls its settings field once it lands
+    g_main_ui.metrics.antialiasing = 0;  // the preferences' "ui antialising"
 }
 
 void check_gl()
@@ -253,10 +265,12 @@ void check_gl()
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     log_value("OpenGL version", version ? version : "", "");
     log_float("OpenGL version (number)", g_gl_context.gl_version, "");
-    // swap interval from vsync_mode and "full window on start": calls set_swap_interval once it lands
+    set_swap_interval(g_app_state.vsync_mode);
+    // "full window on start" (maximize_main_window): calls g_full_window_on_start once the preferences land
+    set_swap_interval(g_app_state.vsync_mode);
     const char* vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
     log_value("Vendor ", vendor ? vendor : "", "");
-    // the 4,000-pixel width limit: calls query_window_limits once it lands
+    query_window_limits();
     if (g_gl_context.color_blending)
         glEnable(GL_BLEND);
     else
@@ -284,12 +298,14 @@ void start_timers_and_load()
     else
         g_app_state.recorded_frames = count_recorded_frames();
     g_ui_size = g_app_state.ui_size;
-    // the Top panel and its sub-panels: calls build_top_panel once it lands
+    g_panel_set.build_top_panel();
     g_app_state.tool_mode = tool_brush;
     g_app_state.normal_mode = 1;
     g_app_state.boolean_mode = 0;
     // the stroke state's Boolean-pending flag: the Brushes layer keeps none yet
-    // the view controller's columns rescale their zone widths when g_ui_size is not 0: calls the panel set once it lands
+    if (g_ui_size != 0)
+        for (cPanel_column* column : g_view_controller.panel_columns)
+            if (column) column->rescale_zone_widths();
     log_done("ui init");
     g_view_controller.hotkeys_load();
 }
@@ -311,7 +327,7 @@ void remove_program_leftover()
     const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n <= 0) return;
     exe[n] = 0;
-    if (remove_update_leftover(exe)) log_value("Removed", exe, ".old");
+    remove_update_leftover(exe);
 }
 
 // Step 44: the library brushes whose author is one of the user's ids.
@@ -370,7 +386,7 @@ void register_glut_callbacks()
 {
     glutReshapeFunc(reshape_callback);
     glutDisplayFunc(display_callback);
-    // keyboard up, keyboard, special up, special, mouse, motion and passive motion: calls the input callbacks once they land
+    register_input_callbacks();
     glDisable(GL_POLYGON_SMOOTH);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/input/input_state.h"
 #include "brushes/brush_library.h"
 #include "foundation/app_state_base.h"
 #include "foundation/atomic_file.h"
@@ -41,6 +42,18 @@ void add_objects(std::string& out, const cScene_object& parent, bool& first)
     }
 }
 
+// The codes (0..255) whose byte is set, as "a, b, c".
+std::string held_codes(const uint8_t (&table)[256])
+{
+    std::string out;
+    for (int code = 0; code < 256; ++code) {
+        if (!table[code]) continue;
+        if (!out.empty()) out += ", ";
+        out += std::to_string(code);
+    }
+    return out;
+}
+
 std::string state_json()
 {
     std::string out = "{\n";
@@ -49,7 +62,7 @@ std::string state_json()
                   g_app_ready.load(std::memory_order_acquire) ? "true" : "false");
     out += line;
     std::snprintf(line, sizeof line, "  \"brush_radius\": %.6g,\n",
-                  static_cast<double>(g_current_brush.value(k_brush_radius)));
+                  static_cast<double>(g_brush_library.shared_value(k_shared_radius)));
     out += line;
     std::snprintf(line, sizeof line, "  \"undo_count\": %zu,\n", g_undo_history.undo_steps.size());
     out += line;
@@ -57,8 +70,8 @@ std::string state_json()
     bool first = true;
     add_objects(out, g_scene.root, first);
     out += "\n  ],\n";
-    // held keys of both tables: reads g_keys_held and the special-key table once they land
-    out += "  \"keys_held\": [],\n  \"special_keys_held\": []\n}\n";
+    out += "  \"keys_held\": [" + held_codes(g_keys_held) + "],\n";
+    out += "  \"special_keys_held\": [" + held_codes(g_special_keys_held) + "]\n}\n";
     return out;
 }
 

@@ -154,6 +154,8 @@ struct cTimer_state {
     // Main tick.
     int64_t previous_tick_ns = 0;
     uint8_t first_tick_passed = 0;
+    // How long Ctrl alone and Alt alone have been held (0 when not), for
+    // the navigation schemes.
     float ctrl_hold_seconds = 0.0f;
     float alt_hold_seconds = 0.0f;
     // Seconds timer.

@@ -45,14 +45,20 @@ void move_staged_files(const char* staging, const char* target, const char* prog
         text256 from, to;
         text_join(from, from_folder, names[i]);
         text_join(to, to_folder, names[i]);
+        text256 old = {};
         if (program_name[0] && text_equal(names[i], program_name)) {
             // Downloads arrive without the execute bits the program needs.
             files.copy_permissions(program_path, from);
-            text256 old;
             text_join(old, program_path, ".old");
-            if (!files.move_file(program_path, old)) log_value("update", "can't move aside", program_path);
+            if (!files.move_file(program_path, old)) {
+                log_value("update", "can't move aside", program_path);
+                old[0] = 0;
+            }
         }
-        if (!files.move_file(from, to)) log_value("update", "can't install", to);
+        if (files.move_file(from, to)) continue;
+        log_value("update", "can't install", to);
+        // Never leave the folder without its program.
+        if (old[0]) files.move_file(old, program_path);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "app/deferred_tasks.h"
+#include "app/info_overlay.h"
 #include "app/main_ui.h"
 #include "app/input/input_state.h"
 #include "app/second_stage.h"
@@ -125,10 +126,7 @@ void cTimer_host::take_frame_timing(double& frames, double& ms_sum)
     ms_sum = g_frame_timing.frame_ms_sum;
     g_frame_timing = cFrame_timing{};
 }
-void cTimer_host::add_frame_rate_sample(int)
-{
-    // Calls record_fps_sample of the statistics overlay once it lands.
-}
+void cTimer_host::add_frame_rate_sample(int fps) { record_fps_sample(fps); }
 bool cTimer_host::mouse_button_held() { return ui_pointer().any_button_held(); }
 bool cTimer_host::left_button_held() { return ui_pointer().buttons[0] != 0; }
 bool cTimer_host::mouse_over_ui() { return frame_services().mouse_over_ui(); }

@@ -16,6 +16,12 @@
 cView_controller g_view_controller;
 
 namespace {
+// Set when g_view_controller is destroyed at exit (constant-initialised, so
+// it is readable before and after).
+bool g_view_controller_destroyed = false;
+} // namespace
+
+namespace {
 
 constexpr float k_side_distance = 2500.0f;
 constexpr float k_side_field_of_view = 5.0f;
@@ -65,6 +71,11 @@ cView_controller::cView_controller()
         viewports[i].orthographic = 1;
     }
     text_copy(hotkeys_registry.file_name, "helmix_hotkeys.txt");
+}
+
+cView_controller::~cView_controller()
+{
+    if (this == &g_view_controller) g_view_controller_destroyed = true;
 }
 
 void cView_controller::choose_viewport(int layout, int16_t pointer_x, int16_t pointer_y, bool any_button_held)
@@ -237,7 +248,7 @@ bool cView_controller::hotkey_register(cView_element* element, const char* key)
 
 void cView_controller::hotkey_forget(const cView_element* element)
 {
-    if (!element) return;
+    if (!element || (this == &g_view_controller && g_view_controller_destroyed)) return;
     for (cView_element*& e : hotkey_table)
         if (e == element) e = nullptr;
     for (void*& owner : hotkeys_registry.named_owners)

@@ -104,6 +104,11 @@ struct cFbo_cache_slot {
 class cView_controller {
 public:
     cView_controller();
+    // The global one marks itself gone: elements destroyed after it at exit
+    // (the main UI's, built before it) then leave its hotkey table alone.
+    ~cView_controller();
+    cView_controller(const cView_controller&) = default;
+    cView_controller& operator=(const cView_controller&) = default;
 
     std::vector<cFbo_cache_slot> fbo_cache_slots;
     std::array<cViewport, k_viewport_count> viewports;

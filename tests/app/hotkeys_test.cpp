@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/main_ui.h"
+#include "app/platform/key_state.h"
 #include "render/gl_context.h"
 #include "ui/theme/color_scheme.h"
 #include "render/view_controller.h"
@@ -32,29 +34,51 @@ void run_c() { g_ran += "C"; }
 void run_d() { g_ran += "D"; }
 
 // The application ready, the main UI live, a fresh view controller and
-// program folder; the panels the tests fill are emptied afterwards.
+// program folder. Whatever the main UI's panels hold is set aside, so the
+// search sees only what a test adds, and put back afterwards.
 class hotkeys : public ::testing::Test {
 protected:
+    struct cSaved_panel {
+        std::vector<cTri_UI_Few_Elm_groups*> sections;
+        int32_t shared_sections;
+        uint8_t enabled;
+        uint8_t backdrop;
+    };
+
     void SetUp() override
     {
         g_ran.clear();
         g_view_controller = cView_controller();
+        saved_ready_ = g_app_ready.load();
         g_app_ready.store(1);
+        saved_active_ = g_main_ui.ui_active;
+        saved_showing_ = g_main_ui.hotkey_showing_mode;
         g_main_ui.ui_active = 1;
         g_main_ui.hotkey_showing_mode = 0;
+        for (cTri_UI_Panel* p : g_main_ui.panel_list) {
+            saved_.push_back({p->sections, p->shared_sections, p->conditions.enabled, p->backdrop});
+            p->sections.clear();
+            p->shared_sections = 0;
+            p->conditions.enabled = 1;
+            p->backdrop = 0;
+        }
         ui_pointer().reset();
     }
     void TearDown() override
     {
-        for (cTri_UI_Panel* p : g_main_ui.panel_list) {
+        for (size_t i = 0; i < g_main_ui.panel_list.size(); ++i) {
+            cTri_UI_Panel* p = g_main_ui.panel_list[i];
             p->clear();
-            p->conditions.enabled = 1;
-            p->backdrop = 0;
+            p->sections = saved_[i].sections;
+            p->shared_sections = saved_[i].shared_sections;
+            p->conditions.enabled = saved_[i].enabled;
+            p->backdrop = saved_[i].backdrop;
         }
         g_dragged_element = nullptr;
         g_main_ui.deferred_actions.clear();
-        g_main_ui.hotkey_showing_mode = 0;
-        g_app_ready.store(0);
+        g_main_ui.hotkey_showing_mode = saved_showing_;
+        g_main_ui.ui_active = saved_active_;
+        g_app_ready.store(saved_ready_);
         g_view_controller = cView_controller();
         ui_pointer().reset();
     }
@@ -76,6 +100,12 @@ protected:
 
     cLog_capture log;  // a fresh program folder with its "user" folder
     cRecording_ui_services ui;
+
+private:
+    std::vector<cSaved_panel> saved_;
+    uint8_t saved_ready_ = 0;
+    uint8_t saved_active_ = 1;
+    uint8_t saved_showing_ = 0;
 };
 
 std::string registry_key(cView_element& e, int occurrence)
@@ -136,6 +166,39 @@ TEST_F(hotkeys, ctrl_matches_only_the_ctrl_form_and_shift_letters_are_their_own_
     // Shift+S arrives as 'S' (83), which nothing carries.
     EXPECT_FALSE(ui_dispatch_hotkey('S', false));
     EXPECT_EQ(g_ran, "AB");
+}
+
+// Caps Lock as the platform reports it: toggled on, or its key held.
+class cCaps_lock_source : public cKey_state_source {
+public:
+    cCaps_lock_source() { install_key_state_source(this); }
+    ~cCaps_lock_source() override { install_key_state_source(nullptr); }
+    bool key_held(int vk) override { return vk == k_vk_caps_lock && held; }
+    bool caps_lock_toggled() override { return toggled; }
+    bool held = false;
+    bool toggled = false;
+};
+
+TEST_F(hotkeys, caps_lock_warns_and_the_key_still_works)
+{
+    cCaps_lock_source keys;
+    add_button(g_main_ui.file_panel, "save", 370, run_a);
+    ASSERT_TRUE(ui_dispatch_hotkey('s', true));
+    EXPECT_TRUE(ui.messages().empty());
+
+    // Caps Lock on with Ctrl+S: the keyboard side hands over 's' with Ctrl,
+    // so the scene is saved, and the warning is posted.
+    keys.toggled = true;
+    EXPECT_TRUE(ui_dispatch_hotkey('s', true));
+    EXPECT_EQ(g_ran, "AA");
+    EXPECT_TRUE(ui.posted_once("Caps lock is enabled! Please disable it, because some hotkeys can work wrong.", 1,
+                               4.0f));
+
+    // Held counts like toggled; a key nobody carries still warns.
+    keys.toggled = false;
+    keys.held = true;
+    EXPECT_FALSE(ui_dispatch_hotkey('q', false));
+    EXPECT_EQ(ui.messages().size(), 2u);
 }
 
 TEST_F(hotkeys, dispatch_refuses_each_blocking_state_alone)
@@ -245,7 +308,7 @@ TEST_F(hotkeys, a_busy_key_names_its_holder_and_changes_neither_element)
     auto* holder = add_button(g_main_ui.layers_manage_panel, "Clone", 355, run_a);
     auto* other = add_button(g_main_ui.layers_manage_panel, "Rename", 0, run_b);
     holder->set_description("copy of the current object");
-    register_all_hotkeys();
+    // Nobody registered the panel's elements: the assignment does it first.
     g_view_controller.hotkey_edit_mode = 1;
     g_view_controller.hotkey_edit_element = other;
 
@@ -339,6 +402,14 @@ TEST_F(hotkeys, a_rebuilt_element_takes_over_its_key_and_the_old_one_leaves_the_
     EXPECT_EQ(g_view_controller.hotkeys_registry.names.count(), 1);
     EXPECT_EQ(rebuilt->hotkey_code, 'j');
     EXPECT_EQ(g_view_controller.hotkey_table['j'], rebuilt);
+
+    // Rebuilt once more, nobody registering it: the next key press does.
+    p.clear();
+    add_button(p, "Clear", 'n', run_c);
+    g_view_controller.hotkey_edit_mode = 0;
+    hotkey_key_pressed('j', false);
+    EXPECT_EQ(g_ran, "C");
+    EXPECT_EQ(g_view_controller.hotkeys_registry.names.count(), 1);
 }
 
 TEST_F(hotkeys, the_edit_overlay_marks_the_element_under_the_pointer_and_a_right_click_clears_its_key)

@@ -2,10 +2,13 @@
 // values in file order, the panels it builds itself, the brush library
 // column and the double layout.
 #include "support/main_ui_fixture.h"
+#include "support/scene_recorders.h"
 #include "support/temp_folder.h"
+#include "support/test_meshes.h"
 
 #include "brushes/brush_library.h"
 #include "render/texture.h"
+#include "scene/scene_document.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/switch.h"
 #include "ui/widgets/welcome_button.h"
@@ -287,4 +290,31 @@ TEST_F(main_ui_start, the_bone_hints_show_in_bone_mode_only)
     EXPECT_FALSE(m.bone_hints_panel.conditions.check());
     g_app_state.normal_mode = 0;
     EXPECT_TRUE(m.bone_hints_panel.conditions.check());
+}
+
+TEST(main_ui_start_callbacks, lowpoly_means_at_most_32768_quads_and_flip_turns_the_normals)
+{
+    cScene_reset scene;
+    EXPECT_TRUE(object_is_lowpoly());  // the new scene's empty "mesh"
+    cMesh& mesh = g_scene.current->base_mesh;
+    mesh.quads.assign(4 * 32768, 0);
+    EXPECT_TRUE(object_is_lowpoly());
+    mesh.quads.assign(4 * 32769, 0);
+    EXPECT_FALSE(object_is_lowpoly());
+    mesh.quads.clear();
+
+    mesh.add_vertex(vertex_at({0, 0, 0}, {0, 0, 1}));
+    flip_current_normals();
+    EXPECT_EQ(mesh.vertices[0].normal.z, -1.0f);
+}
+
+TEST_F(main_ui_start, releasing_the_panel_contents_empties_every_panel_and_closes_the_popup)
+{
+    cTri_UI_Main& m = g_main_ui;
+    show_with_taker(m.file_panel);
+    show_with_taker(m.preference_pages[3]);
+    m.open_popup(&m.file_panel, nullptr);
+    ui_release_panel_contents();
+    EXPECT_FALSE(m.popup_is_open());
+    for (const cTri_UI_Panel* p : m.panel_list) EXPECT_TRUE(p->sections.empty());
 }

@@ -7,7 +7,10 @@
 #include <functional>
 
 #include "brushes/brush_library.h"
+#include "app/preferences.h"
+#include "app/shell_services.h"
 #include "foundation/files.h"
+#include "ui/widgets/spinner.h"
 
 namespace {
 
@@ -386,14 +389,18 @@ protected:
         text_copy(folder_, temp.path().c_str());
         r.folder = folder_;
         text_copy(r.file_name, "settings_test.txt");
+        saved_save_at_exit_ = g_save_preferences_at_exit;
+        g_save_preferences_at_exit = 1;
     }
     void TearDown() override
     {
         cValue_registry& r = g_main_ui.settings_registry;
         r.folder = saved_folder_;
         text_copy(r.file_name, saved_name_);
+        g_save_preferences_at_exit = saved_save_at_exit_;
         cMain_ui_test::TearDown();
     }
+    uint8_t saved_save_at_exit_ = 1;
     cTemp_folder temp;
     text256 folder_ = {};
     const char* saved_folder_ = nullptr;
@@ -404,8 +411,12 @@ TEST_F(main_ui_settings_file, saving_at_close_writes_the_file_and_reset_deletes_
 {
     save_settings_on_close();
     ASSERT_TRUE(file_exists(temp.file("settings_test.txt").c_str()));
+    const int32_t preset_size = g_main_ui.preset_size;
     EXPECT_TRUE(reset_settings(false));
     EXPECT_FALSE(file_exists(temp.file("settings_test.txt").c_str()));
+    // The program goes on with its current values and writes nothing at exit.
+    EXPECT_EQ(g_main_ui.preset_size, preset_size);
+    save_settings_on_close();
     EXPECT_EQ(cTemp_folder::files_in(temp.path()), 0);
     // A missing file is no error: the delete's result is returned as it is.
     EXPECT_FALSE(reset_settings(false));
@@ -420,4 +431,68 @@ TEST(main_ui_settings_names, the_file_name_carries_the_version_with_underscores)
     EXPECT_STREQ(name, "user/settings_6_1.txt");
     settings_file_name("", name);
     EXPECT_STREQ(name, "user/settings_.txt");
+}
+
+// ---- small operations of the builders ----
+
+TEST_F(cMain_ui_test, the_radius_spinner_is_bound_to_the_radius_record_always_shown_and_never_snapping)
+{
+    static float radius = 32.0f;
+    cBrush_radius_record saved = g_brush_radius_record;
+    g_brush_radius_record.value = &radius;
+    g_brush_radius_record.minimum = 1.0f;
+    g_brush_radius_record.maximum = 200.0f;
+    text_copy(g_brush_radius_record.name, "Radius");
+    cTri_UI_Panel& p = g_main_ui.record_panel;
+    p.clear();
+    built_.push_back(&p);
+    g_main_ui.add_brush_radius_spinner(p);
+    g_brush_radius_record = saved;
+
+    auto* spinner = dynamic_cast<ui3_Spinner<float>*>(g_main_ui.last_added_element);
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_EQ(spinner->value, &radius);
+    EXPECT_EQ(spinner->minimum, 1.0f);
+    EXPECT_EQ(spinner->maximum, 200.0f);
+    EXPECT_STREQ(spinner->name_text, "Radius");
+    EXPECT_EQ(std::string(spinner->description_text).rfind("Brush radius can depend from pen pressure", 0), 0u);
+    EXPECT_EQ(spinner->snapping, ui_spinner_snap_never);
+    EXPECT_EQ(spinner->predicate, always_true);
+}
+
+TEST_F(cMain_ui_test, the_modifiers_tool_action_and_the_workplane_menu_mark)
+{
+    g_app_state.tool_mode = 8;
+    set_tool_modifiers();
+    EXPECT_EQ(g_app_state.tool_mode, 1);
+
+    cTri_UI_Main& m = g_main_ui;
+    for (cTri_UI_Panel* p : m.panel_list) p->dirty = 0;
+    m.workplane_menu_panel = nullptr;
+    m.mark_workplane_menu_dirty();
+    EXPECT_EQ(m.popup_panel.dirty, 0);
+    m.workplane_menu_panel = &m.record_panel;
+    m.mark_workplane_menu_dirty();
+    m.workplane_menu_panel = nullptr;
+    EXPECT_EQ(m.record_panel.dirty, 1);
+    EXPECT_EQ(m.popup_panel.dirty, 1);
+    EXPECT_EQ(m.file_panel.dirty, 0);
+}
+
+// ---- the shell's seams into the main UI ----
+
+TEST_F(cMain_ui_test, the_shells_host_and_frame_services_reach_the_status_line_and_the_ui_switch)
+{
+    cTri_UI_Main& m = g_main_ui;
+    g_app_state.fps_average = 50;
+    shell_ui_host().set_status_line("Save");
+    EXPECT_STREQ(m.status_text, "Save");
+    EXPECT_STREQ(shell_ui_host().status_line(), "Save");
+    EXPECT_EQ(m.status_set_this_frame, 1);
+    // The frame starts: no status text set in it yet.
+    shell_frame_services().refresh_dirty_panels();
+    EXPECT_EQ(m.status_set_this_frame, 0);
+    EXPECT_TRUE(shell_frame_services().ui_shown());
+    m.ui_active = 0;
+    EXPECT_FALSE(shell_frame_services().ui_shown());
 }

@@ -52,8 +52,14 @@ public:
         write_file(path, "scene");
         return true;
     }
+    bool move_file(const char* from, const char* to) override
+    {
+        if (fail_move_from == from) return false;
+        return cTimer_files::move_file(from, to);
+    }
     std::vector<std::string> saves;
     bool fail_saves = false;
+    std::string fail_move_from;
 };
 
 // freeglut and the other subsystems, recorded.
@@ -666,6 +672,16 @@ TEST_F(timers_install, the_new_program_keeps_the_execute_bits_of_the_old_one)
     ASSERT_EQ(stat((base + "ovra-vantry").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0755u);
     EXPECT_EQ(read("ovra-vantry"), "new program");
+}
+
+TEST_F(timers_install, a_new_program_that_cannot_be_moved_in_puts_the_old_one_back)
+{
+    files.fail_move_from = base + "download/ovra-vantry";
+    g_app_state.update_ready.store(1);
+    timer_update_install(0);
+    EXPECT_EQ(read("ovra-vantry"), "old program");
+    EXPECT_FALSE(file_exists((base + "ovra-vantry.old").c_str()));
+    EXPECT_EQ(read("readme.txt"), "new readme");
 }
 
 TEST_F(timers_install, an_update_without_a_program_file_leaves_the_program_in_place)

@@ -63,6 +63,12 @@ public:
     void drop_preset_form_to_scene(int index) override { preset_forms_dropped.push_back(index); }
     void build_help_panel() override { ++help_builds; }
     int plant_countdown() override { return countdown; }
+    bool workplane_by_points_mode() override { return points_mode; }
+    void end_workplane_by_points_mode() override
+    {
+        points_mode = false;
+        ++points_mode_ends;
+    }
 
     std::map<const ui_element*, cScene_object*> layers;
     std::map<const ui_element*, int> presets;
@@ -76,6 +82,8 @@ public:
     std::vector<int> preset_forms_dropped;
     int help_builds = 0;
     int countdown = 0;
+    bool points_mode = false;
+    int points_mode_ends = 0;
 };
 
 // The shell's status line as the shell's host gives it: into the main UI.

@@ -69,7 +69,7 @@ bool path_exists(const std::string& path)
 char* choose_open_file(char* out, int kind, const char* title)
 {
     out[0] = 0;
-    std::vector<std::string> args = {"--file-selection", std::string("--title=") + title};
+    std::vector<std::string> args = {"--file-selection", std::string("--title=") + (title ? title : "")};
     if (kind == k_file_kind_scene) args.push_back("--file-filter=scenes or brushes as *.obj | *.obj *.OBJ");
     if (kind == k_file_kind_image)
         args.push_back("--file-filter=bmp,png,jpg | *.bmp *.png *.jpg *.BMP *.PNG *.JPG");
@@ -118,6 +118,8 @@ char* choose_folder(char* out)
 
 void show_message(const char* text, const char* caption)
 {
+    if (!text) text = "";
+    if (!caption) caption = "";
     std::fprintf(stderr, "%s: %s\n", caption, text);
     std::fflush(stderr);
     std::string ignored;

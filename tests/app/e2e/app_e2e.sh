@@ -14,8 +14,8 @@
 #      standard error and in the dialog), leaving the first log unchanged;
 #   3. a left drag over the viewport draws: the snapshots along the drag
 #      differ and none is blank; the dump shows vertices and one more undo
-#      step (once a modal welcome screen and a start-up help panel exist,
-#      this step closes them first);
+#      step (the modal welcome screen is closed first, and the start-up help
+#      panel once it is placed over the viewport);
 #   4. Caps Lock on, '[' twice: the brush radius x 0.64; Shift_L and
 #      Control_R held leave no 'p' or 's' held;
 #   5. Alt+F4: status 0, no "terminate called", no sanitizer report, the
@@ -144,6 +144,16 @@ wait_exit() {
     wait "$pid"
     exit_status=$?
 }
+# A window showing panels beside the viewport background is far from one
+# colour; a flat fill with only the pointer's sprite (Xvfb draws it into the
+# dump) is one colour to 99.9 %. A snapshot whose most common colour covers
+# this share (per mille) or more counts as blank.
+k_blank_share=990
+blank_snapshot() {  # blank_snapshot NAME: true when the snapshot is blank
+    local share
+    share="$("$xwd_tool" dominant "$work/$1.xwd" "$win_x" "$win_y" "$win_w" "$win_h")"
+    [ "${share:-1000}" -ge $k_blank_share ]
+}
 snapshot() {  # snapshot NAME: copies the screen dump and keeps a PNG of it
     cp "$screen" "$work/$1.xwd"
     "$xwd_tool" png "$work/$1.xwd" "$artefacts/$1.png" >/dev/null 2>&1
@@ -166,7 +176,7 @@ close_program() {  # Alt+F4 to the focused window, then the exit checks of step 
 
 # ---- 1. start-up ------------------------------------------------------------------------------
 start_program run1
-poll 200 ready || die "no \"# app ready +\" in the log within 200 s"
+poll 120 ready || die "no \"# app ready +\" in the log within 120 s"
 head -c 18 "$log" | grep -q '^\[ Ovra log file | ' || fail "the log does not start with \"[ Ovra log file | \""
 grep -q '^Program version: Ovra Vantry 6.072' "$log" || fail "no \"Program version\" line"
 grep -q '^Program path: ' "$log" || fail "no \"Program path\" line"
@@ -186,8 +196,7 @@ poll 20 window_geometry || die "no window \"Ovra Vantry 6.072\""
 [ "$(window_ids | wc -l)" -eq 1 ] || fail "$(window_ids | wc -l) windows named \"Ovra Vantry 6.072\""
 [ "$win_w" -eq 1280 ] && [ "$win_h" -eq 720 ] || fail "the window is ${win_w}x${win_h}, not 1280x720"
 snapshot started
-colours="$("$xwd_tool" colours "$work/started.xwd" "$win_x" "$win_y" "$win_w" "$win_h")"
-[ "${colours:-0}" -gt 1 ] || fail "the running window is blank"
+if blank_snapshot started; then fail "the running window is blank"; fi
 
 # ---- 2. a second start ------------------------------------------------------------------------
 cp "$log" "$work/log_before_second.txt"
@@ -205,8 +214,12 @@ grep -q 'Ovra Vantry is already running' "$work/zenity.log" 2>/dev/null || fail 
 cmp -s "$log" "$work/log_before_second.txt" || fail "the second start changed the first instance's log"
 
 # ---- 3. a left drag over the viewport -----------------------------------------------------------
-# (No modal welcome screen or start-up help panel exists yet; once they do,
-# they are closed here first.)
+# The modal welcome screen covers the window at start: its first start button
+# ("basic brushes", the first of seven equal cells across the middle of its
+# three rows) closes it. (Once the start-up help panel is placed over the
+# viewport, it is closed here too.)
+xdotool mousemove $((win_x + win_w / 14)) $((win_y + win_h / 2))
+xdotool click 1
 dump_state || die "no state dump"
 undo_before="$(json_number undo_count)"
 vertices_before="$(total_vertices)"
@@ -222,12 +235,12 @@ done
 xdotool mouseup 1
 blank=0
 for i in $(seq 1 20); do
-    n="$("$xwd_tool" colours "$work/drag_$(printf %02d "$i").xwd" "$win_x" "$win_y" "$win_w" "$win_h")"
-    [ "${n:-0}" -gt 1 ] || blank=$((blank + 1))
+    if blank_snapshot "drag_$(printf %02d "$i")"; then blank=$((blank + 1)); fi
 done
 [ $blank -eq 0 ] || fail "$blank snapshots of the drag are blank"
 changed="$("$xwd_tool" differ "$work/drag_01.xwd" "$work/drag_20.xwd" "$win_x" "$win_y" "$win_w" "$win_h")"
-[ "${changed:-0}" -gt 0 ] || fail "the snapshots do not change along the drag"
+# More than the pointer's sprite at two places (about 2 x 12 x 19 pixels).
+[ "${changed:-0}" -gt 2000 ] || fail "the snapshots do not change along the drag (${changed:-0} pixels)"
 undo_after="$undo_before"
 stroke_done() {
     dump_state || return 1
@@ -275,7 +288,7 @@ if [ "$(grep -c '^I ' "$settings" 2>/dev/null)" -ge 2 ]; then
     cp "$work/settings.txt" "$settings"
     rm -f "$log"
     start_program run2
-    poll 200 ready || die "the second run did not get ready"
+    poll 120 ready || die "the second run did not get ready"
     close_program run2
     second_i="$(grep '^I ' "$settings" | sed -n 2p)"
     [ "$second_i" = "I 4" ] || fail "the second \"I\" line is \"$second_i\" after the run, not \"I 4\""

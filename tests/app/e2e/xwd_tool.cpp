@@ -3,6 +3,7 @@
 // 24-bit screen:
 //   xwd_tool png DUMP OUT.png             the dump as a PNG artefact
 //   xwd_tool colours DUMP X Y W H         prints how many distinct colours the rectangle holds
+//   xwd_tool dominant DUMP X Y W H        prints the share of its most common colour, in per mille
 //   xwd_tool differ DUMP_A DUMP_B X Y W H prints how many pixels of the rectangle differ
 // Status 0 on success, 1 on a bad or unreadable dump, 2 on bad arguments.
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -138,6 +140,24 @@ int count_colours(const char* dump, char** rect)
     return 0;
 }
 
+int dominant_share(const char* dump, char** rect)
+{
+    cImage image;
+    if (!read_dump(dump, image)) return 1;
+    uint32_t x0, y0, x1, y1;
+    if (!read_rect(rect, image, x0, y0, x1, y1)) return 2;
+    std::map<uint32_t, long> counts;
+    long most = 0;
+    for (uint32_t y = y0; y < y1; ++y)
+        for (uint32_t x = x0; x < x1; ++x) {
+            const unsigned char* p = image.at(x, y);
+            most = std::max(most, ++counts[(uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2]]);
+        }
+    const long total = long(x1 - x0) * long(y1 - y0);
+    std::printf("%ld\n", most * 1000 / total);
+    return 0;
+}
+
 int count_differences(const char* dump_a, const char* dump_b, char** rect)
 {
     cImage a, b;
@@ -162,9 +182,11 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "png") == 0) return write_png(argv[2], argv[3]);
     if (argc == 7 && std::strcmp(argv[1], "colours") == 0) return count_colours(argv[2], argv + 3);
+    if (argc == 7 && std::strcmp(argv[1], "dominant") == 0) return dominant_share(argv[2], argv + 3);
     if (argc == 8 && std::strcmp(argv[1], "differ") == 0) return count_differences(argv[2], argv[3], argv + 4);
     std::fprintf(stderr,
-                 "usage: xwd_tool png DUMP OUT.png | colours DUMP X Y W H | differ DUMP_A DUMP_B X Y W H\n");
+                 "usage: xwd_tool png DUMP OUT.png | colours DUMP X Y W H | dominant DUMP X Y W H |\n"
+                 "       differ DUMP_A DUMP_B X Y W H\n");
     return 2;
 }
 
