@@ -43,8 +43,6 @@ constexpr int k_message_warning = 1;
 constexpr const char* k_message_english_input = "Please switch to English language input in your OS";
 constexpr int k_key_escape = 27;
 constexpr uint8_t k_tool_quad_strip = 11;
-constexpr uint8_t k_tool_color_picker = 34;
-constexpr uint8_t k_tool_bones = 35;
 
 // Scene writing and progress frames let the windowing layer deliver events
 // from inside a long operation; those events must not start new work.
@@ -245,13 +243,14 @@ void note_press(int button, bool down, int x, int y)
 }
 
 // What the current tool does with the event outside the UI (steps 10 to 14).
-void tool_mouse_actions(int x, int y)
+void tool_mouse_actions()
 {
     cApp_state& app = g_app_state;
     cPointer_tracker& t = g_pointer_tracker;
     const bool left = t.buttons[pointer_left] != 0;
     const bool pointer_in_view = !over_ui();
-    // 10. Colour picker (calls cApp_state::pick_color once it lands).
+    // 10. The colour picker (tool 34) with the left button held (calls
+    // cApp_state::pick_color once it lands).
     // 11. Workplane by points: a surface point joins the definition.
     if (pointer_in_view && no_modifier_down() && !app.navigation_gesture_active() && left && g_workplane.point_mode &&
         !app.draws_on_workplane()) {
@@ -274,8 +273,6 @@ void tool_mouse_actions(int x, int y)
         if (!app.camera_gesture_active() && !app.can_draw_with_tool() && left && app.brush_preview_open)
             g_deferred_tasks.add({close_brush_preview_task, 0, 0}, true);
     }
-    (void)x;
-    (void)y;
     // 14. Stroke end.
     const bool quad_strip = app.tool_mode == k_tool_quad_strip;
     if ((!left && !quad_strip) || t.buttons[pointer_right] || t.buttons[pointer_middle]) g_stroke_state.finish();
@@ -324,15 +321,13 @@ void on_mouse(int button, int state, int x, int y)
     // 9.
     on_motion(x, y);
     // 10.-14.
-    tool_mouse_actions(x, y);
+    tool_mouse_actions();
     // 15.
     ui_route_mouse();
     // 16. A left release of a selection tool outside the UI selects the
     // rectangle (calls cApp_state::rect_select once it lands).
     // 17. Bones mode adds a node on a left press, sets the anchor on a right
     // one (calls bones_add_node_at_pointer / bones_set_anchor once they land).
-    (void)k_tool_bones;
-    (void)app;
 }
 
 // ---- motion ------------------------------------------------------------------------
