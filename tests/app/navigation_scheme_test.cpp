@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/app_state.h"
 #include "app/input/navigation_scheme.h"
 #include "input_fixture.h"
 
@@ -151,14 +152,14 @@ TEST_F(NavigationLiveTest, the_live_tests_read_the_tracker_the_key_table_and_the
     EXPECT_FALSE(g_navigation_scheme.orbit_active());
     platform.async.alt = true;
     EXPECT_TRUE(g_navigation_scheme.orbit_active());
-    EXPECT_TRUE(g_navigation_scheme.camera_gesture_held());
-    EXPECT_FALSE(g_navigation_scheme.workplane_gesture_held());
+    EXPECT_TRUE(g_app_state.camera_gesture_active());
+    EXPECT_FALSE(g_app_state.workplane_gesture_active());
     EXPECT_TRUE(alt_only_down());
     platform.async.alt = false;
     g_pointer_tracker.buttons[pointer_left] = 0;
     // Esc held counts as a workplane gesture.
     g_keys_held[27] = 1;
-    EXPECT_TRUE(g_navigation_scheme.workplane_gesture_held());
+    EXPECT_TRUE(g_app_state.workplane_gesture_active());
     g_keys_held[27] = 0;
     // Space held with no button: the tracker's middle-button test holds.
     g_keys_held[' '] = 1;

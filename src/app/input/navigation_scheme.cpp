@@ -139,21 +139,6 @@ char* cNavigation_scheme::label(eNavigation_gesture gesture, char* out) const
     return text_copy(out, navigation_gesture_label(type, gesture));
 }
 
-bool cNavigation_scheme::camera_gesture_held() const
-{
-    const cGesture_inputs in = live_gesture_inputs();
-    return navigation_gesture_held(type, k_gesture_orbit, in) || navigation_gesture_held(type, k_gesture_zoom, in) ||
-           navigation_gesture_held(type, k_gesture_pan, in);
-}
-
-bool cNavigation_scheme::workplane_gesture_held() const
-{
-    const cGesture_inputs in = live_gesture_inputs();
-    return navigation_gesture_held(type, k_gesture_workplane_rotate, in) ||
-           navigation_gesture_held(type, k_gesture_workplane_move_z, in) ||
-           navigation_gesture_held(type, k_gesture_workplane_move_xy, in) || escape_key_held();
-}
-
 int cNavigation_scheme::frame_selected_key() const
 {
     switch (type) {

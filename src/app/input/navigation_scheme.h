@@ -77,11 +77,6 @@ public:
     bool active(eNavigation_gesture gesture) const;
     char* label(eNavigation_gesture gesture, char* out) const;
 
-    // Orbit, zoom or pan held (tested in that order).
-    bool camera_gesture_held() const;
-    // Workplane rotate, move z or move xy held, or Esc held in the key table.
-    bool workplane_gesture_held() const;
-
     // The "fit" (frame selected) key: 'z' for scheme 1, 'o' for 4, 'a' for 6
     // and 7, 'f' otherwise; its label upper case ("Z").
     int frame_selected_key() const;
