@@ -11,6 +11,7 @@
 #include "app/input/pointer_tracker.h"
 #include "app/main_ui.h"
 #include "app/panel_set.h"
+#include "app/platform/dialogs.h"
 #include "app/platform/key_state.h"
 
 #include "brushes/brush.h"
@@ -85,8 +86,7 @@ bool cApp_state_inputs::camera_looks_along_workplane() { return workplane_is_edg
 // Asks the view controller once it keeps an element in hand.
 bool cApp_state_inputs::view_element_in_hand() { return false; }
 int cApp_state_inputs::render_worker_mode() { return g_render_worker.settings.mode; }
-// Reads the platform dialogs' open flag once they keep one (any thread).
-bool cApp_state_inputs::file_dialog_open() { return false; }
+bool cApp_state_inputs::file_dialog_open() { return ::file_dialog_open(); }
 bool cApp_state_inputs::texture_loading() { return g_gl_context.file_work_active.load() != 0; }
 
 // ---- pointer, keys and gestures ----

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 #include "app/platform/dialogs.h"
@@ -54,6 +56,15 @@ protected:
     std::string calls() const { return cTemp_folder::read(log_path()); }
     std::string file(const std::string& name) const { return folder_.file(name); }
     void write(const std::string& name) const { folder_.write(name, "x"); }
+    // Replaces the fake zenity by one that answers only once the file exists
+    // (at most about ten seconds).
+    void zenity_waiting_for(const std::string& name)
+    {
+        folder_.write("bin/zenity", "#!/bin/sh\n"
+                                    "n=0; while [ ! -e '" + file(name) + "' ] && [ $n -lt 1000 ]; do sleep 0.01; n=$((n+1)); done\n"
+                                    "printf '%s\\n' \"$FAKE_ZENITY_ANSWER\"\n");
+        chmod(folder_.file("bin/zenity").c_str(), 0755);
+    }
 
 private:
     cTemp_folder folder_;
@@ -169,3 +180,30 @@ TEST_F(Dialogs, message_box_shows_plain_text_and_always_reaches_standard_error)
 }
 
 } // namespace
+
+TEST_F(Dialogs, a_chooser_counts_as_open_while_it_waits_and_no_longer_after)
+{
+    ASSERT_FALSE(file_dialog_open());
+    zenity_waiting_for("go");
+    answer("/home/u/castle.obj");
+    // Another thread, as a worker would, sees the chooser open and only then
+    // lets it answer.
+    std::atomic<bool> done{false}, seen_open{false};
+    std::thread worker([&] {
+        while (!done.load()) {
+            if (file_dialog_open()) {
+                seen_open = true;
+                write("go");
+                return;
+            }
+            std::this_thread::yield();
+        }
+    });
+    text256 out;
+    choose_open_file(out, k_file_kind_scene, "T");
+    done = true;
+    worker.join();
+    EXPECT_TRUE(seen_open.load());
+    EXPECT_STREQ(out, "/home/u/castle.obj");
+    EXPECT_FALSE(file_dialog_open());
+}

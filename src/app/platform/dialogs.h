@@ -25,6 +25,8 @@ char* choose_open_file(char* out, int kind, const char* title);
 char* choose_save_file(char* out, int kind);
 // A folder, titled "Browse for folder...", none preselected. Returns out.
 char* choose_folder(char* out);
+// A file chooser is open (background work waits meanwhile). Any thread.
+bool file_dialog_open();
 // A message box with an OK button: waits until it is closed. The text also
 // goes to standard error ("caption: text"), so it is seen without a desktop.
 void show_message(const char* text, const char* caption);

@@ -2,6 +2,7 @@
 // argument, so a title or message beginning with '-' is never read as an
 // option, and messages are shown without markup, so '<' and '&' show as
 // typed.
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,6 +19,14 @@ namespace {
 
 constexpr int k_zenity_ok = 0;
 constexpr int k_zenity_cancel = 1;
+
+// File choosers open now (the main thread waits in one; workers read it).
+std::atomic<int> g_file_dialogs_open{0};
+
+struct cFile_dialog_open {
+    cFile_dialog_open() { g_file_dialogs_open.fetch_add(1, std::memory_order_acq_rel); }
+    ~cFile_dialog_open() { g_file_dialogs_open.fetch_sub(1, std::memory_order_acq_rel); }
+};
 
 // Runs zenity; on OK gives its first output line. False on cancel and on
 // every failure (logged, except the cancel).
@@ -66,8 +75,11 @@ bool path_exists(const std::string& path)
 
 } // namespace
 
+bool file_dialog_open() { return g_file_dialogs_open.load(std::memory_order_acquire) != 0; }
+
 char* choose_open_file(char* out, int kind, const char* title)
 {
+    const cFile_dialog_open open;
     out[0] = 0;
     std::vector<std::string> args = {"--file-selection", std::string("--title=") + (title ? title : "")};
     if (kind == k_file_kind_scene) args.push_back("--file-filter=scenes or brushes as *.obj | *.obj *.OBJ");
@@ -80,6 +92,7 @@ char* choose_open_file(char* out, int kind, const char* title)
 
 char* choose_save_file(char* out, int kind)
 {
+    const cFile_dialog_open open;
     out[0] = 0;
     std::vector<std::string> args = {"--file-selection", "--save", "--confirm-overwrite"};
     const char* ext = "";
@@ -109,6 +122,7 @@ char* choose_save_file(char* out, int kind)
 
 char* choose_folder(char* out)
 {
+    const cFile_dialog_open open;
     out[0] = 0;
     std::string path;
     if (!run_zenity({"--file-selection", "--directory", "--title=Browse for folder..."}, &path) || path.empty())
