@@ -135,36 +135,38 @@ bool cApp_state::radius_drag_active() const
 
 // ---- may a press start a stroke --------------------------------------------------
 
-bool cApp_state::can_draw_now() const
+int cApp_state::draw_blocking_test() const
 {
     cApp_state_inputs& in = app_state_inputs();
     // 1. A sculpt brush needs a selected object under its kind's vertex limit.
     if (is_brush_tool() && in.tool_brush_is_sculpt(tool_mode) && !in.sculpt_allows_selected_object(tool_mode))
-        return false;
+        return 1;
     // 2.
     if (brush_preview_open || tool_mode == tool_view || in.workplane_set_by_points() ||
         !in.selected_object_visible())
-        return false;
+        return 2;
     // 3. The creature generator draws only while edited by hand.
-    if (normal_mode == 0 && in.skeleton_tool_sub_mode() == 4 && !in.creature_manual_edit()) return false;
+    if (normal_mode == 0 && in.skeleton_tool_sub_mode() == 4 && !in.creature_manual_edit()) return 3;
     // 4.
     if (press_taken || in.middle_button_held() || workplane_gesture_active() || camera_gesture_active() ||
         in.view_element_in_hand() || align_keys_down() || in.pointer_over_main_ui())
-        return false;
+        return 4;
     // 5.
-    if (normal_mode && in.selected_object_frozen()) return false;
+    if (normal_mode && in.selected_object_frozen()) return 5;
     // 6.
-    if (in.panel_drag_active() || !app_is_ready()) return false;
+    if (in.panel_drag_active() || !app_is_ready()) return 6;
     // 7.
-    if (in.brush_render_locks_drawing()) return false;
+    if (in.brush_render_locks_drawing()) return 7;
     // 8.
-    if (!in.object_selected() || in.selected_object_waiting_for_recompute()) return false;
+    if (!in.object_selected() || in.selected_object_waiting_for_recompute()) return 8;
     // 9.
-    if (tool_uses_workplane() && draws_on_workplane() && in.camera_looks_along_workplane()) return false;
+    if (tool_uses_workplane() && draws_on_workplane() && in.camera_looks_along_workplane()) return 9;
     // 10.
-    if (in.left_button_held() && in.ui_element_under_press()) return false;
-    return true;
+    if (in.left_button_held() && in.ui_element_under_press()) return 10;
+    return 0;
 }
+
+bool cApp_state::can_draw_now() const { return draw_blocking_test() == 0; }
 
 bool cApp_state::can_draw_with_tool() const
 {

@@ -185,6 +185,8 @@ public:
     // May a press start a stroke now: ten tests in order, false at the
     // first that fails.
     bool can_draw_now() const;
+    // The first of can_draw_now's ten tests that stops drawing (1..10), 0 when none does.
+    int draw_blocking_test() const;
     bool can_draw_with_tool() const;   // tool 8..17, can_draw_now, press not over empty space
     // |sin(cycle_seconds x speed)|, the angle in degrees: 0..1.
     float pulse(float speed) const;

@@ -202,6 +202,13 @@ void build_start_panels()
     build_sculpt_options_panel(m.sculpt_options_panel);
     build_bone_hints_panel(m.bone_hints_panel);
 
+    // A panel that nothing was built into would only be a blank block over
+    // the window that takes every press on it (over the viewport's middle,
+    // for the help panel): it stays hidden until something builds and
+    // shows it.
+    for (cTri_UI_Panel* p : m.panel_list)
+        if (p && p->sections.empty()) p->conditions.enabled = 0;
+
     ui_relayout_all();
 }
 

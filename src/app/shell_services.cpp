@@ -7,6 +7,7 @@
 #include "app/input/pointer_tracker.h"
 #include "modifiers/gizmos.h"
 #include "ui/theme/ui_theme.h"
+#include "ui/element/ui_painter.h"
 
 cFrame_services& shell_frame_services()
 {
@@ -54,6 +55,9 @@ void install_shell_services()
     install_ui_host(&shell_ui_host());
     install_gizmo_services(&shell_gizmo_services());
     install_gizmo_painter(&gl_gizmo_painter());
+    // The panels, widgets and hints draw through the UI painter: the quiet
+    // default draws nothing.
+    install_ui_painter(&gl_ui_painter());
     install_modifier_services(&shell_modifier_services());
     install_scene_shell_services(&shell_scene_services());
     install_brush_shell_services(&shell_brush_services());

@@ -11,6 +11,7 @@
 
 #include "app/app_state.h"
 #include "app/input/input_state.h"
+#include "app/main_ui.h"
 #include "brushes/brush_library.h"
 #include "foundation/app_state_base.h"
 #include "foundation/atomic_file.h"
@@ -66,6 +67,26 @@ std::string state_json()
     out += line;
     std::snprintf(line, sizeof line, "  \"undo_count\": %zu,\n", g_undo_history.undo_steps.size());
     out += line;
+    std::snprintf(line, sizeof line, "  \"tool_mode\": %d,\n  \"draw_blocked_by\": %d,\n  \"pointer_over_ui\": %s,\n",
+                  static_cast<int>(g_app_state.tool_mode), g_app_state.draw_blocking_test(),
+                  app_state_inputs().pointer_over_main_ui() ? "true" : "false");
+    out += line;
+    // The panels under the pointer (the modal one first), by name.
+    out += "  \"panels_under_pointer\": [";
+    bool first_panel = true;
+    const cTri_UI_Panel* modal = g_main_ui.modal_panel();
+    // Each as "name #index x,y wxh", the index being its place in the panel list.
+    for (size_t i = 0; i < g_main_ui.panel_list.size(); ++i) {
+        const cTri_UI_Panel* p = g_main_ui.panel_list[i];
+        if (!p || (p != modal && !p->mouse_over())) continue;
+        const ui_element r = p->pixel_rect();
+        char entry[400];
+        std::snprintf(entry, sizeof entry, "%s\"%s #%zu %d,%d %dx%d%s\"", first_panel ? "" : ", ", p->name, i, r.x, r.y,
+                      r.w, r.h, p == modal ? " modal" : "");
+        out += entry;
+        first_panel = false;
+    }
+    out += "],\n";
     out += "  \"objects\": [";
     bool first = true;
     add_objects(out, g_scene.root, first);

@@ -198,6 +198,7 @@ bool cValue_registry::read_file(const char* name, const cValue_counts& from, boo
     if (!f) {
         std::fputs("Can't open file: ", stdout);
         std::fputs(name, stdout);
+        std::fputc('\n', stdout);
         std::fflush(stdout);
         return false;
     }

@@ -285,9 +285,18 @@ void cScene_render_services_gl::reset_workplane()
     g_workplane.publish_frame();
 }
 
+cCamera& document_camera()
+{
+    static cCamera camera;
+    return camera;
+}
+
+// The scene document keeps a camera of its own, which a new scene resets.
+// Drawing uses the current viewport's camera, so a new scene leaves the
+// view where the user (or start-up) put it.
 void cScene_render_services_gl::reset_camera(const cVec3& eye, const cVec3& target, const cVec3& up_point, float fov)
 {
-    cCamera& camera = current_camera();
+    cCamera& camera = document_camera();
     camera.frame.origin = eye;
     camera.frame.z_end = target;
     camera.frame.y_end = up_point;

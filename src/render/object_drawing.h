@@ -66,3 +66,6 @@ public:
 
 // The instance install_render_services() installs.
 cScene_render_services_gl& scene_render_services_gl();
+// The camera stored with the scene document (reset by a new scene); never
+// the one the viewport draws with.
+cCamera& document_camera();

@@ -225,13 +225,21 @@ TEST_F(main_ui_start, sets_up_the_library_column_hides_the_browser_and_the_popup
     EXPECT_EQ(services.help_builds, 3);
 }
 
-TEST_F(main_ui_start, shows_the_help_panel_by_the_help_at_start_byte)
+TEST_F(main_ui_start, shows_the_help_panel_by_the_help_at_start_byte_once_it_has_content)
 {
     cTri_UI_Main& m = g_main_ui;
+    // Nothing built in it: an empty panel would block the viewport's middle.
+    ASSERT_TRUE(m.help_panel.sections.empty());
+    EXPECT_EQ(m.help_panel.conditions.enabled, 0);
+
+    services.help_content = true;
+    build_start_panels();
     EXPECT_EQ(m.help_panel.conditions.enabled, 1);
     m.help_at_start = 0;
     build_start_panels();
     EXPECT_EQ(m.help_panel.conditions.enabled, 0);
+    services.help_content = false;
+    m.help_panel.clear();
 }
 
 TEST_F(main_ui_start, the_sculpt_options_show_only_for_a_sculpt_brush_with_the_brush_editor_hidden)

@@ -20,6 +20,7 @@
 #include "render/frame_services.h"
 #include "support/temp_folder.h"
 #include "ui/element/pointer_tracker.h"
+#include "ui/element/ui_painter.h"
 #include "ui/element/ui_host.h"
 #include "ui/panel/ui_main_base.h"
 #include "ui/theme/ui_theme.h"
@@ -36,6 +37,7 @@ protected:
         install_ui_host(nullptr);
         install_gizmo_services(nullptr);
         install_gizmo_painter(nullptr);
+        install_ui_painter(nullptr);
         install_modifier_services(nullptr);
         install_scene_shell_services(nullptr);
         install_brush_shell_services(nullptr);
@@ -71,6 +73,7 @@ TEST_F(shell_services_test, every_seam_points_at_the_shell_after_install)
         {"UI host", &ui_host(), &shell_ui_host()},
         {"gizmo services", &gizmo_services(), &shell_gizmo_services()},
         {"gizmo painter", &gizmo_painter(), &gl_gizmo_painter()},
+        {"UI painter", &ui_painter(), &gl_ui_painter()},
         {"modifier services", &modifier_services(), &shell_modifier_services()},
         {"scene shell services", &scene_shell_services(), &shell_scene_services()},
         {"brush shell services", &brush_shell_services(), &shell_brush_services()},

@@ -84,21 +84,32 @@ TEST_F(RenderServicesLayersTest, the_mesh_table_reads_texture_names_and_the_modi
     texture.image->gl_id = 0;
 }
 
-TEST_F(RenderServicesLayersTest, the_handles_and_the_scene_see_the_current_camera)
+TEST_F(RenderServicesLayersTest, a_new_scene_resets_the_document_camera_and_leaves_the_view)
 {
+    cCamera& view = current_camera();
+    const cCamera saved = view;
+    view.frame.origin = cVec3{0.0f, 600.0f, 80.0f};
+    view.frame.z_end = cVec3{0.0f, 0.0f, 30.0f};
+    view.frame.y_end = cVec3{0.0f, 600.0f, 81.0f};
+    view.field_of_view = 35.0f;
+
     scene_render_services().reset_camera({0.0f, 0.0f, 100.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 101.0f}, 45.0f);
-    const cCamera& camera = current_camera();
-    EXPECT_EQ(camera.frame.origin, (cVec3{0.0f, 0.0f, 100.0f}));
-    EXPECT_EQ(camera.frame.z_end, (cVec3{0.0f, 1.0f, 0.0f}));
-    EXPECT_EQ(camera.frame.y_end, (cVec3{0.0f, 0.0f, 101.0f}));
-    EXPECT_FLOAT_EQ(camera.field_of_view, 45.0f);
-    EXPECT_EQ(camera.previous_frame.origin, camera.frame.origin);
-    EXPECT_EQ(camera.previous_frame.z_end, camera.frame.z_end);
-    // The handles' camera is that camera.
+    const cCamera& document = document_camera();
+    EXPECT_EQ(document.frame.origin, (cVec3{0.0f, 0.0f, 100.0f}));
+    EXPECT_EQ(document.frame.z_end, (cVec3{0.0f, 1.0f, 0.0f}));
+    EXPECT_EQ(document.frame.y_end, (cVec3{0.0f, 0.0f, 101.0f}));
+    EXPECT_FLOAT_EQ(document.field_of_view, 45.0f);
+    EXPECT_EQ(document.previous_frame.origin, document.frame.origin);
+    EXPECT_EQ(document.previous_frame.z_end, document.frame.z_end);
+
+    // The view keeps its camera, and the handles see that one.
+    EXPECT_EQ(current_camera().frame.origin, (cVec3{0.0f, 600.0f, 80.0f}));
+    EXPECT_FLOAT_EQ(current_camera().field_of_view, 35.0f);
     const cCoord_frame seen = gizmo_services().camera_frame();
-    EXPECT_EQ(seen.origin, (cVec3{0.0f, 0.0f, 100.0f}));
-    EXPECT_EQ(seen.z_end, (cVec3{0.0f, 1.0f, 0.0f}));
-    EXPECT_FLOAT_EQ(gizmo_services().camera_fov(), 45.0f);
+    EXPECT_EQ(seen.origin, (cVec3{0.0f, 600.0f, 80.0f}));
+    EXPECT_EQ(seen.z_end, (cVec3{0.0f, 0.0f, 30.0f}));
+    EXPECT_FLOAT_EQ(gizmo_services().camera_fov(), 35.0f);
+    view = saved;
 }
 
 TEST_F(RenderServicesLayersTest, the_scene_reads_the_user_lights_and_resets_the_workplane)

@@ -63,7 +63,13 @@ public:
         return dropped_object;
     }
     void drop_preset_form_to_scene(int index) override { preset_forms_dropped.push_back(index); }
-    void build_help_panel() override { ++help_builds; }
+    void build_help_panel() override
+    {
+        ++help_builds;
+        if (!help_content) return;
+        g_main_ui.help_panel.clear();
+        g_main_ui.help_panel.add_text_line("Navigation");
+    }
     int plant_countdown() override { return countdown; }
     bool workplane_by_points_mode() override { return points_mode; }
     void end_workplane_by_points_mode() override
@@ -83,6 +89,7 @@ public:
     cScene_object* dropped_object = nullptr;
     std::vector<int> preset_forms_dropped;
     int help_builds = 0;
+    bool help_content = false;  // the builds put a caption into the help panel
     int countdown = 0;
     bool points_mode = false;
     int points_mode_ends = 0;

@@ -14,8 +14,7 @@
 #      standard error and in the dialog), leaving the first log unchanged;
 #   3. a left drag over the viewport draws: the snapshots along the drag
 #      differ and none is blank; the dump shows vertices and one more undo
-#      step (the modal welcome screen is closed first, and the start-up help
-#      panel once it is placed over the viewport);
+#      step (the modal welcome screen is closed first);
 #   4. Caps Lock on, '[' twice: the brush radius x 0.64; Shift_L and
 #      Control_R held leave no 'p' or 's' held;
 #   5. Alt+F4: status 0, no "terminate called", no sanitizer report, the
@@ -216,11 +215,16 @@ cmp -s "$log" "$work/log_before_second.txt" || fail "the second start changed th
 # ---- 3. a left drag over the viewport -----------------------------------------------------------
 # The modal welcome screen covers the window at start: its first start button
 # ("basic brushes", the first of seven equal cells across the middle of its
-# three rows) closes it. (Once the start-up help panel is placed over the
-# viewport, it is closed here too.)
+# three rows) closes it.
 xdotool mousemove $((win_x + win_w / 14)) $((win_y + win_h / 2))
 xdotool click 1
 dump_state || die "no state dump"
+xdotool mousemove $((win_x + win_w / 2)) $((win_y + win_h / 2))
+drawing_allowed() {
+    dump_state || return 1
+    [ "$(json_number draw_blocked_by)" = "0" ]
+}
+poll 10 drawing_allowed || fail "a press over the viewport may not draw (test $(json_number draw_blocked_by) of can_draw_now; panels under the pointer: $(json_list panels_under_pointer))"
 undo_before="$(json_number undo_count)"
 vertices_before="$(total_vertices)"
 cx=$((win_x + win_w / 2))
