@@ -24,6 +24,7 @@
 #include "app/platform/dialogs.h"
 #include "app/input/input_callbacks.h"
 #include "app/panel_set.h"
+#include "app/preferences.h"
 #include "app/platform/instance_lock.h"
 #include "app/platform/program_folder.h"
 #include "app/platform/window_system.h"
@@ -33,6 +34,7 @@
 #include "app/test_state_dump.h"
 #include "app/timers.h"
 #include "brushes/brush_library.h"
+#include "brushes/stroke_state.h"
 #include "foundation/app_state_base.h"
 #include "foundation/files.h"
 #include "foundation/log.h"
@@ -194,7 +196,8 @@ void create_main_window(int* argc, char** argv)
     log_section("CPU");
     log_int("Cores", cores, "");
 
-    // window size from the saved settings: calls g_app_state's window size once it lands
+    // The window opens at its default size, centred on the screen; "full
+    // window on start" maximises it once the GL checks are done.
     const int width = k_default_window_width;
     const int height = k_default_window_height;
     const int screen_w = screen_width();
@@ -267,7 +270,7 @@ void check_gl()
     log_value("OpenGL version", version ? version : "", "");
     log_float("OpenGL version (number)", g_gl_context.gl_version, "");
     set_swap_interval(g_app_state.vsync_mode);
-    // "full window on start" (maximize_main_window): calls g_full_window_on_start once the preferences land
+    if (g_full_window_on_start) maximize_main_window();
     set_swap_interval(g_app_state.vsync_mode);
     const char* vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
     log_value("Vendor ", vendor ? vendor : "", "");
@@ -303,7 +306,7 @@ void start_timers_and_load()
     g_app_state.tool_mode = tool_brush;
     g_app_state.normal_mode = 1;
     g_app_state.boolean_mode = 0;
-    // the stroke state's Boolean-pending flag: the Brushes layer keeps none yet
+    g_stroke_state.boolean_pending = 0;
     if (g_ui_size != 0)
         for (cPanel_column* column : g_view_controller.panel_columns)
             if (column) column->rescale_zone_widths();

@@ -126,6 +126,8 @@ public:
     uint8_t sculpt_requested = 0;    // under g_app_mutex
     uint8_t sculpt_result_pending = 0;  // under g_app_mutex
     uint8_t sculpt_touched = 0;
+    // A Boolean stroke waits for its result; start-up clears it.
+    uint8_t boolean_pending = 0;
     float start_time = 0.0f;
     uint8_t start_tool = 8;
     int32_t start_face_count = 0;

@@ -542,6 +542,34 @@ TEST_F(can_draw_now_test, test_10_no_ui_element_under_a_held_press)
     EXPECT_TRUE(s.can_draw_now());
 }
 
+TEST_F(can_draw_now_test, draw_blocking_test_names_the_first_test_that_fails)
+{
+    EXPECT_EQ(s.draw_blocking_test(), 0);
+    // One failing input each, with the number of its test.
+    struct cCase {
+        bool* flag;
+        int test;
+    };
+    const cCase cases[] = {{&in.by_points, 2}, {&in.over_ui, 4}, {&in.frozen, 5}, {&in.panel_drag, 6},
+                           {&in.render_lock, 7}, {&in.waiting, 8}, {&in.along, 9}};
+    for (const cCase& c : cases) {
+        *c.flag = true;
+        EXPECT_EQ(s.draw_blocking_test(), c.test);
+        *c.flag = false;
+    }
+    in.left = true;
+    in.under_press = true;
+    EXPECT_EQ(s.draw_blocking_test(), 10);
+    // With several failing, the earliest is named.
+    in.along = true;
+    in.over_ui = true;
+    EXPECT_EQ(s.draw_blocking_test(), 4);
+    in.sculpt = true;
+    in.sculpt_fits = false;
+    EXPECT_EQ(s.draw_blocking_test(), 1);
+    EXPECT_FALSE(s.can_draw_now());
+}
+
 TEST_F(can_draw_now_test, can_draw_with_tool_needs_a_drawing_tool_and_a_press_not_in_empty_space)
 {
     for (int t = 8; t <= 17; ++t) {

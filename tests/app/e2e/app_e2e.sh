@@ -9,7 +9,8 @@
 #
 # Steps:
 #   1. start-up: "# app ready +", the log's header and marks in order, one
-#      window "Ovra Vantry 6.072" of 1280 x 720;
+#      window "Ovra Vantry 6.072", maximised ("full window on start" is on
+#      by default: wider than 1280 and taller than 720, its default size);
 #   2. a second start exits by itself with status 1 and the message (on
 #      standard error and in the dialog), leaving the first log unchanged;
 #   3. a left drag over the viewport draws: the snapshots along the drag
@@ -193,9 +194,11 @@ for mark in "settings load" "init" "window created" "glew init" "callbacks init"
 done
 poll 20 window_geometry || die "no window \"Ovra Vantry 6.072\""
 [ "$(window_ids | wc -l)" -eq 1 ] || fail "$(window_ids | wc -l) windows named \"Ovra Vantry 6.072\""
-[ "$win_w" -eq 1280 ] && [ "$win_h" -eq 720 ] || fail "the window is ${win_w}x${win_h}, not 1280x720"
-snapshot started
-if blank_snapshot started; then fail "the running window is blank"; fi
+maximised() { window_geometry && [ "$win_w" -gt 1280 ] && [ "$win_h" -gt 720 ]; }
+poll 20 maximised || fail "the window is ${win_w}x${win_h}, not maximised on the 1920x1080 screen"
+# The first frames after the window is maximised may still be black.
+shows_something() { snapshot started && ! blank_snapshot started; }
+poll 20 shows_something || fail "the running window is blank"
 
 # ---- 2. a second start ------------------------------------------------------------------------
 cp "$log" "$work/log_before_second.txt"
