@@ -272,6 +272,8 @@ bool always_true() { return true; }
 
 // Builders of panels whose contents come with later work.
 void cTri_UI_Main::init_object_modifiers_panel() {}
+void cTri_UI_Main::wire_modifier_panels() {}
+int cTri_UI_Main::build_file_panel() { return 0; }
 void cTri_UI_Main::rebuild_quick_actions_panel() {}
 void cTri_UI_Main::build_bone_edit_panel() {}
 void cTri_UI_Main::refresh_hierarchy_list() {}

@@ -235,6 +235,11 @@ public:
     void add_brush_radius_spinner(cTri_UI_Panel& panel);
     // Builders of later panels; empty until their panels land.
     void init_object_modifiers_panel();
+    // The modifier panels follow the current tool (second stage of start-up).
+    void wire_modifier_panels();
+    // Rebuilds the File panel's content into file_panel_target; 0 when there
+    // is none, else the layout's result.
+    int build_file_panel();
     void rebuild_quick_actions_panel();
     void build_bone_edit_panel();
     void refresh_hierarchy_list();

@@ -71,7 +71,8 @@ void second_stage_init()
 {
     if (g_second_stage_started) return;
     g_second_stage_started = true;
-    // the modifier panels wired to the current tool and the File panel: calls g_main_ui once it lands
+    g_main_ui.wire_modifier_panels();
+    g_main_ui.build_file_panel();
     apply_vsync_setting();
     g_gl_context.clear_spare_mesh();
     text256 previews{};
