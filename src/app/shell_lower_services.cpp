@@ -101,6 +101,15 @@ void cShell_scene_services::set_clipboard_text(const char* text) { write_clipboa
 // ---- brushes ------------------------------------------------------------------------------------
 
 bool cShell_brush_services::workers_may_run() { return frame_services().workers_may_run(); }
+// The background workers wait while the library loads; once it is there the
+// 20 ms tick stops drawing a frame for the pending library on every pass.
+void cShell_brush_services::library_load_started() { g_app_state.idle_ready.store(0, std::memory_order_release); }
+void cShell_brush_services::library_load_finished()
+{
+    g_app_state.library_loaded = 1;
+    g_app_state.library_pending = 0;
+    g_app_state.idle_ready.store(1, std::memory_order_release);
+}
 bool cShell_brush_services::stroke_tool_ready()
 {
     const uint8_t t = g_app_state.tool_mode;

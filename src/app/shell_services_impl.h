@@ -147,6 +147,8 @@ public:
 class cShell_brush_services : public cBrush_shell_services_render {
 public:
     bool workers_may_run() override;
+    void library_load_started() override;
+    void library_load_finished() override;
     bool stroke_tool_ready() override;
     bool shift_held() override;
     bool tab_held() override;

@@ -42,6 +42,8 @@ bool cBrush_shell_services::brush_editor_open() { return false; }
 bool cBrush_shell_services::current_object_translucent() { return false; }
 void cBrush_shell_services::set_drawing_colours(const cColor_hsv&, const cColor_hsv&) {}
 void cBrush_shell_services::rebuild_panels(uint32_t) {}
+void cBrush_shell_services::library_load_started() {}
+void cBrush_shell_services::library_load_finished() {}
 bool cBrush_shell_services::choose_file(char*, const char*) { return false; }
 bool cBrush_shell_services::choose_folder(char*) { return false; }
 float cBrush_shell_services::ui_unit() { return 10.0f; }

@@ -70,6 +70,10 @@ public:
     virtual void set_drawing_colours(const cColor_hsv& first, const cColor_hsv& second);
     // Rebuild the panels named by eBrush_panel bits.
     virtual void rebuild_panels(uint32_t panels);
+    // The library's load begins (background work then waits for it) and
+    // ends (the library is there). Default nothing.
+    virtual void library_load_started();
+    virtual void library_load_finished();
     // Dialogs: a file (filter such as "*.obj") or a folder; false when cancelled.
     virtual bool choose_file(char* out, const char* filter);
     virtual bool choose_folder(char* out);

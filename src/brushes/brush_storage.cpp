@@ -206,6 +206,7 @@ void load_brush_library(bool show_progress)
 {
     cBrush_library& lib = g_brush_library;
     lib.loaded = 0;
+    brush_shell_services().library_load_started();
     refresh_file_lists();
     delete_stale_previews(true, true);
     list_brush_files();
@@ -250,4 +251,5 @@ void load_brush_library(bool show_progress)
     brush_shell_services().rebuild_panels(k_panel_brush_library);
     delete_orphan_files();
     lib.loaded = 1;
+    brush_shell_services().library_load_finished();
 }

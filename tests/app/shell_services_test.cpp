@@ -255,3 +255,20 @@ TEST(frame_window_counter, counts_200_ms_windows_with_frames)
     EXPECT_EQ(c.note(5000), 3);
     EXPECT_EQ(c.note(5001), 3);
 }
+
+TEST_F(shell_services_test, the_library_load_holds_the_workers_and_then_ends_the_pending_library)
+{
+    cApp_state& s = g_app_state;
+    const uint8_t pending = s.library_pending, loaded = s.library_loaded;
+    s.library_pending = 1;
+    s.library_loaded = 0;
+    brush_shell_services().library_load_started();
+    EXPECT_EQ(s.idle_ready.load(), 0);
+    EXPECT_EQ(s.library_pending, 1);
+    brush_shell_services().library_load_finished();
+    EXPECT_EQ(s.idle_ready.load(), 1);
+    EXPECT_EQ(s.library_pending, 0);
+    EXPECT_EQ(s.library_loaded, 1);
+    s.library_pending = pending;
+    s.library_loaded = loaded;
+}

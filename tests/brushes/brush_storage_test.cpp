@@ -50,6 +50,9 @@ TEST_F(Brush_storage_test, the_load_reads_the_brush_headers_then_the_built_ins_a
         folder.write(std::string("brushes/previews/") + picture, "tga");
 
     load_brush_library(false);
+    // The shell hears of the load before anything is read and after the
+    // last brush is in the list.
+    EXPECT_EQ(shell.load_events, (std::vector<std::string>{"started with 0", "finished with 19 loaded 1"}));
 
     const std::vector<cBrush>& brushes = g_brush_library.brushes;
     const char* expected[19] = {"Mine", "OfficialA", "OfficialB", "Box",   "ChBox",   "Caps",   "Sph.",

@@ -24,6 +24,17 @@ public:
     cStore_shell_services() { install_brush_shell_services(this); }
     ~cStore_shell_services() override { install_brush_shell_services(nullptr); }
     void rebuild_panels(uint32_t panels) override { rebuilt.push_back(panels); }
+    // What the library held when its load told the shell it began and ended.
+    void library_load_started() override
+    {
+        load_events.push_back("started with " + std::to_string(g_brush_library.brushes.size()));
+    }
+    void library_load_finished() override
+    {
+        load_events.push_back("finished with " + std::to_string(g_brush_library.brushes.size()) + " loaded " +
+                              std::to_string(g_brush_library.loaded));
+    }
+    std::vector<std::string> load_events;
     const cTexture* icon_cell(int index) override
     {
         return index >= 0 && index < 32 ? reinterpret_cast<const cTexture*>(&cells[index]) : nullptr;
