@@ -67,9 +67,8 @@ std::string state_json()
     out += line;
     std::snprintf(line, sizeof line, "  \"undo_count\": %zu,\n", g_undo_history.undo_steps.size());
     out += line;
-    std::snprintf(line, sizeof line, "  \"tool_mode\": %d,\n  \"draw_blocked_by\": %d,\n  \"pointer_over_ui\": %s,\n",
-                  static_cast<int>(g_app_state.tool_mode), g_app_state.draw_blocking_test(),
-                  app_state_inputs().pointer_over_main_ui() ? "true" : "false");
+    // Why a press would not draw now (the first failing test of can_draw_now, 0 for none).
+    std::snprintf(line, sizeof line, "  \"draw_blocked_by\": %d,\n", g_app_state.draw_blocking_test());
     out += line;
     // The panels under the pointer (the modal one first), by name.
     out += "  \"panels_under_pointer\": [";
