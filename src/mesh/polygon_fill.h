@@ -54,7 +54,20 @@
 // balls on their segments. Non-finite or tiny triangles get no bound.
 class cTriangle_region {
 public:
+    // Up to k_batch boxes at once, one per index along the rows: box j
+    // spans lo[k][j] to hi[k][j] on axis k, with the midpoint centre[k][j]
+    // and half size half[k][j] of these bounds worked out in double.
+    static constexpr int k_batch = 8;
+    struct cBox_rows {
+        const float* lo[3];
+        const float* hi[3];
+        const double* centre[3];
+        const double* half[3];
+    };
+
     cTriangle_region(const cVec3& a, const cVec3& b, const cVec3& c);
+    // Bit j set unless box j (of the first `count`) is ruled out.
+    uint32_t open_boxes(const cBox_rows& boxes, int count) const;
     bool may_hold(const float lo[3], const float hi[3]) const;
     bool unbounded() const { return mode_ == scan_all; }
 
@@ -63,10 +76,13 @@ private:
 
     enum : uint8_t { scan_all, functional, balls } mode_ = scan_all;
     double a_[3] = {0, 0, 0};
-    double vs_[3] = {0, 0, 0}, vt_[3] = {0, 0, 0}, vu_[3] = {0, 0, 0};  // numerators of s, t, s + t
-    double abs_eb_[3] = {0, 0, 0}, abs_ec_[3] = {0, 0, 0};
-    double qd00_ = 0, qd01_ = 0, qd11_ = 0;  // the rounding factor q times |d00|, |d01|, |d11|
-    double abs_slack_ = 0, sign_ = 1, abs_den_ = 0;
+    // For the conditions s >= 0, t >= 0 and s + t < 1 in turn: a point at
+    // w = p - a may pass only where along . w + error . |w| + base >= 0, so
+    // a box of centre m and half size h only where
+    // along . m + error . |m| + (|along| + error) . h + base >= 0. Each
+    // value is stored twice, for tests of two boxes at a time.
+    alignas(16) double along_[3][3][2] = {}, error_[3][3][2] = {}, wide_[3][3][2] = {};
+    alignas(16) double base_[3][2] = {};
     int ball_count_ = 0;
     double centre_[3][3] = {}, radius_[3] = {};
 };
@@ -104,15 +120,19 @@ private:
     void build_tree();
     void refresh_leaf(size_t leaf);
     void merge_children(size_t node);
+    void set_box(size_t node, const float lo[3], const float hi[3], uint32_t alive);
+    cTriangle_region::cBox_rows box_rows(size_t first_node) const;
     void tree_remove(uint32_t e);
     // Returns an entry left, among those no region rules out, for which
     // test(entry) is true; -1 (all bits set) when there is none. In the
-    // tree's leaves only the entries whose bit block_mask(x, y, z) sets (a
-    // superset of those test accepts, from the coordinates of the leaf's
-    // k_block entries) are tested.
+    // tree's leaves only the entries whose bit block_mask(x, y, z, count,
+    // regions) sets (a superset of those test accepts, from the coordinates
+    // of the leaf's `count` entries left, for the regions of the given bits
+    // that may hold some of the leaf) are tested. Near names up to four
+    // entries whose leaves are searched first.
     template <typename Test, typename Block_mask>
-    uint32_t find_entry(const cTriangle_region* const* regions, int count, Test&& test,
-                        Block_mask&& block_mask) const;
+    uint32_t find_entry(const cTriangle_region* const* regions, int count, const uint32_t* near, int near_count,
+                        Test&& test, Block_mask&& block_mask) const;
 
     void evaluate_quad(uint32_t e);
     void evaluate_triangle(uint32_t e);
@@ -132,16 +152,21 @@ private:
 
     // Bounding boxes of the entries left: leaves of 32 consecutive entries
     // (ring neighbours lie close together) in a complete binary tree, node 1
-    // the root, node i's children 2i and 2i + 1. Kept up to date as entries go.
-    struct cTree_node {
-        float lo[3] = {0, 0, 0};
-        float hi[3] = {0, 0, 0};
-        uint32_t alive = 0;
-    };
+    // the root, node i's children 2i and 2i + 1, its descendants three
+    // levels down 8i to 8i + 7 (tested together). Kept up to date as entries
+    // go; a node's box is stored by axis as float bounds and as their
+    // midpoint and half size (box_centre_[k][node]) for those tests.
     bool use_tree_ = false;
     size_t leaves_ = 0;
-    std::vector<cTree_node> tree_;
-    std::vector<float> xs_, ys_, zs_;  // the entries' coordinates, a leaf's block after block
+    int leaf_depth_ = 0;  // leaves_ = 2^leaf_depth_
+    std::vector<float> box_lo_[3], box_hi_[3];
+    std::vector<double> box_centre_[3], box_half_[3];
+    std::vector<uint32_t> box_alive_;  // the entries left under each node
+    // The coordinates of each leaf's entries left, packed at the start of
+    // its block of k_block slots in entry order (NaN after them), and the
+    // entry in each slot.
+    std::vector<float> xs_, ys_, zs_;
+    std::vector<uint32_t> slot_entry_;
 
     // Entries with a bit each, and the lowest set bit found through a
     // summary word per 64 words.
