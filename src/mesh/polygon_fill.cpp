@@ -8,6 +8,7 @@
 #include <exception>
 #include <limits>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #if defined(__SSE2__)
@@ -327,10 +328,10 @@ cTriangle_region::cTriangle_region(const cVec3& pa, const cVec3& pb, const cVec3
     if (den == 0.0f) den = k_tiny_divisor;
     if (!std::isfinite(d00) || !std::isfinite(d01) || !std::isfinite(d11) || !std::isfinite(den)) return;
     if (d00 < 1e-30f || d11 < 1e-30f) return;
-    const double u = 0x1p-24;
-    const double gamma2 = 2 * u / (1 - 2 * u), gamma3 = 3 * u / (1 - 3 * u);
-    const double g = u + gamma3 * (1 + u);
-    const double q = (g + gamma2 * (1 + g)) * (1 + 1e-9);
+    constexpr double u = 0x1p-24;
+    constexpr double gamma2 = 2 * u / (1 - 2 * u), gamma3 = 3 * u / (1 - 3 * u);
+    constexpr double g = u + gamma3 * (1 + u);
+    constexpr double q = (g + gamma2 * (1 + g)) * (1 + 1e-9);
     const double eb_d[3] = {eb.x, eb.y, eb.z}, ec_d[3] = {ec.x, ec.y, ec.z};
     a_[0] = pa.x;
     a_[1] = pa.y;
@@ -364,8 +365,8 @@ cTriangle_region::cTriangle_region(const cVec3& pa, const cVec3& pb, const cVec3
     // s (t) is certainly below zero where N / den < -2^-149; a passing point
     // has fl(s + t) >= (1 - u)^2 (N_s + N_t) / den.
     const double tiny = 0x1p-149 * abs_den;
-    const double base[3] = {abs_slack + tiny, abs_slack + tiny,
-                            2 * abs_slack + abs_den / ((1 - u) * (1 - u)) * (1 + 1e-12)};
+    constexpr double sum_limit = 1 / ((1 - u) * (1 - u)) * (1 + 1e-12);
+    const double base[3] = {abs_slack + tiny, abs_slack + tiny, 2 * abs_slack + abs_den * sum_limit};
     for (int c = 0; c < 3; ++c) base_[c][0] = base_[c][1] = base[c];
     mode_ = functional;
 }
@@ -402,6 +403,15 @@ uint32_t cTriangle_region::open_boxes(const cBox_rows& boxes, int count) const
     }
     // Each condition at its largest over the box (see the class); a box
     // is ruled out where one of them is below zero.
+    auto one = [&](int j) {
+        double v[3] = {base_[0][0], base_[1][0], base_[2][0]};
+        for (int k = 0; k < 3; ++k) {
+            const double m = boxes.centre[k][j] - a_[k], am = std::fabs(m), h = boxes.half[k][j];
+            for (int c = 0; c < 3; ++c) v[c] += along_[c][k][0] * m + error_[c][k][0] * am + wide_[c][k][0] * h;
+        }
+        return !(v[0] < 0) && !(v[1] < 0) && !(v[2] < 0);
+    };
+    if (count == 1) return one(0) ? 1u : 0u;
     int j = 0;
 #if defined(__SSE2__)
     // Two boxes at a time.
@@ -422,14 +432,8 @@ uint32_t cTriangle_region::open_boxes(const cBox_rows& boxes, int count) const
         open |= static_cast<uint32_t>(~_mm_movemask_pd(out) & 3) << j;
     }
 #endif
-    for (; j < count; ++j) {
-        double v[3] = {base_[0][0], base_[1][0], base_[2][0]};
-        for (int k = 0; k < 3; ++k) {
-            const double m = boxes.centre[k][j] - a_[k], am = std::fabs(m), h = boxes.half[k][j];
-            for (int c = 0; c < 3; ++c) v[c] += along_[c][k][0] * m + error_[c][k][0] * am + wide_[c][k][0] * h;
-        }
-        if (!(v[0] < 0) && !(v[1] < 0) && !(v[2] < 0)) open |= 1u << j;
-    }
+    for (; j < count; ++j)
+        if (one(j)) open |= 1u << j;
     return open;
 }
 
@@ -548,9 +552,43 @@ void cEar_clipper::merge_children(size_t i)
 void cEar_clipper::tree_remove(uint32_t e)
 {
     if (!use_tree_) return;
-    const size_t leaf = e / k_block;
-    refresh_leaf(leaf);
-    for (size_t i = (leaves_ + leaf) / 2; i >= 1; i /= 2) merge_children(i);
+    const size_t leaf = e / k_block, first = leaf * k_block, node = leaves_ + leaf;
+    // The entry's slot goes, the later ones move down, and the leaf's box
+    // is worked out again from those left.
+    const size_t count = box_alive_[node];
+    size_t slot = first;
+    while (slot_entry_[slot] != e) ++slot;
+    for (; slot + 1 < first + count; ++slot) {
+        xs_[slot] = xs_[slot + 1];
+        ys_[slot] = ys_[slot + 1];
+        zs_[slot] = zs_[slot + 1];
+        slot_entry_[slot] = slot_entry_[slot + 1];
+    }
+    xs_[slot] = ys_[slot] = zs_[slot] = std::numeric_limits<float>::quiet_NaN();
+    slot_entry_[slot] = k_none;
+    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    for (size_t i = first; i + 1 < first + count; ++i) {
+        const float c[3] = {xs_[i], ys_[i], zs_[i]};
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = i > first ? std::min(lo[k], c[k]) : c[k];
+            hi[k] = i > first ? std::max(hi[k], c[k]) : c[k];
+        }
+    }
+    set_box(node, lo, hi, static_cast<uint32_t>(count - 1));
+    // Above it, the boxes change only up to the first that stays the same.
+    bool changed = true;
+    for (size_t i = node / 2; i >= 1; i /= 2) {
+        if (!changed) {
+            --box_alive_[i];
+            continue;
+        }
+        const float old_lo[3] = {box_lo_[0][i], box_lo_[1][i], box_lo_[2][i]};
+        const float old_hi[3] = {box_hi_[0][i], box_hi_[1][i], box_hi_[2][i]};
+        merge_children(i);
+        changed = !box_alive_[i];
+        for (int k = 0; k < 3; ++k)
+            if (box_lo_[k][i] != old_lo[k] || box_hi_[k][i] != old_hi[k]) changed = true;
+    }
 }
 
 cTriangle_region::cBox_rows cEar_clipper::box_rows(size_t first_node) const
@@ -561,19 +599,53 @@ cTriangle_region::cBox_rows cEar_clipper::box_rows(size_t first_node) const
             {&box_half_[0][first_node], &box_half_[1][first_node], &box_half_[2][first_node]}};
 }
 
-template <typename Test, typename Block_mask>
-uint32_t cEar_clipper::find_entry(const cTriangle_region* const* regions, int count, const uint32_t* near,
-                                  int near_count, Test&& test, Block_mask&& block_mask) const
+template <typename Make_regions, typename Test, typename Block_mask>
+uint32_t cEar_clipper::find_entry(int count, Make_regions&& make_regions, const uint32_t* near, int near_count,
+                                  Test&& test, Block_mask&& block_mask) const
 {
-    bool prune = use_tree_;
-    for (int i = 0; i < count; ++i)
-        if (regions[i]->unbounded()) prune = false;
-    if (!prune) {
+    auto scan_all = [&]() {
         uint32_t e = head_;
         for (size_t i = 0; i < alive_count_; ++i, e = next_[e])
             if (test(e)) return e;
         return k_none;
+    };
+    if (!use_tree_) return scan_all();
+    const unsigned every_region = (1u << count) - 1;
+    // The leaf's points that may pass, all at once (for the regions of the
+    // given bits), then the full test in entry order on those alone.
+    auto scan_leaf = [&](size_t leaf, unsigned in_regions) -> uint32_t {
+        const size_t first = leaf * k_block, left = box_alive_[leaves_ + leaf];
+        uint64_t bits = block_mask(&xs_[first], &ys_[first], &zs_[first], left, in_regions);
+        if (left < 64) bits &= (uint64_t{1} << left) - 1;
+        for (; bits != 0; bits &= bits - 1) {
+            const uint32_t e = slot_entry_[first + static_cast<size_t>(std::countr_zero(bits))];
+            if (test(e)) return e;
+        }
+        return k_none;
+    };
+    // Any entry found inside will do (a window's result does not depend on
+    // which one blocks it), and one is most often close by along the ring:
+    // the leaves of the given entries first (whose boxes hold a corner, so
+    // that no region rules them out), then their neighbours, then the
+    // whole tree without those leaves.
+    size_t tried[3 * 4];
+    int tried_count = 0;
+    auto was_tried = [&](size_t leaf) {
+        for (int i = 0; i < tried_count; ++i)
+            if (tried[i] == leaf) return true;
+        return false;
+    };
+    near_count = std::min(near_count, 4);
+    for (int h = 0; h < near_count; ++h) {
+        const size_t leaf = near[h] / k_block;
+        if (was_tried(leaf)) continue;
+        tried[tried_count++] = leaf;
+        const uint32_t found = scan_leaf(leaf, every_region);
+        if (found != k_none) return found;
     }
+    const cTriangle_region* const* regions = make_regions();
+    for (int f = 0; f < count; ++f)
+        if (regions[f]->unbounded()) return scan_all();
     // Which of `width` consecutive nodes from `first` hold entries and are
     // not ruled out, per region (bit j of open[f] for node first + j).
     uint32_t open[2] = {0, 0};
@@ -592,34 +664,10 @@ uint32_t cEar_clipper::find_entry(const cTriangle_region* const* regions, int co
         for (int f = 0; f < count; ++f) r |= ((open[f] >> j) & 1u) << f;
         return r;
     };
-    // The leaf's points that may pass, all at once (for the regions that
-    // may hold some of the leaf), then the full test in entry order on
-    // those alone.
-    auto scan_leaf = [&](size_t leaf, unsigned in_regions) -> uint32_t {
-        const size_t first = leaf * k_block, count = box_alive_[leaves_ + leaf];
-        uint64_t bits = block_mask(&xs_[first], &ys_[first], &zs_[first], count, in_regions);
-        if (count < 64) bits &= (uint64_t{1} << count) - 1;
-        for (; bits != 0; bits &= bits - 1) {
-            const uint32_t e = slot_entry_[first + static_cast<size_t>(std::countr_zero(bits))];
-            if (test(e)) return e;
-        }
-        return k_none;
-    };
-    // Any entry found inside will do (a window's result does not depend on
-    // which one blocks it), and one is most often close by along the ring:
-    // the leaves of the given entries and their neighbours first, then the
-    // whole tree without those leaves.
-    size_t tried[3 * 4];
-    int tried_count = 0;
-    auto was_tried = [&](size_t leaf) {
-        for (int i = 0; i < tried_count; ++i)
-            if (tried[i] == leaf) return true;
-        return false;
-    };
     const size_t used_leaves = (index_.size() + k_block - 1) / k_block;
-    for (int h = 0; h < near_count && h < 4; ++h) {
+    for (int h = 0; h < near_count; ++h) {
         const size_t leaf = near[h] / k_block;
-        const size_t around[3] = {leaf, leaf == 0 ? used_leaves - 1 : leaf - 1, leaf + 1 == used_leaves ? 0 : leaf + 1};
+        const size_t around[2] = {leaf == 0 ? used_leaves - 1 : leaf - 1, leaf + 1 == used_leaves ? 0 : leaf + 1};
         for (size_t l : around) {
             if (was_tried(l)) continue;
             tried[tried_count++] = l;
@@ -722,11 +770,20 @@ void cEar_clipper::evaluate_quad(uint32_t e)
         set_quad(e, w);
         return;
     }
-    const cTriangle_region first(pa, pb, pc), second(pa, pc, pd);
-    const cTriangle_region* regions[2] = {&first, &second};
+    // The two triangles' bounds, worked out only when the search needs them.
+    std::optional<cTriangle_region> first, second;
+    const cTriangle_region* regions[2] = {nullptr, nullptr};
     const uint32_t corners[4] = {e, step(e, 1), step(e, 2), step(e, 3)};
     const uint32_t blocker = find_entry(
-        regions, 2, corners, 4,
+        2,
+        [&] {
+            first.emplace(pa, pb, pc);
+            second.emplace(pa, pc, pd);
+            regions[0] = &*first;
+            regions[1] = &*second;
+            return regions;
+        },
+        corners, 4,
         [&](uint32_t k) {
             const uint32_t v = index_[k];
             if (v == a || v == b || v == c || v == d) return false;
@@ -762,11 +819,17 @@ void cEar_clipper::evaluate_triangle(uint32_t e)
         set_triangle(e, w);
         return;
     }
-    const cTriangle_region region(va.position, vb.position, vc.position);
-    const cTriangle_region* regions[1] = {&region};
+    std::optional<cTriangle_region> region;
+    const cTriangle_region* regions[1] = {nullptr};
     const uint32_t corners[3] = {e, step(e, 1), step(e, 2)};
     const uint32_t blocker = find_entry(
-        regions, 1, corners, 3,
+        1,
+        [&] {
+            region.emplace(va.position, vb.position, vc.position);
+            regions[0] = &*region;
+            return regions;
+        },
+        corners, 3,
         [&](uint32_t k) {
             const uint32_t v = index_[k];
             if (v == a || v == b || v == c) return false;
@@ -795,7 +858,8 @@ void cEar_clipper::append_face(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 
 void cEar_clipper::remove_after(uint32_t s, int count)
 {
-    std::vector<uint32_t> stale;  // windows to test again
+    std::vector<uint32_t>& stale = stale_;  // windows to test again
+    stale.clear();
     for (int i = 0; i < count; ++i) {
         const uint32_t r = next_[s];
         alive_[r] = 0;
@@ -874,6 +938,7 @@ void cEar_clipper::cEntry_bits::assign_all(size_t n, bool value)
 {
     words_.assign((n + 63) / 64, 0);
     summary_.assign((words_.size() + 63) / 64, 0);
+    low_ = 0;
     if (!value) return;
     for (size_t e = 0; e < n; ++e) set(static_cast<uint32_t>(e));
 }
@@ -882,6 +947,7 @@ void cEar_clipper::cEntry_bits::set(uint32_t e)
 {
     words_[e / 64] |= uint64_t{1} << (e % 64);
     summary_[e / 4096] |= uint64_t{1} << (e / 64 % 64);
+    low_ = std::min(low_, static_cast<size_t>(e / 4096));
 }
 
 void cEar_clipper::cEntry_bits::clear(uint32_t e)
@@ -891,13 +957,15 @@ void cEar_clipper::cEntry_bits::clear(uint32_t e)
     if (w == 0) summary_[e / 4096] &= ~(uint64_t{1} << (e / 64 % 64));
 }
 
-uint32_t cEar_clipper::cEntry_bits::first() const
+uint32_t cEar_clipper::cEntry_bits::first()
 {
-    for (size_t i = 0; i < summary_.size(); ++i) {
+    for (size_t i = low_; i < summary_.size(); ++i) {
         if (summary_[i] == 0) continue;
+        low_ = i;
         const size_t word = i * 64 + static_cast<size_t>(std::countr_zero(summary_[i]));
         return static_cast<uint32_t>(word * 64 + static_cast<size_t>(std::countr_zero(words_[word])));
     }
+    low_ = summary_.size();
     return k_none;
 }
 

@@ -81,8 +81,9 @@ private:
     // a box of centre m and half size h only where
     // along . m + error . |m| + (|along| + error) . h + base >= 0. Each
     // value is stored twice, for tests of two boxes at a time.
-    alignas(16) double along_[3][3][2] = {}, error_[3][3][2] = {}, wide_[3][3][2] = {};
-    alignas(16) double base_[3][2] = {};
+    // Set only for functional regions, the only ones that read them.
+    alignas(16) double along_[3][3][2], error_[3][3][2], wide_[3][3][2];
+    alignas(16) double base_[3][2];
     int ball_count_ = 0;
     double centre_[3][3] = {}, radius_[3] = {};
 };
@@ -123,16 +124,17 @@ private:
     void set_box(size_t node, const float lo[3], const float hi[3], uint32_t alive);
     cTriangle_region::cBox_rows box_rows(size_t first_node) const;
     void tree_remove(uint32_t e);
-    // Returns an entry left, among those no region rules out, for which
-    // test(entry) is true; -1 (all bits set) when there is none. In the
-    // tree's leaves only the entries whose bit block_mask(x, y, z, count,
-    // regions) sets (a superset of those test accepts, from the coordinates
-    // of the leaf's `count` entries left, for the regions of the given bits
-    // that may hold some of the leaf) are tested. Near names up to four
-    // entries whose leaves are searched first.
-    template <typename Test, typename Block_mask>
-    uint32_t find_entry(const cTriangle_region* const* regions, int count, const uint32_t* near, int near_count,
-                        Test&& test, Block_mask&& block_mask) const;
+    // Returns an entry left for which test(entry) is true; -1 (all bits
+    // set) when there is none. The leaves of the entries `near` (up to
+    // four, the window's corners) are searched first, then the tree, where
+    // the `count` regions of make_regions() (made only when needed) rule
+    // boxes out. In the tree's leaves only the entries whose bit
+    // block_mask(x, y, z, left, regions) sets (a superset of those test
+    // accepts, from the coordinates of the leaf's `left` entries, for the
+    // regions of the given bits) are tested.
+    template <typename Make_regions, typename Test, typename Block_mask>
+    uint32_t find_entry(int count, Make_regions&& make_regions, const uint32_t* near, int near_count, Test&& test,
+                        Block_mask&& block_mask) const;
 
     void evaluate_quad(uint32_t e);
     void evaluate_triangle(uint32_t e);
@@ -175,9 +177,10 @@ private:
         void assign_all(size_t n, bool value);
         void set(uint32_t e);
         void clear(uint32_t e);
-        uint32_t first() const;  // all bits set when none is
+        uint32_t first();  // all bits set when none is
     private:
         std::vector<uint64_t> words_, summary_;
+        size_t low_ = 0;  // no summary word below this one has a bit set
     };
 
     std::vector<cWindow> quads_, triangles_;
@@ -190,4 +193,5 @@ private:
     // start * 2 + 1 for triangles); records made stale by a re-test are skipped.
     std::vector<uint32_t> watch_head_;
     std::vector<std::pair<uint32_t, uint32_t>> watch_pool_;  // (code, next record)
+    std::vector<uint32_t> stale_;  // remove_after's list of windows to test again
 };
