@@ -303,7 +303,13 @@ std::vector<uint32_t> cEar_clipper::remaining() const
 // and q covers the rounding of w, the two dot products and the products and
 // difference of N (q = g + gamma2 (1 + g), g = u + gamma3 (1 + u), u = 2^-24).
 // Over a box of points these become intervals; a box is skipped when the
-// intervals prove s < 0, or t < 0, or s + t >= 1 for all of it. The region
+// intervals prove s < 0, or t < 0, or s + t >= 1 for all of it. Each of the
+// three is kept as coefficients per axis (cTriangle_region's along, error
+// and base), summed in double over the box's midpoint and half size. The
+// double rounding of those sums, of w's midpoint relative to a, and of the
+// midpoint and half size themselves (exact unless the bounds' exponents are
+// far apart, and then below 2^-52 of the half size) stays far below the
+// 1e-12 |v| per unit |w_i| and the 1e-9 of q added to the error terms. The region
 // left is a slab prism around the triangle, widened in proportion to the
 // distance from a: thin even for the long thin triangles of densely sampled
 // rings. Triangles with equal corners use on_segment, whose dot product test
@@ -441,7 +447,7 @@ namespace {
 
 // The exact midpoint and half size of float bounds: the sum and the
 // difference of two floats whose exponents are close are exact in double,
-// and where they are far apart the rounding is below 2^-53 of the half size.
+// and where they are far apart the rounding is below 2^-52 of the half size.
 void box_centre_half(float lo, float hi, double& centre, double& half)
 {
     centre = (double{lo} + double{hi}) / 2;
@@ -611,15 +617,18 @@ uint32_t cEar_clipper::find_entry(int count, Make_regions&& make_regions, const 
     };
     if (!use_tree_) return scan_all();
     const unsigned every_region = (1u << count) - 1;
-    // The leaf's points that may pass, all at once (for the regions of the
-    // given bits), then the full test in entry order on those alone.
+    // The leaf's points that may pass, all at once, for each region of the
+    // given bits in turn, then the full test in entry order on those alone.
     auto scan_leaf = [&](size_t leaf, unsigned in_regions) -> uint32_t {
         const size_t first = leaf * k_block, left = box_alive_[leaves_ + leaf];
-        uint64_t bits = block_mask(&xs_[first], &ys_[first], &zs_[first], left, in_regions);
-        if (left < 64) bits &= (uint64_t{1} << left) - 1;
-        for (; bits != 0; bits &= bits - 1) {
-            const uint32_t e = slot_entry_[first + static_cast<size_t>(std::countr_zero(bits))];
-            if (test(e)) return e;
+        for (int f = 0; f < count; ++f) {
+            if (!(in_regions >> f & 1u)) continue;
+            uint64_t bits = block_mask(&xs_[first], &ys_[first], &zs_[first], left, f);
+            if (left < 64) bits &= (uint64_t{1} << left) - 1;
+            for (; bits != 0; bits &= bits - 1) {
+                const uint32_t e = slot_entry_[first + static_cast<size_t>(std::countr_zero(bits))];
+                if (test(e)) return e;
+            }
         }
         return k_none;
     };
@@ -790,8 +799,8 @@ void cEar_clipper::evaluate_quad(uint32_t e)
             const cVec3& p = mesh_.vertices[v].position;
             return abc.holds(p) || acd.holds(p);
         },
-        [&](const float* x, const float* y, const float* z, size_t n, unsigned open) {
-            return (open & 1 ? abc.block_mask(x, y, z, n) : 0) | (open & 2 ? acd.block_mask(x, y, z, n) : 0);
+        [&](const float* x, const float* y, const float* z, size_t n, int f) {
+            return (f == 0 ? abc : acd).block_mask(x, y, z, n);
         });
     if (blocker != k_none) {
         w.state = window_blocked;
@@ -835,9 +844,7 @@ void cEar_clipper::evaluate_triangle(uint32_t e)
             if (v == a || v == b || v == c) return false;
             return abc.holds(mesh_.vertices[v].position);
         },
-        [&](const float* x, const float* y, const float* z, size_t n, unsigned) {
-            return abc.block_mask(x, y, z, n);
-        });
+        [&](const float* x, const float* y, const float* z, size_t n, int) { return abc.block_mask(x, y, z, n); });
     if (blocker != k_none) {
         w.state = window_blocked;
         w.blocker = blocker;

@@ -27,16 +27,23 @@
 // whose recorded blocking entry was removed. Tests are made when the choice
 // needs them: the first passing start needs the results of the starts before
 // it only, so the windows after it keep waiting (the best-ear choice and the
-// fall-back to triangles test every waiting window). The "no other entry inside" test visits only
-// the entries that point_in_triangle could possibly accept: a tree of
-// bounding boxes over runs of consecutive entries is descended where a bound
-// on the test's own float rounding does not rule a box out (a thin slab
-// around the triangle, through the ring's whole depth along its normal),
-// and in a leaf that is not ruled out the triangle test runs on all of its
-// entries' coordinates at once before the full test of those that pass.
-// Filling a ring of n entries costs about O(n log n) for rings that are
-// roughly planar; the faces and their order are exactly those of the
-// step-by-step definition above.
+// fall-back to triangles test every waiting window). Any entry found inside a
+// window blocks it, whichever it is, so the "no other entry inside" test
+// first scans the leaves (runs of 32 consecutive entries) that hold the
+// window's corners, where a blocking entry most often is, then their
+// neighbours, then visits only the entries that point_in_triangle could
+// possibly accept: a tree of bounding boxes over the leaves is descended,
+// eight boxes three levels down tested at once, where a bound on the test's
+// own float rounding does not rule a box out (a thin slab around the
+// triangle, through the ring's whole depth along its normal, widened in
+// proportion to the distance from the corner it starts from). In a leaf that
+// is not ruled out the triangle test runs on the coordinates of all its
+// entries left at once (packed at the start of the leaf) before the full
+// test of those that pass. For the long thin triangles of densely sampled
+// rings the float test itself accepts points far along the ring, so the
+// slab, and the leaves scanned, reach as far. Filling a ring of n entries
+// costs about O(n log n) for rings that are roughly planar; the faces and
+// their order are exactly those of the step-by-step definition above.
 #include <cstdint>
 #include <set>
 #include <utility>
@@ -129,9 +136,9 @@ private:
     // four, the window's corners) are searched first, then the tree, where
     // the `count` regions of make_regions() (made only when needed) rule
     // boxes out. In the tree's leaves only the entries whose bit
-    // block_mask(x, y, z, left, regions) sets (a superset of those test
-    // accepts, from the coordinates of the leaf's `left` entries, for the
-    // regions of the given bits) are tested.
+    // block_mask(x, y, z, left, f) sets for a region f that may hold some
+    // of the leaf (the entries triangle f holds, from the coordinates of
+    // the leaf's `left` entries) are tested.
     template <typename Make_regions, typename Test, typename Block_mask>
     uint32_t find_entry(int count, Make_regions&& make_regions, const uint32_t* near, int near_count, Test&& test,
                         Block_mask&& block_mask) const;
