@@ -263,6 +263,8 @@ cEar_clipper::cEar_clipper(cMesh& mesh, const std::vector<uint32_t>& ring, bool 
     triangles_.resize(n);
     quad_unknown_.assign_all(n, true);
     triangle_unknown_.assign_all(n, true);
+    quad_pass_.assign_all(n, false);
+    triangle_pass_.assign_all(n, false);
     watch_head_.assign(n, k_none);
     build_tree();
 }
@@ -728,8 +730,8 @@ void cEar_clipper::set_quad(uint32_t e, const cWindow& w)
 {
     cWindow& old = quads_[e];
     if (old.state == window_pass) {
-        quad_pass_.erase(e);
-        if (old.score < k_largest_float) quad_best_.erase({old.score, e});
+        quad_pass_.clear(e);
+        if (best_ear_ && old.score < k_largest_float) quad_best_.erase({old.score, e});
     }
     old = w;
     if (w.state == window_unknown)
@@ -737,23 +739,23 @@ void cEar_clipper::set_quad(uint32_t e, const cWindow& w)
     else
         quad_unknown_.clear(e);
     if (w.state == window_pass) {
-        quad_pass_.insert(e);
+        quad_pass_.set(e);
         // Only a score strictly below the largest float is ever kept as best
         // (NaN never is); such windows are taken as the first passing one.
-        if (w.score < k_largest_float) quad_best_.insert({w.score, e});
+        if (best_ear_ && w.score < k_largest_float) quad_best_.insert({w.score, e});
     }
 }
 
 void cEar_clipper::set_triangle(uint32_t e, const cWindow& w)
 {
     cWindow& old = triangles_[e];
-    if (old.state == window_pass) triangle_pass_.erase(e);
+    if (old.state == window_pass) triangle_pass_.clear(e);
     old = w;
     if (w.state == window_unknown)
         triangle_unknown_.set(e);
     else
         triangle_unknown_.clear(e);
-    if (w.state == window_pass) triangle_pass_.insert(e);
+    if (w.state == window_pass) triangle_pass_.set(e);
 }
 
 void cEar_clipper::evaluate_quad(uint32_t e)
@@ -912,14 +914,14 @@ bool cEar_clipper::clip()
         for (;;) {
             const uint32_t waiting = quad_unknown_.first();
             if (waiting == k_none) break;
-            if (!best_ear_ && !quad_pass_.empty() && *quad_pass_.begin() < waiting) break;
+            if (!best_ear_ && quad_pass_.first() < waiting) break;
             evaluate_quad(waiting);
         }
         uint32_t s = k_none;
         if (best_ear_ && !quad_best_.empty())
             s = quad_best_.begin()->second;
-        else if (!quad_pass_.empty())
-            s = *quad_pass_.begin();
+        else
+            s = quad_pass_.first();
         if (s != k_none) {
             const uint32_t b = step(s, 1), c = step(s, 2), d = step(s, 3);
             append_face(index_[s], index_[b], index_[c], index_[d]);
@@ -930,11 +932,11 @@ bool cEar_clipper::clip()
     for (;;) {
         const uint32_t waiting = triangle_unknown_.first();
         if (waiting == k_none) break;
-        if (!triangle_pass_.empty() && *triangle_pass_.begin() < waiting) break;
+        if (triangle_pass_.first() < waiting) break;
         evaluate_triangle(waiting);
     }
-    if (triangle_pass_.empty()) return false;
-    const uint32_t s = *triangle_pass_.begin();
+    const uint32_t s = triangle_pass_.first();
+    if (s == k_none) return false;
     const uint32_t b = step(s, 1), c = step(s, 2);
     append_face(index_[s], index_[b], index_[c], index_[c]);
     remove_after(s, 1);

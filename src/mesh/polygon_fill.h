@@ -194,8 +194,8 @@ private:
     // Windows not tested since they were made or last went stale; a window
     // is tested only when the choice of the next ear needs its result.
     cEntry_bits quad_unknown_, triangle_unknown_;
-    std::set<uint32_t> quad_pass_, triangle_pass_;
-    std::set<std::pair<float, uint32_t>> quad_best_;
+    cEntry_bits quad_pass_, triangle_pass_;  // the windows that passed
+    std::set<std::pair<float, uint32_t>> quad_best_;  // (score, start) of passing quads, for the best ear
     // For every entry, the windows it was found blocking (window code =
     // start * 2 + 1 for triangles); records made stale by a re-test are skipped.
     std::vector<uint32_t> watch_head_;
