@@ -535,6 +535,16 @@ TEST(polygon_fill, triangle_regions_never_rule_out_a_point_the_float_test_accept
         if (round % 5 == 4) a = on_circle(t0 + 3.0);  // a fan triangle
         if (round % 7 == 6) c = b;                     // two equal corners
         const cTriangle_region region(a, b, c);
+        // The same boxes also go through the test of several at once, seven
+        // at a time (pairs and a single one).
+        float box_lo[3][8], box_hi[3][8];
+        double box_centre[3][8], box_half[3][8];
+        bool box_accepts[8];
+        int boxes = 0;
+        const cTriangle_region::cBox_rows rows{{box_lo[0], box_lo[1], box_lo[2]},
+                                               {box_hi[0], box_hi[1], box_hi[2]},
+                                               {box_centre[0], box_centre[1], box_centre[2]},
+                                               {box_half[0], box_half[1], box_half[2]}};
         for (int k = 0; k < 400; ++k) {
             // Points along the triangle's lines, pushed off them by little.
             const cVec3& from = k % 3 == 0 ? a : (k % 3 == 1 ? b : c);
@@ -552,6 +562,22 @@ TEST(polygon_fill, triangle_regions_never_rule_out_a_point_the_float_test_accept
                 ASSERT_TRUE(region.may_hold(lo, hi)) << round << " " << k;
             } else if (!region.may_hold(point, point)) {
                 ++skipped_boxes;
+            }
+            for (int axis = 0; axis < 3; ++axis) {
+                box_lo[axis][boxes] = lo[axis];
+                box_hi[axis][boxes] = hi[axis];
+                box_centre[axis][boxes] = (double{lo[axis]} + double{hi[axis]}) / 2;
+                box_half[axis][boxes] = (double{hi[axis]} - double{lo[axis]}) / 2;
+            }
+            box_accepts[boxes++] = inside;
+            if (boxes == 7 || k == 399) {
+                const uint32_t open = region.open_boxes(rows, boxes);
+                for (int j = 0; j < boxes; ++j) {
+                    if (box_accepts[j]) {
+                        ASSERT_TRUE(open >> j & 1u) << round << " " << k << " box " << j;
+                    }
+                }
+                boxes = 0;
             }
         }
     }
