@@ -8,7 +8,12 @@
 #include <exception>
 #include <limits>
 #include <new>
+#include <optional>
 #include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "foundation/scalar.h"
 #include "foundation/geometry.h"
@@ -47,15 +52,6 @@ bool indices_valid(const cMesh& mesh, const std::vector<uint32_t>& ring)
 
 bool finite(const cVec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-// Whether a triangle ear (a, b, c) has none of its corners' position + normal
-// inside it (the part of the triangle test that does not depend on the ring).
-bool triangle_keeps_corner_tips(const cMesh_vertex& a, const cMesh_vertex& b, const cMesh_vertex& c)
-{
-    const cVec3 &pa = a.position, &pb = b.position, &pc = c.position;
-    return !point_in_triangle(pa + a.normal, pa, pb, pc) && !point_in_triangle(pb + b.normal, pa, pb, pc) &&
-           !point_in_triangle(pc + c.normal, pa, pb, pc);
-}
-
 // Condition 3 of the quad ear: no corner in the triangle of the other three.
 bool no_corner_inside_others(const cVec3& a, const cVec3& b, const cVec3& c, const cVec3& d)
 {
@@ -90,26 +86,48 @@ public:
         return s >= 0.0f && t >= 0.0f && s + t < 1.0f;
     }
 
-    // Bit i set where holds() may be true for point i of a block of
-    // cEar_clipper::k_block points given by coordinates (the same float
-    // operations, written so that the compiler can run several points at
-    // once; a NaN coordinate never holds). Every bit for triangles with
-    // equal corners, whose test is not this one.
-    uint64_t block_mask(const float* x, const float* y, const float* z) const
+    // Bit i set where holds() is true for point i of the first `count` of a
+    // block of cEar_clipper::k_block points given by coordinates (the same
+    // float operations, several points at once; a NaN coordinate never
+    // holds, and the block holds NaN from `count` to the next multiple of
+    // four). Every bit for triangles with equal corners, whose test is not
+    // this one.
+    uint64_t block_mask(const float* x, const float* y, const float* z, size_t count) const
     {
         constexpr size_t n = cEar_clipper::k_block;
         if (!general_) return n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
-        uint8_t inside[n];
-        for (size_t i = 0; i < n; ++i) {
+        uint64_t mask = 0;
+#if defined(__SSE2__)
+        static_assert(n % 4 == 0, "blocks of four points");
+        (void)n;
+        const __m128 ax = _mm_set1_ps(a_.x), ay = _mm_set1_ps(a_.y), az = _mm_set1_ps(a_.z);
+        const __m128 bx = _mm_set1_ps(eb_.x), by = _mm_set1_ps(eb_.y), bz = _mm_set1_ps(eb_.z);
+        const __m128 cx = _mm_set1_ps(ec_.x), cy = _mm_set1_ps(ec_.y), cz = _mm_set1_ps(ec_.z);
+        const __m128 d00 = _mm_set1_ps(d00_), d01 = _mm_set1_ps(d01_), d11 = _mm_set1_ps(d11_);
+        const __m128 den = _mm_set1_ps(den_), zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+        for (size_t i = 0; i < count; i += 4) {
+            const __m128 wx = _mm_sub_ps(_mm_loadu_ps(x + i), ax), wy = _mm_sub_ps(_mm_loadu_ps(y + i), ay),
+                         wz = _mm_sub_ps(_mm_loadu_ps(z + i), az);
+            const __m128 d02 =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(bx, wx), _mm_mul_ps(by, wy)), _mm_mul_ps(bz, wz));
+            const __m128 d12 =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(cx, wx), _mm_mul_ps(cy, wy)), _mm_mul_ps(cz, wz));
+            const __m128 t = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(d00, d12), _mm_mul_ps(d01, d02)), den);
+            const __m128 s = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(d11, d02), _mm_mul_ps(d01, d12)), den);
+            const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(s, zero), _mm_cmpge_ps(t, zero)),
+                                             _mm_cmplt_ps(_mm_add_ps(s, t), one));
+            mask |= static_cast<uint64_t>(_mm_movemask_ps(inside)) << i;
+        }
+#else
+        for (size_t i = 0; i < count; ++i) {
             const float wx = x[i] - a_.x, wy = y[i] - a_.y, wz = z[i] - a_.z;
             const float d02 = eb_.x * wx + eb_.y * wy + eb_.z * wz;
             const float d12 = ec_.x * wx + ec_.y * wy + ec_.z * wz;
             const float t = (d00_ * d12 - d01_ * d02) / den_;
             const float s = (d11_ * d02 - d01_ * d12) / den_;
-            inside[i] = static_cast<uint8_t>((s >= 0.0f) & (t >= 0.0f) & (s + t < 1.0f));
+            if (s >= 0.0f && t >= 0.0f && s + t < 1.0f) mask |= uint64_t{1} << i;
         }
-        uint64_t mask = 0;
-        for (size_t i = 0; i < n; ++i) mask |= static_cast<uint64_t>(inside[i]) << i;
+#endif
         return mask;
     }
 
@@ -245,6 +263,8 @@ cEar_clipper::cEar_clipper(cMesh& mesh, const std::vector<uint32_t>& ring, bool 
     triangles_.resize(n);
     quad_unknown_.assign_all(n, true);
     triangle_unknown_.assign_all(n, true);
+    quad_pass_.assign_all(n, false);
+    triangle_pass_.assign_all(n, false);
     watch_head_.assign(n, k_none);
     build_tree();
 }
@@ -285,7 +305,13 @@ std::vector<uint32_t> cEar_clipper::remaining() const
 // and q covers the rounding of w, the two dot products and the products and
 // difference of N (q = g + gamma2 (1 + g), g = u + gamma3 (1 + u), u = 2^-24).
 // Over a box of points these become intervals; a box is skipped when the
-// intervals prove s < 0, or t < 0, or s + t >= 1 for all of it. The region
+// intervals prove s < 0, or t < 0, or s + t >= 1 for all of it. Each of the
+// three is kept as coefficients per axis (cTriangle_region's along, error
+// and base), summed in double over the box's midpoint and half size. The
+// double rounding of those sums, of w's midpoint relative to a, and of the
+// midpoint and half size themselves (exact unless the bounds' exponents are
+// far apart, and then below 2^-52 of the half size) stays far below the
+// 1e-12 |v| per unit |w_i| and the 1e-9 of q added to the error terms. The region
 // left is a slab prism around the triangle, widened in proportion to the
 // distance from a: thin even for the long thin triangles of densely sampled
 // rings. Triangles with equal corners use on_segment, whose dot product test
@@ -310,28 +336,46 @@ cTriangle_region::cTriangle_region(const cVec3& pa, const cVec3& pb, const cVec3
     if (den == 0.0f) den = k_tiny_divisor;
     if (!std::isfinite(d00) || !std::isfinite(d01) || !std::isfinite(d11) || !std::isfinite(den)) return;
     if (d00 < 1e-30f || d11 < 1e-30f) return;
-    const double u = 0x1p-24;
-    const double gamma2 = 2 * u / (1 - 2 * u), gamma3 = 3 * u / (1 - 3 * u);
-    const double g = u + gamma3 * (1 + u);
-    const double q = (g + gamma2 * (1 + g)) * (1 + 1e-9);
+    constexpr double u = 0x1p-24;
+    constexpr double gamma2 = 2 * u / (1 - 2 * u), gamma3 = 3 * u / (1 - 3 * u);
+    constexpr double g = u + gamma3 * (1 + u);
+    constexpr double q = (g + gamma2 * (1 + g)) * (1 + 1e-9);
     const double eb_d[3] = {eb.x, eb.y, eb.z}, ec_d[3] = {ec.x, ec.y, ec.z};
     a_[0] = pa.x;
     a_[1] = pa.y;
     a_[2] = pa.z;
-    for (int k = 0; k < 3; ++k) {
-        vs_[k] = static_cast<double>(d11) * eb_d[k] - static_cast<double>(d01) * ec_d[k];
-        vt_[k] = static_cast<double>(d00) * ec_d[k] - static_cast<double>(d01) * eb_d[k];
-        vu_[k] = vs_[k] + vt_[k];
-        abs_eb_[k] = std::fabs(eb_d[k]);
-        abs_ec_[k] = std::fabs(ec_d[k]);
-    }
-    qd00_ = q * std::fabs(d00);
-    qd01_ = q * std::fabs(d01);
-    qd11_ = q * std::fabs(d11);
+    const double qd00 = q * std::fabs(d00), qd01 = q * std::fabs(d01), qd11 = q * std::fabs(d11);
     // Underflow adds absolute errors of a few 2^-149 to each step.
-    abs_slack_ = 0x1p-140 * (1.0 + std::fabs(d00) + std::fabs(d01) + std::fabs(d11));
-    sign_ = den > 0.0f ? 1.0 : -1.0;
-    abs_den_ = std::fabs(static_cast<double>(den));
+    const double abs_slack = 0x1p-140 * (1.0 + std::fabs(d00) + std::fabs(d01) + std::fabs(d11));
+    const double sign = den > 0.0f ? 1.0 : -1.0, abs_den = std::fabs(static_cast<double>(den));
+    // Per axis: the numerators' coefficients v_s, v_t and v_u = v_s + v_t,
+    // and their error bounds per unit |w_i|: E_s = q |d11| |eb_i| +
+    // q |d01| |ec_i|, E_t the mirror image, E_u = E_s + E_t; each with
+    // 1e-12 |v| more for the double rounding of the sums below.
+    for (int k = 0; k < 3; ++k) {
+        const double vs = static_cast<double>(d11) * eb_d[k] - static_cast<double>(d01) * ec_d[k];
+        const double vt = static_cast<double>(d00) * ec_d[k] - static_cast<double>(d01) * eb_d[k];
+        const double vu = vs + vt;
+        const double es = qd11 * std::fabs(eb_d[k]) + qd01 * std::fabs(ec_d[k]) + 1e-12 * std::fabs(vs);
+        const double et = qd00 * std::fabs(ec_d[k]) + qd01 * std::fabs(eb_d[k]) + 1e-12 * std::fabs(vt);
+        const double eu = es + et + 1e-12 * std::fabs(vu);
+        // s >= 0 and t >= 0 keep the side sign * N >= 0; s + t < 1 keeps
+        // sign * (N_s + N_t) below |den|.
+        const double along[3] = {sign * vs, sign * vt, -sign * vu}, error[3] = {es, et, eu};
+        for (int c = 0; c < 3; ++c) {
+            for (int lane = 0; lane < 2; ++lane) {
+                along_[c][k][lane] = along[c];
+                error_[c][k][lane] = error[c];
+                wide_[c][k][lane] = std::fabs(along[c]) + error[c];
+            }
+        }
+    }
+    // s (t) is certainly below zero where N / den < -2^-149; a passing point
+    // has fl(s + t) >= (1 - u)^2 (N_s + N_t) / den.
+    const double tiny = 0x1p-149 * abs_den;
+    constexpr double sum_limit = 1 / ((1 - u) * (1 - u)) * (1 + 1e-12);
+    const double base[3] = {abs_slack + tiny, abs_slack + tiny, 2 * abs_slack + abs_den * sum_limit};
+    for (int c = 0; c < 3; ++c) base_[c][0] = base_[c][1] = base[c];
     mode_ = functional;
 }
 
@@ -344,62 +388,85 @@ void cTriangle_region::add_ball(const cVec3& p, const cVec3& r)
     ++ball_count_;
 }
 
+uint32_t cTriangle_region::open_boxes(const cBox_rows& boxes, int count) const
+{
+    const uint32_t every = (1u << count) - 1;
+    if (mode_ == scan_all) return every;
+    uint32_t open = 0;
+    if (mode_ == balls) {
+        for (int j = 0; j < count; ++j)
+            for (int i = 0; i < ball_count_; ++i) {
+                double d2 = 0;
+                for (int k = 0; k < 3; ++k) {
+                    const double c = centre_[i][k], lo = boxes.lo[k][j], hi = boxes.hi[k][j];
+                    const double d = c < lo ? lo - c : (c > hi ? c - hi : 0.0);
+                    d2 += d * d;
+                }
+                if (d2 <= radius_[i] * radius_[i]) {
+                    open |= 1u << j;
+                    break;
+                }
+            }
+        return open;
+    }
+    // Each condition at its largest over the box (see the class); a box
+    // is ruled out where one of them is below zero.
+    auto one = [&](int j) {
+        double v[3] = {base_[0][0], base_[1][0], base_[2][0]};
+        for (int k = 0; k < 3; ++k) {
+            const double m = boxes.centre[k][j] - a_[k], am = std::fabs(m), h = boxes.half[k][j];
+            for (int c = 0; c < 3; ++c) v[c] += along_[c][k][0] * m + error_[c][k][0] * am + wide_[c][k][0] * h;
+        }
+        return !(v[0] < 0) && !(v[1] < 0) && !(v[2] < 0);
+    };
+    if (count == 1) return one(0) ? 1u : 0u;
+    int j = 0;
+#if defined(__SSE2__)
+    // Two boxes at a time.
+    const __m128d zero = _mm_setzero_pd(), sign_bit = _mm_set1_pd(-0.0);
+    for (; j + 2 <= count; j += 2) {
+        __m128d v[3] = {_mm_load_pd(base_[0]), _mm_load_pd(base_[1]), _mm_load_pd(base_[2])};
+        for (int k = 0; k < 3; ++k) {
+            const __m128d m = _mm_sub_pd(_mm_loadu_pd(boxes.centre[k] + j), _mm_set1_pd(a_[k]));
+            const __m128d am = _mm_andnot_pd(sign_bit, m), h = _mm_loadu_pd(boxes.half[k] + j);
+            for (int c = 0; c < 3; ++c) {
+                const __m128d t =
+                    _mm_add_pd(_mm_mul_pd(_mm_load_pd(along_[c][k]), m), _mm_mul_pd(_mm_load_pd(error_[c][k]), am));
+                v[c] = _mm_add_pd(v[c], _mm_add_pd(t, _mm_mul_pd(_mm_load_pd(wide_[c][k]), h)));
+            }
+        }
+        const __m128d out = _mm_or_pd(_mm_or_pd(_mm_cmplt_pd(v[0], zero), _mm_cmplt_pd(v[1], zero)),
+                                      _mm_cmplt_pd(v[2], zero));
+        open |= static_cast<uint32_t>(~_mm_movemask_pd(out) & 3) << j;
+    }
+#endif
+    for (; j < count; ++j)
+        if (one(j)) open |= 1u << j;
+    return open;
+}
+
+namespace {
+
+// The exact midpoint and half size of float bounds: the sum and the
+// difference of two floats whose exponents are close are exact in double,
+// and where they are far apart the rounding is below 2^-52 of the half size.
+void box_centre_half(float lo, float hi, double& centre, double& half)
+{
+    centre = (double{lo} + double{hi}) / 2;
+    half = (double{hi} - double{lo}) / 2;
+}
+
+} // namespace
+
 bool cTriangle_region::may_hold(const float lo[3], const float hi[3]) const
 {
-    if (mode_ == scan_all) return true;
-    if (mode_ == balls) {
-        for (int i = 0; i < ball_count_; ++i) {
-            double d2 = 0;
-            for (int k = 0; k < 3; ++k) {
-                const double c = centre_[i][k];
-                const double d = c < lo[k] ? lo[k] - c : (c > hi[k] ? c - hi[k] : 0.0);
-                d2 += d * d;
-            }
-            if (d2 <= radius_[i] * radius_[i]) return true;
-        }
-        return false;
-    }
-    double mid[3], half[3], far[3];
-    for (int k = 0; k < 3; ++k) {
-        const double l = lo[k] - a_[k], h = hi[k] - a_[k];
-        mid[k] = (l + h) / 2;
-        half[k] = (h - l) / 2;
-        far[k] = std::max(std::fabs(l), std::fabs(h));
-    }
-    // The three conditions one after the other: most boxes are ruled out
-    // by the first or second, and the sums of the later ones are skipped.
-    double bb = 0, bc = 0, ms = 0, rs = 0, ss = 0;
-    for (int k = 0; k < 3; ++k) {
-        bb += abs_eb_[k] * far[k];
-        bc += abs_ec_[k] * far[k];
-        ms += vs_[k] * mid[k];
-        rs += std::fabs(vs_[k]) * half[k];
-        ss += std::fabs(vs_[k]) * far[k];
-    }
-    // Errors of the float test, plus the double rounding of these sums.
-    const double es = qd11_ * bb + qd01_ * bc + abs_slack_ + 1e-12 * ss;
-    const double tiny = 0x1p-149 * abs_den_;
-    // s (t) is certainly below zero: N / den < -2^-149 everywhere in the box.
-    if (sign_ * ms + rs + es < -tiny) return false;
-    double mt = 0, rt = 0, st = 0;
-    for (int k = 0; k < 3; ++k) {
-        mt += vt_[k] * mid[k];
-        rt += std::fabs(vt_[k]) * half[k];
-        st += std::fabs(vt_[k]) * far[k];
-    }
-    const double et = qd00_ * bc + qd01_ * bb + abs_slack_ + 1e-12 * st;
-    if (sign_ * mt + rt + et < -tiny) return false;
-    double mu = 0, ru = 0, su = 0;
-    for (int k = 0; k < 3; ++k) {
-        mu += vu_[k] * mid[k];
-        ru += std::fabs(vu_[k]) * half[k];
-        su += std::fabs(vu_[k]) * far[k];
-    }
-    const double eu = es + et + 1e-12 * su;
-    // s + t certainly reaches 1: a passing point has fl(s + t) >= (1 - u)^2 (N_s + N_t) / den.
-    const double u = 0x1p-24;
-    if (sign_ * mu - ru - eu >= abs_den_ / ((1 - u) * (1 - u)) * (1 + 1e-12)) return false;
-    return true;
+    double centre[3], half[3];
+    for (int k = 0; k < 3; ++k) box_centre_half(lo[k], hi[k], centre[k], half[k]);
+    const cBox_rows box{{&lo[0], &lo[1], &lo[2]},
+                        {&hi[0], &hi[1], &hi[2]},
+                        {&centre[0], &centre[1], &centre[2]},
+                        {&half[0], &half[1], &half[2]}};
+    return open_boxes(box, 1) != 0;
 }
 
 void cEar_clipper::build_tree()
@@ -411,19 +478,22 @@ void cEar_clipper::build_tree()
     for (size_t e = 0; e < n; ++e)
         if (!finite(position(static_cast<uint32_t>(e)))) return;
     leaves_ = 1;
-    while (leaves_ * k_block < n) leaves_ *= 2;
-    // The coordinates by entry for the block tests, NaN past the last entry.
-    const float none = std::numeric_limits<float>::quiet_NaN();
-    xs_.assign(leaves_ * k_block, none);
-    ys_.assign(leaves_ * k_block, none);
-    zs_.assign(leaves_ * k_block, none);
-    for (size_t e = 0; e < n; ++e) {
-        const cVec3& p = position(static_cast<uint32_t>(e));
-        xs_[e] = p.x;
-        ys_[e] = p.y;
-        zs_[e] = p.z;
+    leaf_depth_ = 0;
+    while (leaves_ * k_block < n) {
+        leaves_ *= 2;
+        ++leaf_depth_;
     }
-    tree_.assign(2 * leaves_, cTree_node{});
+    xs_.resize(leaves_ * k_block);
+    ys_.resize(leaves_ * k_block);
+    zs_.resize(leaves_ * k_block);
+    slot_entry_.resize(leaves_ * k_block);
+    for (int k = 0; k < 3; ++k) {
+        box_lo_[k].assign(2 * leaves_, 0.0f);
+        box_hi_[k].assign(2 * leaves_, 0.0f);
+        box_centre_[k].assign(2 * leaves_, 0.0);
+        box_half_[k].assign(2 * leaves_, 0.0);
+    }
+    box_alive_.assign(2 * leaves_, 0);
     for (size_t leaf = 0; leaf < leaves_; ++leaf) refresh_leaf(leaf);
     for (size_t i = leaves_; i-- > 1;) merge_children(i);
     use_tree_ = true;
@@ -431,88 +501,222 @@ void cEar_clipper::build_tree()
 
 void cEar_clipper::refresh_leaf(size_t leaf)
 {
-    cTree_node& node = tree_[leaves_ + leaf];
-    node = cTree_node{};
+    const size_t node = leaves_ + leaf;
+    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    uint32_t alive = 0;
     const size_t first = leaf * k_block, last = std::min(first + k_block, index_.size());
     for (size_t e = first; e < last; ++e) {
         if (!alive_[e]) continue;
         const cVec3& p = position(static_cast<uint32_t>(e));
         const float c[3] = {p.x, p.y, p.z};
         for (int k = 0; k < 3; ++k) {
-            node.lo[k] = node.alive ? std::min(node.lo[k], c[k]) : c[k];
-            node.hi[k] = node.alive ? std::max(node.hi[k], c[k]) : c[k];
+            lo[k] = alive ? std::min(lo[k], c[k]) : c[k];
+            hi[k] = alive ? std::max(hi[k], c[k]) : c[k];
         }
-        ++node.alive;
+        const size_t slot = first + alive;
+        xs_[slot] = p.x;
+        ys_[slot] = p.y;
+        zs_[slot] = p.z;
+        slot_entry_[slot] = static_cast<uint32_t>(e);
+        ++alive;
     }
+    const float none = std::numeric_limits<float>::quiet_NaN();
+    for (size_t slot = first + alive; slot < first + k_block; ++slot) {
+        xs_[slot] = ys_[slot] = zs_[slot] = none;
+        slot_entry_[slot] = k_none;
+    }
+    set_box(node, lo, hi, alive);
+}
+
+void cEar_clipper::set_box(size_t node, const float lo[3], const float hi[3], uint32_t alive)
+{
+    for (int k = 0; k < 3; ++k) {
+        box_lo_[k][node] = lo[k];
+        box_hi_[k][node] = hi[k];
+        box_centre_half(lo[k], hi[k], box_centre_[k][node], box_half_[k][node]);
+    }
+    box_alive_[node] = alive;
 }
 
 void cEar_clipper::merge_children(size_t i)
 {
-    const cTree_node &l = tree_[2 * i], &r = tree_[2 * i + 1];
-    cTree_node& node = tree_[i];
-    node.alive = l.alive + r.alive;
+    const size_t l = 2 * i, r = 2 * i + 1;
+    float lo[3], hi[3];
     for (int k = 0; k < 3; ++k) {
-        if (!l.alive) {
-            node.lo[k] = r.lo[k];
-            node.hi[k] = r.hi[k];
-        } else if (!r.alive) {
-            node.lo[k] = l.lo[k];
-            node.hi[k] = l.hi[k];
+        if (!box_alive_[l]) {
+            lo[k] = box_lo_[k][r];
+            hi[k] = box_hi_[k][r];
+        } else if (!box_alive_[r]) {
+            lo[k] = box_lo_[k][l];
+            hi[k] = box_hi_[k][l];
         } else {
-            node.lo[k] = std::min(l.lo[k], r.lo[k]);
-            node.hi[k] = std::max(l.hi[k], r.hi[k]);
+            lo[k] = std::min(box_lo_[k][l], box_lo_[k][r]);
+            hi[k] = std::max(box_hi_[k][l], box_hi_[k][r]);
         }
     }
+    set_box(i, lo, hi, box_alive_[l] + box_alive_[r]);
 }
 
 void cEar_clipper::tree_remove(uint32_t e)
 {
     if (!use_tree_) return;
-    const size_t leaf = e / k_block;
-    refresh_leaf(leaf);
-    for (size_t i = (leaves_ + leaf) / 2; i >= 1; i /= 2) merge_children(i);
+    const size_t leaf = e / k_block, first = leaf * k_block, node = leaves_ + leaf;
+    // The entry's slot goes, the later ones move down, and the leaf's box
+    // is worked out again from those left.
+    const size_t count = box_alive_[node];
+    size_t slot = first;
+    while (slot_entry_[slot] != e) ++slot;
+    for (; slot + 1 < first + count; ++slot) {
+        xs_[slot] = xs_[slot + 1];
+        ys_[slot] = ys_[slot + 1];
+        zs_[slot] = zs_[slot + 1];
+        slot_entry_[slot] = slot_entry_[slot + 1];
+    }
+    xs_[slot] = ys_[slot] = zs_[slot] = std::numeric_limits<float>::quiet_NaN();
+    slot_entry_[slot] = k_none;
+    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    for (size_t i = first; i + 1 < first + count; ++i) {
+        const float c[3] = {xs_[i], ys_[i], zs_[i]};
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = i > first ? std::min(lo[k], c[k]) : c[k];
+            hi[k] = i > first ? std::max(hi[k], c[k]) : c[k];
+        }
+    }
+    set_box(node, lo, hi, static_cast<uint32_t>(count - 1));
+    // Above it, the boxes change only up to the first that stays the same.
+    bool changed = true;
+    for (size_t i = node / 2; i >= 1; i /= 2) {
+        if (!changed) {
+            --box_alive_[i];
+            continue;
+        }
+        const float old_lo[3] = {box_lo_[0][i], box_lo_[1][i], box_lo_[2][i]};
+        const float old_hi[3] = {box_hi_[0][i], box_hi_[1][i], box_hi_[2][i]};
+        merge_children(i);
+        changed = !box_alive_[i];
+        for (int k = 0; k < 3; ++k)
+            if (box_lo_[k][i] != old_lo[k] || box_hi_[k][i] != old_hi[k]) changed = true;
+    }
 }
 
-template <typename Test, typename Block_mask>
-uint32_t cEar_clipper::find_entry(const cTriangle_region* const* regions, int count, Test&& test,
-                                  Block_mask&& block_mask) const
+cTriangle_region::cBox_rows cEar_clipper::box_rows(size_t first_node) const
 {
-    bool prune = use_tree_;
-    for (int i = 0; i < count; ++i)
-        if (regions[i]->unbounded()) prune = false;
-    if (prune) {
-        // Depth first; the tree is at most 62 levels deep, so the stack
-        // never holds more than two nodes per level.
-        size_t stack[128];
-        int top = 0;
-        stack[top++] = 1;
-        while (top > 0) {
-            const size_t i = stack[--top];
-            const cTree_node& node = tree_[i];
-            if (!node.alive) continue;
-            bool maybe = false;
-            for (int f = 0; f < count && !maybe; ++f) maybe = regions[f]->may_hold(node.lo, node.hi);
-            if (!maybe) continue;
-            if (i < leaves_) {
-                stack[top++] = 2 * i + 1;
-                stack[top++] = 2 * i;
-                continue;
-            }
-            // The leaf's points that may pass, all at once; then the full
-            // test in entry order on those alone.
-            const size_t first = (i - leaves_) * k_block, in_leaf = std::min(k_block, index_.size() - first);
-            uint64_t bits = block_mask(&xs_[first], &ys_[first], &zs_[first]);
-            if (in_leaf < 64) bits &= (uint64_t{1} << in_leaf) - 1;  // no entries past the last
+    return {{&box_lo_[0][first_node], &box_lo_[1][first_node], &box_lo_[2][first_node]},
+            {&box_hi_[0][first_node], &box_hi_[1][first_node], &box_hi_[2][first_node]},
+            {&box_centre_[0][first_node], &box_centre_[1][first_node], &box_centre_[2][first_node]},
+            {&box_half_[0][first_node], &box_half_[1][first_node], &box_half_[2][first_node]}};
+}
+
+template <typename Make_regions, typename Test, typename Block_mask>
+uint32_t cEar_clipper::find_entry(int count, Make_regions&& make_regions, const uint32_t* near, int near_count,
+                                  Test&& test, Block_mask&& block_mask) const
+{
+    auto scan_all = [&]() {
+        uint32_t e = head_;
+        for (size_t i = 0; i < alive_count_; ++i, e = next_[e])
+            if (test(e)) return e;
+        return k_none;
+    };
+    if (!use_tree_) return scan_all();
+    const unsigned every_region = (1u << count) - 1;
+    // The leaf's points that may pass, all at once, for each region of the
+    // given bits in turn, then the full test in entry order on those alone.
+    auto scan_leaf = [&](size_t leaf, unsigned in_regions) -> uint32_t {
+        const size_t first = leaf * k_block, left = box_alive_[leaves_ + leaf];
+        for (int f = 0; f < count; ++f) {
+            if (!(in_regions >> f & 1u)) continue;
+            uint64_t bits = block_mask(&xs_[first], &ys_[first], &zs_[first], left, f);
+            if (left < 64) bits &= (uint64_t{1} << left) - 1;
             for (; bits != 0; bits &= bits - 1) {
-                const size_t e = first + static_cast<size_t>(std::countr_zero(bits));
-                if (alive_[e] && test(static_cast<uint32_t>(e))) return static_cast<uint32_t>(e);
+                const uint32_t e = slot_entry_[first + static_cast<size_t>(std::countr_zero(bits))];
+                if (test(e)) return e;
             }
         }
         return k_none;
+    };
+    // Any entry found inside will do (a window's result does not depend on
+    // which one blocks it), and one is most often close by along the ring:
+    // the leaves of the given entries first (whose boxes hold a corner, so
+    // that no region rules them out), then their neighbours, then the
+    // whole tree without those leaves.
+    size_t tried[3 * 4];
+    int tried_count = 0;
+    auto was_tried = [&](size_t leaf) {
+        for (int i = 0; i < tried_count; ++i)
+            if (tried[i] == leaf) return true;
+        return false;
+    };
+    near_count = std::min(near_count, 4);
+    for (int h = 0; h < near_count; ++h) {
+        const size_t leaf = near[h] / k_block;
+        if (was_tried(leaf)) continue;
+        tried[tried_count++] = leaf;
+        const uint32_t found = scan_leaf(leaf, every_region);
+        if (found != k_none) return found;
     }
-    uint32_t e = head_;
-    for (size_t i = 0; i < alive_count_; ++i, e = next_[e])
-        if (test(e)) return e;
+    const cTriangle_region* const* regions = make_regions();
+    for (int f = 0; f < count; ++f)
+        if (regions[f]->unbounded()) return scan_all();
+    // Which of `width` consecutive nodes from `first` hold entries and are
+    // not ruled out, per region (bit j of open[f] for node first + j).
+    uint32_t open[2] = {0, 0};
+    auto test_nodes = [&](size_t first, int width) {
+        uint32_t alive = 0;
+        for (int j = 0; j < width; ++j) alive |= static_cast<uint32_t>(box_alive_[first + j] != 0) << j;
+        uint32_t any = 0;
+        for (int f = 0; f < count; ++f) {
+            open[f] = alive ? regions[f]->open_boxes(box_rows(first), width) & alive : 0;
+            any |= open[f];
+        }
+        return any;
+    };
+    auto regions_of = [&](int j) {
+        unsigned r = 0;
+        for (int f = 0; f < count; ++f) r |= ((open[f] >> j) & 1u) << f;
+        return r;
+    };
+    const size_t used_leaves = (index_.size() + k_block - 1) / k_block;
+    for (int h = 0; h < near_count; ++h) {
+        const size_t leaf = near[h] / k_block;
+        const size_t around[2] = {leaf == 0 ? used_leaves - 1 : leaf - 1, leaf + 1 == used_leaves ? 0 : leaf + 1};
+        for (size_t l : around) {
+            if (was_tried(l)) continue;
+            tried[tried_count++] = l;
+            if (!test_nodes(leaves_ + l, 1)) continue;
+            const uint32_t found = scan_leaf(l, regions_of(0));
+            if (found != k_none) return found;
+        }
+    }
+    // Depth first, three levels at a time: an open node's descendants
+    // 8i to 8i + 7 are tested together (fewer levels above the leaves:
+    // 4i to 4i + 3, or its children). Each step pushes at most 8 nodes for
+    // every 3 of the at most 62 levels.
+    struct cOpen {
+        uint32_t node;
+        unsigned regions;
+    };
+    cOpen stack[256];
+    int top = 0;
+    if (test_nodes(1, 1)) stack[top++] = {1, regions_of(0)};
+    while (top > 0) {
+        const cOpen item = stack[--top];
+        const size_t i = item.node;
+        if (i >= leaves_) {
+            if (was_tried(i - leaves_)) continue;
+            const uint32_t found = scan_leaf(i - leaves_, item.regions);
+            if (found != k_none) return found;
+            continue;
+        }
+        const int depth = std::bit_width(i) - 1, down = std::min(3, leaf_depth_ - depth);
+        const size_t first = i << down;
+        const int width = 1 << down;
+        if (!test_nodes(first, width)) continue;
+        // Pushed last to first, so that they are visited in entry order.
+        for (int j = width; j-- > 0;) {
+            const unsigned r = regions_of(j);
+            if (r) stack[top++] = {static_cast<uint32_t>(first + static_cast<size_t>(j)), r};
+        }
+    }
     return k_none;
 }
 
@@ -526,8 +730,8 @@ void cEar_clipper::set_quad(uint32_t e, const cWindow& w)
 {
     cWindow& old = quads_[e];
     if (old.state == window_pass) {
-        quad_pass_.erase(e);
-        if (old.score < k_largest_float) quad_best_.erase({old.score, e});
+        quad_pass_.clear(e);
+        if (best_ear_ && old.score < k_largest_float) quad_best_.erase({old.score, e});
     }
     old = w;
     if (w.state == window_unknown)
@@ -535,23 +739,23 @@ void cEar_clipper::set_quad(uint32_t e, const cWindow& w)
     else
         quad_unknown_.clear(e);
     if (w.state == window_pass) {
-        quad_pass_.insert(e);
+        quad_pass_.set(e);
         // Only a score strictly below the largest float is ever kept as best
         // (NaN never is); such windows are taken as the first passing one.
-        if (w.score < k_largest_float) quad_best_.insert({w.score, e});
+        if (best_ear_ && w.score < k_largest_float) quad_best_.insert({w.score, e});
     }
 }
 
 void cEar_clipper::set_triangle(uint32_t e, const cWindow& w)
 {
     cWindow& old = triangles_[e];
-    if (old.state == window_pass) triangle_pass_.erase(e);
+    if (old.state == window_pass) triangle_pass_.clear(e);
     old = w;
     if (w.state == window_unknown)
         triangle_unknown_.set(e);
     else
         triangle_unknown_.clear(e);
-    if (w.state == window_pass) triangle_pass_.insert(e);
+    if (w.state == window_pass) triangle_pass_.set(e);
 }
 
 void cEar_clipper::evaluate_quad(uint32_t e)
@@ -560,24 +764,45 @@ void cEar_clipper::evaluate_quad(uint32_t e)
     const uint32_t a = index_[e], b = index_[step(e, 1)], c = index_[step(e, 2)], d = index_[step(e, 3)];
     const cVec3 &pa = mesh_.vertices[a].position, &pb = mesh_.vertices[b].position, &pc = mesh_.vertices[c].position,
                 &pd = mesh_.vertices[d].position;
-    if (!mesh_.is_convex_quad(a, b, c, d) || !no_corner_inside_others(pa, pb, pc, pd)) {
+    // Convex (cMesh::is_convex_quad) and no corner inside the other three,
+    // with the two triangles' terms worked out once.
+    const cPrepared_triangle abc(pa, pb, pc), acd(pa, pc, pd);
+    bool fails = false;
+    for (uint32_t k : {a, b, c, d}) {
+        const cVec3 tip = mesh_.vertices[k].position + mesh_.vertices[k].normal;
+        if (abc.holds(tip) || acd.holds(tip)) {
+            fails = true;
+            break;
+        }
+    }
+    if (fails || point_in_triangle(pa, pb, pc, pd) || acd.holds(pb) || point_in_triangle(pc, pa, pb, pd) ||
+        abc.holds(pd)) {
         w.state = window_fail;
         set_quad(e, w);
         return;
     }
-    const cTriangle_region first(pa, pb, pc), second(pa, pc, pd);
-    const cTriangle_region* regions[2] = {&first, &second};
-    const cPrepared_triangle abc(pa, pb, pc), acd(pa, pc, pd);
+    // The two triangles' bounds, worked out only when the search needs them.
+    std::optional<cTriangle_region> first, second;
+    const cTriangle_region* regions[2] = {nullptr, nullptr};
+    const uint32_t corners[4] = {e, step(e, 1), step(e, 2), step(e, 3)};
     const uint32_t blocker = find_entry(
-        regions, 2,
+        2,
+        [&] {
+            first.emplace(pa, pb, pc);
+            second.emplace(pa, pc, pd);
+            regions[0] = &*first;
+            regions[1] = &*second;
+            return regions;
+        },
+        corners, 4,
         [&](uint32_t k) {
             const uint32_t v = index_[k];
             if (v == a || v == b || v == c || v == d) return false;
             const cVec3& p = mesh_.vertices[v].position;
             return abc.holds(p) || acd.holds(p);
         },
-        [&](const float* x, const float* y, const float* z) {
-            return abc.block_mask(x, y, z) | acd.block_mask(x, y, z);
+        [&](const float* x, const float* y, const float* z, size_t n, int f) {
+            return (f == 0 ? abc : acd).block_mask(x, y, z, n);
         });
     if (blocker != k_none) {
         w.state = window_blocked;
@@ -597,22 +822,31 @@ void cEar_clipper::evaluate_triangle(uint32_t e)
     cWindow w;
     const uint32_t a = index_[e], b = index_[step(e, 1)], c = index_[step(e, 2)];
     const cMesh_vertex &va = mesh_.vertices[a], &vb = mesh_.vertices[b], &vc = mesh_.vertices[c];
-    if (!triangle_keeps_corner_tips(va, vb, vc)) {
+    // No corner's position + normal inside the triangle.
+    const cPrepared_triangle abc(va.position, vb.position, vc.position);
+    if (abc.holds(va.position + va.normal) || abc.holds(vb.position + vb.normal) ||
+        abc.holds(vc.position + vc.normal)) {
         w.state = window_fail;
         set_triangle(e, w);
         return;
     }
-    const cTriangle_region region(va.position, vb.position, vc.position);
-    const cTriangle_region* regions[1] = {&region};
-    const cPrepared_triangle abc(va.position, vb.position, vc.position);
+    std::optional<cTriangle_region> region;
+    const cTriangle_region* regions[1] = {nullptr};
+    const uint32_t corners[3] = {e, step(e, 1), step(e, 2)};
     const uint32_t blocker = find_entry(
-        regions, 1,
+        1,
+        [&] {
+            region.emplace(va.position, vb.position, vc.position);
+            regions[0] = &*region;
+            return regions;
+        },
+        corners, 3,
         [&](uint32_t k) {
             const uint32_t v = index_[k];
             if (v == a || v == b || v == c) return false;
             return abc.holds(mesh_.vertices[v].position);
         },
-        [&](const float* x, const float* y, const float* z) { return abc.block_mask(x, y, z); });
+        [&](const float* x, const float* y, const float* z, size_t n, int) { return abc.block_mask(x, y, z, n); });
     if (blocker != k_none) {
         w.state = window_blocked;
         w.blocker = blocker;
@@ -633,7 +867,8 @@ void cEar_clipper::append_face(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 
 void cEar_clipper::remove_after(uint32_t s, int count)
 {
-    std::vector<uint32_t> stale;  // windows to test again
+    std::vector<uint32_t>& stale = stale_;  // windows to test again
+    stale.clear();
     for (int i = 0; i < count; ++i) {
         const uint32_t r = next_[s];
         alive_[r] = 0;
@@ -679,14 +914,14 @@ bool cEar_clipper::clip()
         for (;;) {
             const uint32_t waiting = quad_unknown_.first();
             if (waiting == k_none) break;
-            if (!best_ear_ && !quad_pass_.empty() && *quad_pass_.begin() < waiting) break;
+            if (!best_ear_ && quad_pass_.first() < waiting) break;
             evaluate_quad(waiting);
         }
         uint32_t s = k_none;
         if (best_ear_ && !quad_best_.empty())
             s = quad_best_.begin()->second;
-        else if (!quad_pass_.empty())
-            s = *quad_pass_.begin();
+        else
+            s = quad_pass_.first();
         if (s != k_none) {
             const uint32_t b = step(s, 1), c = step(s, 2), d = step(s, 3);
             append_face(index_[s], index_[b], index_[c], index_[d]);
@@ -697,11 +932,11 @@ bool cEar_clipper::clip()
     for (;;) {
         const uint32_t waiting = triangle_unknown_.first();
         if (waiting == k_none) break;
-        if (!triangle_pass_.empty() && *triangle_pass_.begin() < waiting) break;
+        if (triangle_pass_.first() < waiting) break;
         evaluate_triangle(waiting);
     }
-    if (triangle_pass_.empty()) return false;
-    const uint32_t s = *triangle_pass_.begin();
+    const uint32_t s = triangle_pass_.first();
+    if (s == k_none) return false;
     const uint32_t b = step(s, 1), c = step(s, 2);
     append_face(index_[s], index_[b], index_[c], index_[c]);
     remove_after(s, 1);
@@ -712,6 +947,7 @@ void cEar_clipper::cEntry_bits::assign_all(size_t n, bool value)
 {
     words_.assign((n + 63) / 64, 0);
     summary_.assign((words_.size() + 63) / 64, 0);
+    low_ = 0;
     if (!value) return;
     for (size_t e = 0; e < n; ++e) set(static_cast<uint32_t>(e));
 }
@@ -720,6 +956,7 @@ void cEar_clipper::cEntry_bits::set(uint32_t e)
 {
     words_[e / 64] |= uint64_t{1} << (e % 64);
     summary_[e / 4096] |= uint64_t{1} << (e / 64 % 64);
+    low_ = std::min(low_, static_cast<size_t>(e / 4096));
 }
 
 void cEar_clipper::cEntry_bits::clear(uint32_t e)
@@ -729,13 +966,15 @@ void cEar_clipper::cEntry_bits::clear(uint32_t e)
     if (w == 0) summary_[e / 4096] &= ~(uint64_t{1} << (e / 64 % 64));
 }
 
-uint32_t cEar_clipper::cEntry_bits::first() const
+uint32_t cEar_clipper::cEntry_bits::first()
 {
-    for (size_t i = 0; i < summary_.size(); ++i) {
+    for (size_t i = low_; i < summary_.size(); ++i) {
         if (summary_[i] == 0) continue;
+        low_ = i;
         const size_t word = i * 64 + static_cast<size_t>(std::countr_zero(summary_[i]));
         return static_cast<uint32_t>(word * 64 + static_cast<size_t>(std::countr_zero(words_[word])));
     }
+    low_ = summary_.size();
     return k_none;
 }
 

@@ -27,16 +27,23 @@
 // whose recorded blocking entry was removed. Tests are made when the choice
 // needs them: the first passing start needs the results of the starts before
 // it only, so the windows after it keep waiting (the best-ear choice and the
-// fall-back to triangles test every waiting window). The "no other entry inside" test visits only
-// the entries that point_in_triangle could possibly accept: a tree of
-// bounding boxes over runs of consecutive entries is descended where a bound
-// on the test's own float rounding does not rule a box out (a thin slab
-// around the triangle, through the ring's whole depth along its normal),
-// and in a leaf that is not ruled out the triangle test runs on all of its
-// entries' coordinates at once before the full test of those that pass.
-// Filling a ring of n entries costs about O(n log n) for rings that are
-// roughly planar; the faces and their order are exactly those of the
-// step-by-step definition above.
+// fall-back to triangles test every waiting window). Any entry found inside a
+// window blocks it, whichever it is, so the "no other entry inside" test
+// first scans the leaves (runs of 32 consecutive entries) that hold the
+// window's corners, where a blocking entry most often is, then their
+// neighbours, then visits only the entries that point_in_triangle could
+// possibly accept: a tree of bounding boxes over the leaves is descended,
+// eight boxes three levels down tested at once, where a bound on the test's
+// own float rounding does not rule a box out (a thin slab around the
+// triangle, through the ring's whole depth along its normal, widened in
+// proportion to the distance from the corner it starts from). In a leaf that
+// is not ruled out the triangle test runs on the coordinates of all its
+// entries left at once (packed at the start of the leaf) before the full
+// test of those that pass. For the long thin triangles of densely sampled
+// rings the float test itself accepts points far along the ring, so the
+// slab, and the leaves scanned, reach as far. Filling a ring of n entries
+// costs about O(n log n) for rings that are roughly planar; the faces and
+// their order are exactly those of the step-by-step definition above.
 #include <cstdint>
 #include <set>
 #include <utility>
@@ -54,7 +61,20 @@
 // balls on their segments. Non-finite or tiny triangles get no bound.
 class cTriangle_region {
 public:
+    // Up to k_batch boxes at once, one per index along the rows: box j
+    // spans lo[k][j] to hi[k][j] on axis k, with the midpoint centre[k][j]
+    // and half size half[k][j] of these bounds worked out in double.
+    static constexpr int k_batch = 8;
+    struct cBox_rows {
+        const float* lo[3];
+        const float* hi[3];
+        const double* centre[3];
+        const double* half[3];
+    };
+
     cTriangle_region(const cVec3& a, const cVec3& b, const cVec3& c);
+    // Bit j set unless box j (of the first `count`) is ruled out.
+    uint32_t open_boxes(const cBox_rows& boxes, int count) const;
     bool may_hold(const float lo[3], const float hi[3]) const;
     bool unbounded() const { return mode_ == scan_all; }
 
@@ -63,10 +83,14 @@ private:
 
     enum : uint8_t { scan_all, functional, balls } mode_ = scan_all;
     double a_[3] = {0, 0, 0};
-    double vs_[3] = {0, 0, 0}, vt_[3] = {0, 0, 0}, vu_[3] = {0, 0, 0};  // numerators of s, t, s + t
-    double abs_eb_[3] = {0, 0, 0}, abs_ec_[3] = {0, 0, 0};
-    double qd00_ = 0, qd01_ = 0, qd11_ = 0;  // the rounding factor q times |d00|, |d01|, |d11|
-    double abs_slack_ = 0, sign_ = 1, abs_den_ = 0;
+    // For the conditions s >= 0, t >= 0 and s + t < 1 in turn: a point at
+    // w = p - a may pass only where along . w + error . |w| + base >= 0, so
+    // a box of centre m and half size h only where
+    // along . m + error . |m| + (|along| + error) . h + base >= 0. Each
+    // value is stored twice, for tests of two boxes at a time.
+    // Set only for functional regions, the only ones that read them.
+    alignas(16) double along_[3][3][2], error_[3][3][2], wide_[3][3][2];
+    alignas(16) double base_[3][2];
     int ball_count_ = 0;
     double centre_[3][3] = {}, radius_[3] = {};
 };
@@ -104,14 +128,19 @@ private:
     void build_tree();
     void refresh_leaf(size_t leaf);
     void merge_children(size_t node);
+    void set_box(size_t node, const float lo[3], const float hi[3], uint32_t alive);
+    cTriangle_region::cBox_rows box_rows(size_t first_node) const;
     void tree_remove(uint32_t e);
-    // Returns an entry left, among those no region rules out, for which
-    // test(entry) is true; -1 (all bits set) when there is none. In the
-    // tree's leaves only the entries whose bit block_mask(x, y, z) sets (a
-    // superset of those test accepts, from the coordinates of the leaf's
-    // k_block entries) are tested.
-    template <typename Test, typename Block_mask>
-    uint32_t find_entry(const cTriangle_region* const* regions, int count, Test&& test,
+    // Returns an entry left for which test(entry) is true; -1 (all bits
+    // set) when there is none. The leaves of the entries `near` (up to
+    // four, the window's corners) are searched first, then the tree, where
+    // the `count` regions of make_regions() (made only when needed) rule
+    // boxes out. In the tree's leaves only the entries whose bit
+    // block_mask(x, y, z, left, f) sets for a region f that may hold some
+    // of the leaf (the entries triangle f holds, from the coordinates of
+    // the leaf's `left` entries) are tested.
+    template <typename Make_regions, typename Test, typename Block_mask>
+    uint32_t find_entry(int count, Make_regions&& make_regions, const uint32_t* near, int near_count, Test&& test,
                         Block_mask&& block_mask) const;
 
     void evaluate_quad(uint32_t e);
@@ -132,16 +161,21 @@ private:
 
     // Bounding boxes of the entries left: leaves of 32 consecutive entries
     // (ring neighbours lie close together) in a complete binary tree, node 1
-    // the root, node i's children 2i and 2i + 1. Kept up to date as entries go.
-    struct cTree_node {
-        float lo[3] = {0, 0, 0};
-        float hi[3] = {0, 0, 0};
-        uint32_t alive = 0;
-    };
+    // the root, node i's children 2i and 2i + 1, its descendants three
+    // levels down 8i to 8i + 7 (tested together). Kept up to date as entries
+    // go; a node's box is stored by axis as float bounds and as their
+    // midpoint and half size (box_centre_[k][node]) for those tests.
     bool use_tree_ = false;
     size_t leaves_ = 0;
-    std::vector<cTree_node> tree_;
-    std::vector<float> xs_, ys_, zs_;  // the entries' coordinates, a leaf's block after block
+    int leaf_depth_ = 0;  // leaves_ = 2^leaf_depth_
+    std::vector<float> box_lo_[3], box_hi_[3];
+    std::vector<double> box_centre_[3], box_half_[3];
+    std::vector<uint32_t> box_alive_;  // the entries left under each node
+    // The coordinates of each leaf's entries left, packed at the start of
+    // its block of k_block slots in entry order (NaN after them), and the
+    // entry in each slot.
+    std::vector<float> xs_, ys_, zs_;
+    std::vector<uint32_t> slot_entry_;
 
     // Entries with a bit each, and the lowest set bit found through a
     // summary word per 64 words.
@@ -150,19 +184,21 @@ private:
         void assign_all(size_t n, bool value);
         void set(uint32_t e);
         void clear(uint32_t e);
-        uint32_t first() const;  // all bits set when none is
+        uint32_t first();  // all bits set when none is
     private:
         std::vector<uint64_t> words_, summary_;
+        size_t low_ = 0;  // no summary word below this one has a bit set
     };
 
     std::vector<cWindow> quads_, triangles_;
     // Windows not tested since they were made or last went stale; a window
     // is tested only when the choice of the next ear needs its result.
     cEntry_bits quad_unknown_, triangle_unknown_;
-    std::set<uint32_t> quad_pass_, triangle_pass_;
-    std::set<std::pair<float, uint32_t>> quad_best_;
+    cEntry_bits quad_pass_, triangle_pass_;  // the windows that passed
+    std::set<std::pair<float, uint32_t>> quad_best_;  // (score, start) of passing quads, for the best ear
     // For every entry, the windows it was found blocking (window code =
     // start * 2 + 1 for triangles); records made stale by a re-test are skipped.
     std::vector<uint32_t> watch_head_;
     std::vector<std::pair<uint32_t, uint32_t>> watch_pool_;  // (code, next record)
+    std::vector<uint32_t> stale_;  // remove_after's list of windows to test again
 };

@@ -1,6 +1,7 @@
 // Ring operations: bridging two rings, ladder filling, ear clipping, outline
 // normals, corner cutting and the outline crossings.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "mesh/ear_clipping_outlines.h"
 #include "support/recorders.h"
 #include "support/test_meshes.h"
+#include "support/thread_count_guard.h"
 
 namespace {
 
@@ -439,6 +441,66 @@ TEST(polygon_fill, the_ear_clipper_gives_the_faces_of_the_step_by_step_definitio
     EXPECT_GT(partial, 0u) << "some rings stop with entries left";
 }
 
+TEST(polygon_fill, long_thin_rings_give_the_step_by_step_faces_at_any_thread_count)
+{
+    // Rings of thousands of entries, where the tree is many levels deep and
+    // consecutive corners are collinear in float or nearly: the float
+    // triangle test then accepts points along the ring well away from the
+    // ear, so the search must reach far. A dense unit circle; one far from
+    // the origin (its coordinates round to steps wider than its bend); a
+    // wavy ring; a star with a spike every few points; and, for the best
+    // ear (whose step-by-step form tests every window), shorter ones.
+    struct Ring {
+        const char* what;
+        std::vector<cVec3> points;
+        bool best_ear;
+    };
+    std::vector<Ring> rings;
+    rings.push_back({"unit circle", circle_points(2500), false});
+    std::vector<cVec3> far_circle = circle_points(2000);
+    for (cVec3& p : far_circle) p = {p.x + 1000, p.y - 500, 250};
+    rings.push_back({"circle far from the origin", far_circle, false});
+    std::vector<cVec3> wavy;
+    for (size_t i = 0; i < 2000; ++i) {
+        const double a = 2.0 * 3.14159265358979 * static_cast<double>(i) / 2000.0;
+        const double r = 1.0 + 0.05 * std::sin(40.0 * a);
+        wavy.push_back({static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)),
+                        static_cast<float>(0.01 * std::sin(3.0 * a))});
+    }
+    rings.push_back({"wavy", wavy, false});
+    std::vector<cVec3> spiky = star_points(2000, 21, 0.002f, 0.0f);
+    for (size_t i = 0; i < spiky.size(); i += 7) spiky[i] = spiky[i] * 1.3f;
+    rings.push_back({"spiky star", spiky, false});
+    std::vector<cVec3> far_small = circle_points(500);
+    for (cVec3& p : far_small) p = {p.x * 2 - 300, p.y * 2 + 700, -40};
+    rings.push_back({"circle far from the origin, best ear", far_small, true});
+    rings.push_back({"bumpy star, best ear", star_points(400, 22, 0.01f, 0.0f), true});
+
+    size_t faces = 0, not_all_quads = 0;
+    cThread_count_guard guard;
+    for (const Ring& ring : rings) {
+        SCOPED_TRACE(ring.what);
+        const size_t n = ring.points.size();
+        cMesh reference = ring_mesh(ring.points);
+        reference_fill(reference, iota_ring(n), ring.best_ear);
+        const Faces expected = faces_of(reference.quads);
+        ASSERT_FALSE(expected.empty());
+        faces += expected.size();
+        for (int threads : {1, 2, guard.saved}) {
+            SCOPED_TRACE(::testing::Message() << threads << " threads");
+            omp_set_num_threads(threads);
+            cMesh m = ring_mesh(ring.points);
+            m.fill_polygon_loop(iota_ring(n), false, false, ring.best_ear);
+            ASSERT_EQ(faces_of(m.quads), expected);
+        }
+        // All quads would be (n - 2) / 2 faces; triangles or entries left
+        // open change the count.
+        if (2 * expected.size() + 2 != n) ++not_all_quads;
+    }
+    EXPECT_GT(faces, 4000u);
+    EXPECT_GT(not_all_quads, 0u) << "some rings take triangle ears or stop with entries left";
+}
+
 TEST(polygon_fill, tricky_outlines_keep_their_recorded_faces)
 {
     // Concave corners, collinear runs, repeated positions, a vertex named
@@ -473,6 +535,16 @@ TEST(polygon_fill, triangle_regions_never_rule_out_a_point_the_float_test_accept
         if (round % 5 == 4) a = on_circle(t0 + 3.0);  // a fan triangle
         if (round % 7 == 6) c = b;                     // two equal corners
         const cTriangle_region region(a, b, c);
+        // The same boxes also go through the test of several at once, seven
+        // at a time (pairs and a single one).
+        float box_lo[3][8], box_hi[3][8];
+        double box_centre[3][8], box_half[3][8];
+        bool box_accepts[8];
+        int boxes = 0;
+        const cTriangle_region::cBox_rows rows{{box_lo[0], box_lo[1], box_lo[2]},
+                                               {box_hi[0], box_hi[1], box_hi[2]},
+                                               {box_centre[0], box_centre[1], box_centre[2]},
+                                               {box_half[0], box_half[1], box_half[2]}};
         for (int k = 0; k < 400; ++k) {
             // Points along the triangle's lines, pushed off them by little.
             const cVec3& from = k % 3 == 0 ? a : (k % 3 == 1 ? b : c);
@@ -490,6 +562,22 @@ TEST(polygon_fill, triangle_regions_never_rule_out_a_point_the_float_test_accept
                 ASSERT_TRUE(region.may_hold(lo, hi)) << round << " " << k;
             } else if (!region.may_hold(point, point)) {
                 ++skipped_boxes;
+            }
+            for (int axis = 0; axis < 3; ++axis) {
+                box_lo[axis][boxes] = lo[axis];
+                box_hi[axis][boxes] = hi[axis];
+                box_centre[axis][boxes] = (double{lo[axis]} + double{hi[axis]}) / 2;
+                box_half[axis][boxes] = (double{hi[axis]} - double{lo[axis]}) / 2;
+            }
+            box_accepts[boxes++] = inside;
+            if (boxes == 7 || k == 399) {
+                const uint32_t open = region.open_boxes(rows, boxes);
+                for (int j = 0; j < boxes; ++j) {
+                    if (box_accepts[j]) {
+                        ASSERT_TRUE(open >> j & 1u) << round << " " << k << " box " << j;
+                    }
+                }
+                boxes = 0;
             }
         }
     }
