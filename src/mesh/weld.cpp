@@ -25,6 +25,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/fnv_hash.h"
@@ -59,13 +60,6 @@ inline uint64_t hash_key(const cPosition_key& k)
     return mix64((static_cast<uint64_t>(k.x) << 32 | k.y) ^ mix64(k.z + 0x9e3779b97f4a7c15ull));
 }
 
-// Keys of the exact weld's tables: vertices by position, faces by corners.
-struct cVertex_positions {
-    const cMesh_vertex* vertices;
-    cPosition_key key(uint32_t v) const { return position_key(vertices[v].position); }
-    size_t slot(const cPosition_key& k, size_t mask) const { return static_cast<size_t>(hash_key(k)) & mask; }
-};
-
 // A face by its smallest rotation: two faces with the same corners in the
 // same cyclic order (the same face with the same winding) share it.
 struct cFace_rotation {
@@ -73,25 +67,128 @@ struct cFace_rotation {
     bool operator==(const cFace_rotation&) const = default;
 };
 
-struct cFace_rotations {
-    const uint32_t* corners;
+inline cFace_rotation face_rotation(const uint32_t* c)
+{
+    cFace_rotation best{{c[0], c[1], c[2], c[3]}};
+    for (int r = 1; r < 4; ++r) {
+        cFace_rotation t{{c[r], c[(r + 1) & 3], c[(r + 2) & 3], c[(r + 3) & 3]}};
+        if (std::lexicographical_compare(t.v, t.v + 4, best.v, best.v + 4)) best = t;
+    }
+    return best;
+}
+
+inline uint64_t hash_rotation(const cFace_rotation& f)
+{
+    return mix64((static_cast<uint64_t>(f.v[0]) << 32 | f.v[1]) ^ mix64((static_cast<uint64_t>(f.v[2]) << 32 | f.v[3]) + 1));
+}
+
+// The faces of the exact weld's face table by the rotation of their corners'
+// position slots (the marks of the corner words cleared).
+struct cSlot_rotations {
+    const uint32_t* words;
+    uint32_t mask;
     cFace_rotation key(uint32_t f) const
     {
-        const uint32_t* c = corners + 4 * static_cast<size_t>(f);
-        cFace_rotation best{{c[0], c[1], c[2], c[3]}};
-        for (int r = 1; r < 4; ++r) {
-            cFace_rotation t{{c[r], c[(r + 1) & 3], c[(r + 2) & 3], c[(r + 3) & 3]}};
-            if (std::lexicographical_compare(t.v, t.v + 4, best.v, best.v + 4)) best = t;
-        }
-        return best;
+        const uint32_t* w = words + 4 * static_cast<size_t>(f);
+        const uint32_t c[4] = {w[0] & mask, w[1] & mask, w[2] & mask, w[3] & mask};
+        return face_rotation(c);
     }
-    size_t slot(const cFace_rotation& f, size_t mask) const
-    {
-        return static_cast<size_t>(mix64((static_cast<uint64_t>(f.v[0]) << 32 | f.v[1]) ^
-                                         mix64((static_cast<uint64_t>(f.v[2]) << 32 | f.v[3]) + 1))) &
-               mask;
-    }
+    size_t slot(const cFace_rotation& r, size_t table_mask) const { return static_cast<size_t>(hash_rotation(r)) & table_mask; }
 };
+
+// Positions to the first corner at each, filled by many threads at once
+// without locks. A slot holds a corner and its vertex, (corner << 32) |
+// vertex, claimed from empty by compare-and-swap and then lowered as smaller
+// corners at the same position arrive, so once every corner is in, each slot
+// holds its position's first corner whatever the order of arrival. Once
+// every corner is in, a slot can be given the kept index of its position.
+// Open addressing with linear probing, sized once for at most `positions`
+// positions (8 bytes a slot, at least two slots a position); slots are
+// numbered below 2^30.
+class cFirst_corners {
+public:
+    static constexpr uint64_t k_empty = ~uint64_t{0};
+
+    // Throws std::bad_alloc past the mesh memory budget.
+    cFirst_corners(size_t positions, const cMesh_vertex* vertices) : vertices_(vertices)
+    {
+        if (positions > (size_t{1} << 29)) throw std::bad_alloc();
+        const size_t capacity = table_capacity(positions);
+        check_mesh_allocation(capacity * sizeof(uint64_t));
+        // Left unset by the allocation and emptied by all threads, so that
+        // the pages of a large table are not first touched by one thread.
+        slots_.reset(new uint64_t[capacity]);
+        mask_ = capacity - 1;
+        const long long total = static_cast<long long>(capacity);
+#pragma omp parallel for schedule(static) if (capacity > k_parallel_table_slots)
+        for (long long i = 0; i < total; ++i) slots_[static_cast<size_t>(i)] = k_empty;
+    }
+    uint32_t slot_of(uint64_t hash) const { return static_cast<uint32_t>(hash & mask_); }
+    void prefetch(uint32_t slot) const { __builtin_prefetch(&slots_[slot]); }
+    // Records the corner at `vertex`, whose position has `key` and starts
+    // its search at slot `at`; returns the slot, with k_maybe_first when the
+    // corner claimed or lowered it (a corner that found a smaller one is
+    // never first). Safe against concurrent inserts.
+    uint32_t insert(uint32_t corner, uint32_t vertex, const cPosition_key& key, uint32_t at)
+    {
+        const uint64_t mine = static_cast<uint64_t>(corner) << 32 | vertex;
+        for (;; at = static_cast<uint32_t>((at + 1) & mask_)) {
+            std::atomic_ref<uint64_t> slot(slots_[at]);
+            uint64_t held = slot.load(std::memory_order_relaxed);
+            if (held == k_empty && slot.compare_exchange_strong(held, mine, std::memory_order_relaxed))
+                return at | k_maybe_first;
+            // held is the slot's entry (the winner's, when the exchange failed).
+            if (position_key(vertices_[static_cast<uint32_t>(held)].position) == key) {
+                // The corner is in the upper half: the smaller entry holds the smaller corner.
+                bool lowered = false;
+                while (mine < held && !(lowered = slot.compare_exchange_weak(held, mine, std::memory_order_relaxed))) {
+                }
+                return lowered ? at | k_maybe_first : at;
+            }
+        }
+    }
+    // The first corner at a slot's position, until the slot is given an index.
+    uint32_t first_at(uint32_t slot) const { return static_cast<uint32_t>(load(slot) >> 32); }
+    // The vertex of that corner.
+    uint32_t vertex_at(uint32_t slot) const { return static_cast<uint32_t>(load(slot)); }
+    // Once every insert is done: the slot's position gets kept index
+    // `index`; its first corner then reads as k_given, which no corner is.
+    void give(uint32_t slot, uint32_t index)
+    {
+        std::atomic_ref<uint64_t>(slots_[slot]).store(static_cast<uint64_t>(k_given) << 32 | index, std::memory_order_relaxed);
+    }
+    uint32_t index_at(uint32_t slot) const { return vertex_at(slot); }
+    static constexpr uint32_t k_given = 0xFFFFFFFFu;
+    static constexpr uint32_t k_maybe_first = 0x40000000u;
+
+private:
+    uint64_t load(uint32_t slot) const { return std::atomic_ref<uint64_t>(slots_[slot]).load(std::memory_order_relaxed); }
+    static constexpr size_t k_parallel_table_slots = size_t{1} << 16;
+    const cMesh_vertex* vertices_;
+    std::unique_ptr<uint64_t[]> slots_;
+    size_t mask_ = 0;
+};
+
+// Resizes an empty list of trivially copyable items to n items, with the
+// pages of its storage first touched by all threads (a fresh allocation's
+// pages cost most on first touch), so that the clearing that resize does
+// runs over pages already in place.
+template <typename T>
+void resize_touched(std::vector<T>& list, size_t n, bool parallel)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    list.reserve(n);
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(list.data());
+    const size_t size = n * sizeof(T);
+    constexpr size_t k_page = 4096;
+    const long long pages = static_cast<long long>((size + k_page - 1) / k_page);
+#pragma omp parallel for schedule(static) if (parallel)
+    for (long long i = 0; i < pages; ++i) {
+        const size_t from = static_cast<size_t>(i) * k_page;
+        std::memset(bytes + from, 0, std::min(k_page, size - from));
+    }
+    list.resize(n);
+}
 
 } // namespace
 
@@ -105,160 +202,175 @@ int cMesh::weld_coincident(bool rebuild_normals)
     // stamps, outlines) have no faces, and emptying them would lose them.
     if (faces == 0) return 0;
     const size_t corners = faces * 4;
-    const bool par_faces = faces > k_parallel_faces, par_vertices = old_count > k_parallel_vertices;
-    const long long face_total = static_cast<long long>(faces), vertex_total = static_cast<long long>(old_count);
-    constexpr uint32_t k_none = k_removed_index;
-    // How many items ahead the table passes ask for their slots.
-    constexpr long long k_ahead = 16;
+    const bool par = faces > k_parallel_faces;
+    const size_t blocks = scan_block_count(faces);
+    const long long block_total = static_cast<long long>(blocks);
+    // A corner's word, in a list beside the faces:
+    //  - the slot of its position in the position table (below 2^30), with
+    //    k_maybe_first set when the corner may be the first at its position;
+    //  - k_alone for a corner at a non-finite position, which never merges,
+    //    not even with another corner of the same vertex (its squared
+    //    distance to anything is not 0); later k_alone | its kept index;
+    //  - k_unnamed in every corner of a face naming a vertex that does not
+    //    exist (or of a removed face): it has no positions to weld and goes.
+    constexpr uint32_t k_unnamed = 0xFFFFFFFFu, k_alone = 0x80000000u;
+    constexpr uint32_t k_slot_bits = cFirst_corners::k_maybe_first - 1;
+    // How many faces the first pass reads ahead of its table searches, so
+    // that their cache misses overlap.
+    constexpr size_t k_ahead = 8;
 
-    // The working lists are allocated unset and first written by the
-    // parallel passes, so that no single thread touches all their pages.
     std::vector<cMesh_vertex> kept;
-    std::unique_ptr<uint32_t[]> kept_quads;
     std::vector<size_t> offsets, face_offsets;
     try {
         check_mesh_indices(corners);
-        check_mesh_allocation(2 * old_count * sizeof(uint32_t));
-        kept_quads.reset(new uint32_t[corners]);
-        // first[v]: the first corner naming vertex v, for the vertices with a
-        // finite position named by a face whose corners all exist. A corner
-        // at a non-finite position never merges, not even with another corner
-        // of the same vertex (its squared distance to anything is not 0).
-        // group[v] is set for those vertices only.
-        std::unique_ptr<uint32_t[]> first(new uint32_t[old_count]);
-        std::unique_ptr<uint32_t[]> group(new uint32_t[old_count]);
-        check_mesh_allocation(old_count);
-        std::unique_ptr<uint8_t[]> finite(new uint8_t[old_count]);
-#pragma omp parallel for schedule(static) if (par_vertices)
-        for (long long i = 0; i < vertex_total; ++i) {
-            const size_t v = static_cast<size_t>(i);
-            finite[v] = vec3_is_finite(vertices[v].position) ? 1 : 0;
-            first[v] = k_none;
-        }
-#pragma omp parallel for schedule(static) if (par_faces)
-        for (long long ff = 0; ff < face_total; ++ff) {
-            const size_t f = static_cast<size_t>(ff);
-            const uint32_t* q = &quads[4 * f];
-            if (!quad_corners_below(q, old_count)) continue;
-            for (uint32_t k = 0; k < 4; ++k)
-                if (finite[q[k]]) atomic_min_u32(first[q[k]], static_cast<uint32_t>(4 * f) + k);
-        }
-        size_t named = 0;
-#pragma omp parallel for schedule(static) reduction(+ : named) if (par_vertices)
-        for (long long i = 0; i < vertex_total; ++i) named += first[static_cast<size_t>(i)] != k_none ? 1 : 0;
-
-        // Vertices at one position form a group, which the table names by
-        // its first vertex; the group's first corner collects at that vertex
-        // (only its entry changes, and it is read by no other vertex).
-        // Each vertex notes the table slot of its position on the way in, so
-        // that its group is then read from the slot without a second search.
-        // Slots are numbered in 32 bits: a table past that is over the budget.
-        if (named > (size_t{1} << 31)) throw std::bad_alloc();
-        cFirst_code_table<cVertex_positions> positions(named, {vertices.data()});
-#pragma omp parallel for schedule(static) if (par_vertices)
-        for (long long i = 0; i < vertex_total; ++i) {
-            const uint32_t v = static_cast<uint32_t>(i);
-            if (i + k_ahead < vertex_total) positions.prefetch(v + k_ahead);
-            if (first[v] != k_none) group[v] = static_cast<uint32_t>(positions.insert(v));
-        }
-#pragma omp parallel for schedule(static) if (par_vertices)
-        for (long long i = 0; i < vertex_total; ++i) {
-            const uint32_t v = static_cast<uint32_t>(i);
-            // Atomic: a vertex that names its group may be lowered meanwhile.
-            if (std::atomic_ref<uint32_t>(first[v]).load(std::memory_order_relaxed) == k_none) continue;
-            group[v] = positions.code_at(group[v]);
-            if (group[v] != v) atomic_min_u32(first[group[v]], first[v]);
-        }
-
-        // Kept vertices in order of the corners that create them: the first
-        // corner of each group and every corner at a non-finite position.
-        // Blocks of faces count them, then write them at their offsets; a
-        // creating corner holds its kept index, which the other corners of
-        // its group then copy.
-        auto creates = [&](uint32_t corner, uint32_t v) { return !finite[v] || first[group[v]] == corner; };
-        block_offsets(offsets, faces, par_faces, [&](size_t from, size_t to) {
-            size_t made = 0;
+        // The working lists are allocated unset and first written by the
+        // parallel passes, so that no single thread touches all their pages.
+        std::unique_ptr<uint32_t[]> word_list(new uint32_t[corners]);
+        uint32_t* const words = word_list.get();
+        // Vertices at one position form a group, which the table keys by the
+        // position's bits and names by its first corner: the corner that
+        // creates the group's kept vertex.
+        cFirst_corners positions(std::min(old_count, corners), vertices.data());
+#pragma omp parallel for schedule(static) if (par)
+        for (long long b = 0; b < static_cast<long long>((faces + k_ahead - 1) / k_ahead); ++b) {
+            const size_t from = static_cast<size_t>(b) * k_ahead, to = std::min(faces, from + k_ahead);
+            cPosition_key key[4 * k_ahead];
+            uint32_t at[4 * k_ahead];
             for (size_t f = from; f < to; ++f) {
                 const uint32_t* q = &quads[4 * f];
                 if (!quad_corners_below(q, old_count)) continue;
-                for (uint32_t k = 0; k < 4; ++k) made += creates(static_cast<uint32_t>(4 * f) + k, q[k]) ? 1 : 0;
+                for (size_t k = 0; k < 4; ++k) {
+                    const size_t i = 4 * (f - from) + k;
+                    key[i] = position_key(vertices[q[k]].position);
+                    at[i] = positions.slot_of(hash_key(key[i]));
+                    positions.prefetch(at[i]);
+                }
             }
-            return made;
-        });
-        check_mesh_vertices(offsets.back());
-        kept.resize(offsets.back());
-        const long long block_total = static_cast<long long>(offsets.size() - 1);
-#pragma omp parallel for schedule(static) if (par_faces)
-        for (long long b = 0; b < block_total; ++b) {
-            size_t next = offsets[static_cast<size_t>(b)];
-            const size_t from = static_cast<size_t>(b) * k_scan_block, to = std::min(faces, from + k_scan_block);
             for (size_t f = from; f < to; ++f) {
                 const uint32_t* q = &quads[4 * f];
-                uint32_t* c = &kept_quads[4 * f];
-                // A face naming a vertex that does not exist (or a removed
-                // face) has no positions to weld; it is dropped below.
+                uint32_t* w = &words[4 * f];
                 if (!quad_corners_below(q, old_count)) {
-                    c[0] = c[1] = c[2] = c[3] = k_none;
+                    w[0] = w[1] = w[2] = w[3] = k_unnamed;
                     continue;
                 }
-                for (uint32_t k = 0; k < 4; ++k) {
-                    if (!creates(static_cast<uint32_t>(4 * f) + k, q[k])) continue;
-                    kept[next] = vertices[q[k]];
-                    c[k] = static_cast<uint32_t>(next++);
+                for (size_t k = 0; k < 4; ++k) {
+                    const size_t i = 4 * (f - from) + k;
+                    w[k] = vec3_is_finite(vertices[q[k]].position)
+                               ? positions.insert(static_cast<uint32_t>(4 * f + k), q[k], key[i], at[i])
+                               : k_alone;
                 }
             }
         }
-#pragma omp parallel for schedule(static) if (par_faces)
-        for (long long ff = 0; ff < face_total; ++ff) {
-            const size_t f = static_cast<size_t>(ff);
-            const uint32_t* q = &quads[4 * f];
-            if (!quad_corners_below(q, old_count)) continue;
-            for (uint32_t k = 0; k < 4; ++k)
-                if (!creates(static_cast<uint32_t>(4 * f) + k, q[k])) kept_quads[4 * f + k] = kept_quads[first[group[q[k]]]];
-        }
 
+        // Blocks of faces count the kept vertices they create: the first
+        // corner of each group and every corner at a non-finite position.
         // Faces under three distinct corners go, and so does every face after
-        // the first with the same corners in the same cyclic order. The kept
-        // faces move forward into the face array, which is no longer read.
-        auto usable = [&](size_t f) {
-            const uint32_t* c = &kept_quads[4 * f];
-            return c[0] != k_none && !quad_indices_degenerate(c[0], c[1], c[2], c[3]);
+        // the first with the same corners in the same cyclic order: corners
+        // merge exactly when their slots are equal, so the slots stand for
+        // the kept vertices in both tests. Only a face that creates no vertex
+        // can repeat an earlier one; when there is such a face, the face
+        // table below finds the first of each kind.
+        auto creates = [&](uint32_t corner) {
+            const uint32_t w = words[corner];
+            if (w & k_alone) return w != k_unnamed;
+            return (w & cFirst_corners::k_maybe_first) && positions.first_at(w & k_slot_bits) == corner;
         };
-        // The per-vertex lists are no longer read: one holds each usable
-        // face's table slot, and a face that is not the first of its corners
-        // is then marked unusable (a slot only ever holds a first face, so
-        // no search reads a marked face).
-        group.reset();
-        std::unique_ptr<uint32_t[]> face_slot = std::move(first);
-        if (faces > old_count) face_slot.reset(new uint32_t[faces]);
-        cFirst_code_table<cFace_rotations> kept_faces(faces, {kept_quads.get()});
-#pragma omp parallel for schedule(static) if (par_faces)
-        for (long long ff = 0; ff < face_total; ++ff) {
-            const size_t f = static_cast<size_t>(ff);
-            if (ff + k_ahead < face_total) kept_faces.prefetch(static_cast<uint32_t>(f + k_ahead));
-            if (usable(f)) face_slot[f] = static_cast<uint32_t>(kept_faces.insert(static_cast<uint32_t>(f)));
-        }
-        block_offsets(face_offsets, faces, par_faces, [&](size_t from, size_t to) {
-            size_t count = 0;
+        // Stand-ins for the kept corners of a named face: the slots, and
+        // for a corner that never merges one apart from all else.
+        auto stand_ins = [&](size_t f, uint32_t c[4]) {
+            bool merging = true;
+            for (uint32_t k = 0; k < 4; ++k) {
+                const uint32_t w = words[4 * f + k];
+                c[k] = w & k_alone ? k_alone | k : w & k_slot_bits;
+                merging = merging && !(w & k_alone);
+            }
+            return merging;
+        };
+        auto usable = [&](size_t f) {
+            if (words[4 * f] == k_unnamed) return false;
+            uint32_t c[4];
+            stand_ins(f, c);
+            return !quad_indices_degenerate(c[0], c[1], c[2], c[3]);
+        };
+        std::vector<uint8_t> may_repeat_in_block(blocks, 0);
+        block_offsets(offsets, faces, par, [&](size_t from, size_t to) {
+            size_t made = 0;
+            bool may_repeat = false;
             for (size_t f = from; f < to; ++f) {
-                if (!usable(f)) continue;
-                if (kept_faces.code_at(face_slot[f]) == f)
-                    ++count;
-                else
-                    kept_quads[4 * f] = k_none;
+                if (words[4 * f] == k_unnamed) continue;
+                size_t made_here = 0;
+                for (uint32_t k = 0; k < 4; ++k) made_here += creates(static_cast<uint32_t>(4 * f) + k) ? 1 : 0;
+                made += made_here;
+                if (made_here == 0 && !may_repeat) {
+                    uint32_t c[4];
+                    may_repeat = stand_ins(f, c) && !quad_indices_degenerate(c[0], c[1], c[2], c[3]);
+                }
+            }
+            may_repeat_in_block[from / k_scan_block] = may_repeat ? 1 : 0;
+            return made;
+        });
+        const bool repeats = std::find(may_repeat_in_block.begin(), may_repeat_in_block.end(), 1) != may_repeat_in_block.end();
+        std::unique_ptr<uint32_t[]> face_slot;
+        std::unique_ptr<cFirst_code_table<cSlot_rotations>> kept_faces;
+        if (repeats) {
+            check_mesh_allocation(faces * sizeof(uint32_t));
+            face_slot.reset(new uint32_t[faces]);
+            kept_faces = std::make_unique<cFirst_code_table<cSlot_rotations>>(faces, cSlot_rotations{words, k_slot_bits});
+            const long long face_total = static_cast<long long>(faces);
+#pragma omp parallel for schedule(static) if (par)
+            for (long long ff = 0; ff < face_total; ++ff) {
+                const uint32_t f = static_cast<uint32_t>(ff);
+                if (ff + static_cast<long long>(k_ahead) < face_total && words[4 * (f + k_ahead)] != k_unnamed)
+                    kept_faces->prefetch(f + k_ahead);
+                uint32_t c[4];
+                if (usable(f) && stand_ins(f, c)) face_slot[f] = static_cast<uint32_t>(kept_faces->insert(f));
+            }
+        }
+        check_mesh_vertices(offsets.back());
+        resize_touched(kept, offsets.back(), par);
+
+        // Kept vertices in order of the corners that create them, written at
+        // their blocks' offsets; the position table then gives each group
+        // its kept index, and a non-merging corner holds its own. Meanwhile
+        // the blocks count the faces that stay.
+        auto stays = [&](size_t f) {
+            if (!usable(f)) return false;
+            uint32_t c[4];
+            return !repeats || !stand_ins(f, c) || kept_faces->code_at(face_slot[f]) == f;
+        };
+        block_offsets(face_offsets, faces, par, [&](size_t from, size_t to) {
+            size_t next = offsets[from / k_scan_block], count = 0;
+            for (size_t f = from; f < to; ++f) {
+                if (words[4 * f] == k_unnamed) continue;
+                count += stays(f) ? 1 : 0;
+                for (uint32_t k = 0; k < 4; ++k) {
+                    const uint32_t corner = static_cast<uint32_t>(4 * f) + k;
+                    if (!creates(corner)) continue;
+                    const uint32_t w = words[corner];
+                    if (w & k_alone) {
+                        kept[next] = vertices[quads[corner]];
+                        words[corner] = k_alone | static_cast<uint32_t>(next);
+                    } else {
+                        kept[next] = vertices[positions.vertex_at(w & k_slot_bits)];
+                        positions.give(w & k_slot_bits, static_cast<uint32_t>(next));
+                    }
+                    ++next;
+                }
             }
             return count;
         });
-        const long long face_blocks = static_cast<long long>(face_offsets.size() - 1);
-        // From here on nothing allocates.
-#pragma omp parallel for schedule(static) if (par_faces)
-        for (long long b = 0; b < face_blocks; ++b) {
-            size_t out = 4 * face_offsets[static_cast<size_t>(b)];
+        // The kept faces with their kept corners move forward in the face
+        // array, which is no longer read. From here on nothing allocates.
+#pragma omp parallel for schedule(static) if (par)
+        for (long long b = 0; b < block_total; ++b) {
             const size_t from = static_cast<size_t>(b) * k_scan_block, to = std::min(faces, from + k_scan_block);
+            size_t out = 4 * face_offsets[static_cast<size_t>(b)];
             for (size_t f = from; f < to; ++f) {
-                if (!usable(f)) continue;
-                std::copy(&kept_quads[4 * f], &kept_quads[4 * f] + 4, &quads[out]);
-                out += 4;
+                if (!stays(f)) continue;
+                for (size_t k = 0; k < 4; ++k) {
+                    const uint32_t w = words[4 * f + k];
+                    quads[out++] = w & k_alone ? w & ~k_alone : positions.index_at(w & k_slot_bits);
+                }
             }
         }
     } catch (const std::exception& e) {
