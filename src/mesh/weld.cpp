@@ -22,10 +22,10 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <new>
 #include <stdexcept>
-#include <type_traits>
 #include <vector>
 
 #include "foundation/fnv_hash.h"
@@ -97,98 +97,108 @@ struct cSlot_rotations {
 };
 
 // Positions to the first corner at each, filled by many threads at once
-// without locks. A slot holds a corner and its vertex, (corner << 32) |
-// vertex, claimed from empty by compare-and-swap and then lowered as smaller
-// corners at the same position arrive, so once every corner is in, each slot
-// holds its position's first corner whatever the order of arrival. Once
-// every corner is in, a slot can be given the kept index of its position.
-// Open addressing with linear probing, sized once for at most `positions`
-// positions (8 bytes a slot, at least two slots a position); slots are
-// numbered below 2^30.
+// without locks. A slot holds the upper half of the position's hash beside
+// a corner, claimed from empty by compare-and-swap and then lowered as
+// smaller corners at the same position arrive, so once every corner is in,
+// each slot holds its position's first corner whatever the order of
+// arrival. A search passing another position almost always tells it by the
+// hash bits, without reading that position. Once every corner is in, a
+// slot can be given the kept index of its position. Open addressing with
+// linear probing over twice as many slots as positions at most (8 bytes a
+// slot); slots are numbered below 2^30.
 class cFirst_corners {
 public:
     static constexpr uint64_t k_empty = ~uint64_t{0};
+    static constexpr uint32_t k_maybe_first = 0x40000000u;
+    // Set in what insert returns when the corner took an empty slot: the
+    // first of its position to arrive, once per position.
+    static constexpr uint32_t k_claimed = 0x80000000u;
 
     // Throws std::bad_alloc past the mesh memory budget.
-    cFirst_corners(size_t positions, const cMesh_vertex* vertices) : vertices_(vertices)
+    cFirst_corners(size_t positions, const cMesh_vertex* vertices, const uint32_t* quads) : vertices_(vertices), quads_(quads)
     {
-        if (positions > (size_t{1} << 29)) throw std::bad_alloc();
-        const size_t capacity = table_capacity(positions);
-        check_mesh_allocation(capacity * sizeof(uint64_t));
+        if (positions >= (size_t{1} << 29)) throw std::bad_alloc();
+        capacity_ = std::max<size_t>(16, 2 * positions);
+        check_mesh_allocation(capacity_ * sizeof(uint64_t));
         // Left unset by the allocation and emptied by all threads, so that
         // the pages of a large table are not first touched by one thread.
-        slots_.reset(new uint64_t[capacity]);
-        mask_ = capacity - 1;
-        const long long total = static_cast<long long>(capacity);
-#pragma omp parallel for schedule(static) if (capacity > k_parallel_table_slots)
+        slots_.reset(new uint64_t[capacity_]);
+        const long long total = static_cast<long long>(capacity_);
+#pragma omp parallel for schedule(static) if (capacity_ > k_parallel_table_slots)
         for (long long i = 0; i < total; ++i) slots_[static_cast<size_t>(i)] = k_empty;
     }
-    uint32_t slot_of(uint64_t hash) const { return static_cast<uint32_t>(hash & mask_); }
+    // The home slot of a hash: its lower half scaled to the capacity.
+    uint32_t slot_of(uint64_t hash) const { return static_cast<uint32_t>(((hash & 0xFFFFFFFFu) * capacity_) >> 32); }
     void prefetch(uint32_t slot) const { __builtin_prefetch(&slots_[slot]); }
-    // Records the corner at `vertex`, whose position has `key` and starts
-    // its search at slot `at`; returns the slot, with k_maybe_first when the
-    // corner claimed or lowered it (a corner that found a smaller one is
-    // never first). Safe against concurrent inserts.
-    uint32_t insert(uint32_t corner, uint32_t vertex, const cPosition_key& key, uint32_t at)
+    // Records a corner whose position has `key` and `hash`; returns its
+    // slot, with k_maybe_first when the corner claimed or lowered it (a
+    // corner that found a smaller one is never first) and k_claimed when it
+    // claimed it. Safe against concurrent inserts.
+    uint32_t insert(uint32_t corner, const cPosition_key& key, uint64_t hash)
     {
-        const uint64_t mine = static_cast<uint64_t>(corner) << 32 | vertex;
-        for (;; at = static_cast<uint32_t>((at + 1) & mask_)) {
+        const uint64_t mine = (hash & k_tag_bits) | corner;
+        for (size_t at = slot_of(hash);; at = at + 1 == capacity_ ? 0 : at + 1) {
             std::atomic_ref<uint64_t> slot(slots_[at]);
             uint64_t held = slot.load(std::memory_order_relaxed);
             if (held == k_empty && slot.compare_exchange_strong(held, mine, std::memory_order_relaxed))
-                return at | k_maybe_first;
+                return static_cast<uint32_t>(at) | k_maybe_first | k_claimed;
             // held is the slot's entry (the winner's, when the exchange failed).
-            if (position_key(vertices_[static_cast<uint32_t>(held)].position) == key) {
-                // The corner is in the upper half: the smaller entry holds the smaller corner.
+            if (((held ^ mine) & k_tag_bits) == 0 &&
+                position_key(vertices_[quads_[static_cast<uint32_t>(held)]].position) == key) {
+                // The same upper bits: the smaller entry holds the smaller corner.
                 bool lowered = false;
                 while (mine < held && !(lowered = slot.compare_exchange_weak(held, mine, std::memory_order_relaxed))) {
                 }
-                return lowered ? at | k_maybe_first : at;
+                return static_cast<uint32_t>(at) | (lowered ? k_maybe_first : 0);
             }
         }
     }
-    // The first corner at a slot's position, until the slot is given an index.
-    uint32_t first_at(uint32_t slot) const { return static_cast<uint32_t>(load(slot) >> 32); }
-    // The vertex of that corner.
-    uint32_t vertex_at(uint32_t slot) const { return static_cast<uint32_t>(load(slot)); }
-    // Once every insert is done: the slot's position gets kept index
-    // `index`; its first corner then reads as k_given, which no corner is.
+    // The first corner at a slot's position.
+    uint32_t first_at(uint32_t slot) const { return static_cast<uint32_t>(load(slot)); }
+    // Once no search reads the table: the slot's position gets kept index `index`.
     void give(uint32_t slot, uint32_t index)
     {
-        std::atomic_ref<uint64_t>(slots_[slot]).store(static_cast<uint64_t>(k_given) << 32 | index, std::memory_order_relaxed);
+        std::atomic_ref<uint64_t>(slots_[slot]).store(index, std::memory_order_relaxed);
     }
-    uint32_t index_at(uint32_t slot) const { return vertex_at(slot); }
-    static constexpr uint32_t k_given = 0xFFFFFFFFu;
-    static constexpr uint32_t k_maybe_first = 0x40000000u;
+    uint32_t index_at(uint32_t slot) const { return static_cast<uint32_t>(load(slot)); }
 
 private:
     uint64_t load(uint32_t slot) const { return std::atomic_ref<uint64_t>(slots_[slot]).load(std::memory_order_relaxed); }
+    static constexpr uint64_t k_tag_bits = 0xFFFFFFFF00000000ull;
     static constexpr size_t k_parallel_table_slots = size_t{1} << 16;
     const cMesh_vertex* vertices_;
+    const uint32_t* quads_;
     std::unique_ptr<uint64_t[]> slots_;
-    size_t mask_ = 0;
+    size_t capacity_ = 0;
 };
 
-// Resizes an empty list of trivially copyable items to n items, with the
-// pages of its storage first touched by all threads (a fresh allocation's
-// pages cost most on first touch), so that the clearing that resize does
-// runs over pages already in place.
-template <typename T>
-void resize_touched(std::vector<T>& list, size_t n, bool parallel)
-{
-    static_assert(std::is_trivially_copyable_v<T>);
-    list.reserve(n);
-    unsigned char* bytes = reinterpret_cast<unsigned char*>(list.data());
-    const size_t size = n * sizeof(T);
-    constexpr size_t k_page = 4096;
-    const long long pages = static_cast<long long>((size + k_page - 1) / k_page);
-#pragma omp parallel for schedule(static) if (parallel)
-    for (long long i = 0; i < pages; ++i) {
-        const size_t from = static_cast<size_t>(i) * k_page;
-        std::memset(bytes + from, 0, std::min(k_page, size - from));
+// The keys a thread met last and their values, by hash, one per entry (a
+// newer key takes the entry over): about the last few thousand keys a pass
+// met, at hand in the thread's cache.
+template <typename Key>
+class cRecent {
+public:
+    static constexpr uint32_t k_none = 0xFFFFFFFFu;
+    cRecent()
+    {
+        for (cEntry& e : entries_) e.value = k_none;
     }
-    list.resize(n);
-}
+    uint32_t find(const Key& key, uint64_t hash) const
+    {
+        const cEntry& e = entries_[index(hash)];
+        return e.value != k_none && e.key == key ? e.value : k_none;
+    }
+    void note(const Key& key, uint64_t hash, uint32_t value) { entries_[index(hash)] = {key, value}; }
+
+private:
+    static constexpr size_t k_entries = 8192;
+    static size_t index(uint64_t hash) { return static_cast<size_t>(hash ^ hash >> 32) & (k_entries - 1); }
+    struct cEntry {
+        Key key;
+        uint32_t value;
+    };
+    cEntry entries_[k_entries];
+};
 
 } // namespace
 
@@ -213,7 +223,7 @@ int cMesh::weld_coincident(bool rebuild_normals)
     //    distance to anything is not 0); later k_alone | its kept index;
     //  - k_unnamed in every corner of a face naming a vertex that does not
     //    exist (or of a removed face): it has no positions to weld and goes.
-    constexpr uint32_t k_unnamed = 0xFFFFFFFFu, k_alone = 0x80000000u;
+    constexpr uint32_t k_unnamed = 0xFFFFFFFFu, k_alone = 0x80000000u, k_none = cRecent<uint32_t>::k_none;
     constexpr uint32_t k_slot_bits = cFirst_corners::k_maybe_first - 1;
     // How many faces the first pass reads ahead of its table searches, so
     // that their cache misses overlap.
@@ -229,35 +239,82 @@ int cMesh::weld_coincident(bool rebuild_normals)
         uint32_t* const words = word_list.get();
         // Vertices at one position form a group, which the table keys by the
         // position's bits and names by its first corner: the corner that
-        // creates the group's kept vertex.
-        cFirst_corners positions(std::min(old_count, corners), vertices.data());
-#pragma omp parallel for schedule(static) if (par)
-        for (long long b = 0; b < static_cast<long long>((faces + k_ahead - 1) / k_ahead); ++b) {
-            const size_t from = static_cast<size_t>(b) * k_ahead, to = std::min(faces, from + k_ahead);
-            cPosition_key key[4 * k_ahead];
-            uint32_t at[4 * k_ahead];
-            for (size_t f = from; f < to; ++f) {
-                const uint32_t* q = &quads[4 * f];
-                if (!quad_corners_below(q, old_count)) continue;
-                for (size_t k = 0; k < 4; ++k) {
-                    const size_t i = 4 * (f - from) + k;
-                    key[i] = position_key(vertices[q[k]].position);
-                    at[i] = positions.slot_of(hash_key(key[i]));
-                    positions.prefetch(at[i]);
+        // creates the group's kept vertex. A thread's corners come in
+        // increasing order, so a corner at a position the same thread met
+        // before is not first there: its slot comes from the thread's recent
+        // positions without a table search. The corners the threads' recent
+        // positions do not know are counted first: at least one per
+        // position, they bound the table's size.
+        const long long groups = static_cast<long long>((faces + k_ahead - 1) / k_ahead);
+        auto named_position = [&](const uint32_t* q, size_t k, cPosition_key& key, uint64_t& hash) {
+            const cVec3& p = vertices[q[k]].position;
+            if (!vec3_is_finite(p)) return false;
+            key = position_key(p);
+            hash = hash_key(key);
+            return true;
+        };
+        size_t unknown = 0;
+#pragma omp parallel if (par) reduction(+ : unknown)
+        {
+            cRecent<cPosition_key> recent;
+#pragma omp for schedule(static)
+            for (long long b = 0; b < groups; ++b) {
+                const size_t from = static_cast<size_t>(b) * k_ahead, to = std::min(faces, from + k_ahead);
+                for (size_t f = from; f < to; ++f) {
+                    const uint32_t* q = &quads[4 * f];
+                    if (!quad_corners_below(q, old_count)) continue;
+                    for (size_t k = 0; k < 4; ++k) {
+                        cPosition_key key;
+                        uint64_t hash;
+                        if (!named_position(q, k, key, hash) || recent.find(key, hash) != k_none) continue;
+                        recent.note(key, hash, 0);
+                        ++unknown;
+                    }
                 }
             }
-            for (size_t f = from; f < to; ++f) {
-                const uint32_t* q = &quads[4 * f];
-                uint32_t* w = &words[4 * f];
-                if (!quad_corners_below(q, old_count)) {
-                    w[0] = w[1] = w[2] = w[3] = k_unnamed;
-                    continue;
+        }
+        cFirst_corners positions(unknown, vertices.data(), quads.data());
+        // One kept vertex per position and per non-merging corner.
+        size_t kept_count = 0;
+#pragma omp parallel if (par) reduction(+ : kept_count)
+        {
+            cRecent<cPosition_key> recent;
+#pragma omp for schedule(static)
+            for (long long b = 0; b < groups; ++b) {
+                const size_t from = static_cast<size_t>(b) * k_ahead, to = std::min(faces, from + k_ahead);
+                cPosition_key key[4 * k_ahead];
+                uint64_t hash[4 * k_ahead];
+                bool named[4 * k_ahead];
+                for (size_t f = from; f < to; ++f) {
+                    const uint32_t* q = &quads[4 * f];
+                    if (!quad_corners_below(q, old_count)) continue;
+                    for (size_t k = 0; k < 4; ++k) {
+                        const size_t i = 4 * (f - from) + k;
+                        named[i] = named_position(q, k, key[i], hash[i]);
+                        if (named[i] && recent.find(key[i], hash[i]) == k_none) positions.prefetch(positions.slot_of(hash[i]));
+                    }
                 }
-                for (size_t k = 0; k < 4; ++k) {
-                    const size_t i = 4 * (f - from) + k;
-                    w[k] = vec3_is_finite(vertices[q[k]].position)
-                               ? positions.insert(static_cast<uint32_t>(4 * f + k), q[k], key[i], at[i])
-                               : k_alone;
+                for (size_t f = from; f < to; ++f) {
+                    const uint32_t* q = &quads[4 * f];
+                    uint32_t* w = &words[4 * f];
+                    if (!quad_corners_below(q, old_count)) {
+                        w[0] = w[1] = w[2] = w[3] = k_unnamed;
+                        continue;
+                    }
+                    for (size_t k = 0; k < 4; ++k) {
+                        const size_t i = 4 * (f - from) + k;
+                        if (!named[i]) {
+                            w[k] = k_alone;
+                            ++kept_count;
+                            continue;
+                        }
+                        w[k] = recent.find(key[i], hash[i]);
+                        if (w[k] != k_none) continue;
+                        const uint32_t found = positions.insert(static_cast<uint32_t>(4 * f + k), key[i], hash[i]);
+                        kept_count += found & cFirst_corners::k_claimed ? 1 : 0;
+                        w[k] = found & ~cFirst_corners::k_claimed;
+                        recent.note(key[i], hash[i], w[k] & k_slot_bits);
+                    }
                 }
             }
         }
@@ -270,10 +327,17 @@ int cMesh::weld_coincident(bool rebuild_normals)
         // the kept vertices in both tests. Only a face that creates no vertex
         // can repeat an earlier one; when there is such a face, the face
         // table below finds the first of each kind.
+        // After the count below, k_maybe_first is left only on the corners
+        // that create their group's kept vertex.
         auto creates = [&](uint32_t corner) {
             const uint32_t w = words[corner];
-            if (w & k_alone) return w != k_unnamed;
-            return (w & cFirst_corners::k_maybe_first) && positions.first_at(w & k_slot_bits) == corner;
+            return w & k_alone ? w != k_unnamed : (w & cFirst_corners::k_maybe_first) != 0;
+        };
+        // How far ahead the passes over the corner words ask for their
+        // table slots.
+        constexpr size_t k_words_ahead = 512;
+        auto prefetch_slot = [&](size_t corner) {
+            if (corner < corners && !(words[corner] & k_alone)) positions.prefetch(words[corner] & k_slot_bits);
         };
         // Stand-ins for the kept corners of a named face: the slots, and
         // for a corner that never merges one apart from all else.
@@ -292,23 +356,51 @@ int cMesh::weld_coincident(bool rebuild_normals)
             stand_ins(f, c);
             return !quad_indices_degenerate(c[0], c[1], c[2], c[3]);
         };
+        // One thread allocates and clears the kept vertex list meanwhile:
+        // its size is known from the first pass.
+        check_mesh_vertices(kept_count);
         std::vector<uint8_t> may_repeat_in_block(blocks, 0);
-        block_offsets(offsets, faces, par, [&](size_t from, size_t to) {
-            size_t made = 0;
-            bool may_repeat = false;
-            for (size_t f = from; f < to; ++f) {
-                if (words[4 * f] == k_unnamed) continue;
-                size_t made_here = 0;
-                for (uint32_t k = 0; k < 4; ++k) made_here += creates(static_cast<uint32_t>(4 * f) + k) ? 1 : 0;
-                made += made_here;
-                if (made_here == 0 && !may_repeat) {
-                    uint32_t c[4];
-                    may_repeat = stand_ins(f, c) && !quad_indices_degenerate(c[0], c[1], c[2], c[3]);
+        offsets.assign(blocks + 1, 0);
+        std::atomic<bool> out_of_memory{false};
+#pragma omp parallel if (par)
+        {
+#pragma omp single nowait
+            {
+                try {
+                    kept.resize(kept_count);
+                } catch (const std::exception& e) {
+                    if (!is_memory_failure(e)) std::terminate();
+                    out_of_memory.store(true, std::memory_order_relaxed);
                 }
             }
-            may_repeat_in_block[from / k_scan_block] = may_repeat ? 1 : 0;
-            return made;
-        });
+#pragma omp for schedule(dynamic, 4)
+            for (long long b = 0; b < block_total; ++b) {
+                const size_t from = static_cast<size_t>(b) * k_scan_block, to = std::min(faces, from + k_scan_block);
+                size_t made = 0;
+                bool may_repeat = false;
+                for (size_t f = from; f < to; ++f) {
+                    for (size_t k = 0; k < 4; ++k) prefetch_slot(4 * f + k + k_words_ahead);
+                    if (words[4 * f] == k_unnamed) continue;
+                    size_t made_here = 0;
+                    for (uint32_t k = 0; k < 4; ++k) {
+                        const uint32_t corner = static_cast<uint32_t>(4 * f) + k;
+                        uint32_t& w = words[corner];
+                        if (!(w & k_alone) && (w & cFirst_corners::k_maybe_first) && positions.first_at(w & k_slot_bits) != corner)
+                            w &= ~cFirst_corners::k_maybe_first;
+                        made_here += creates(corner) ? 1 : 0;
+                    }
+                    made += made_here;
+                    if (made_here == 0 && !may_repeat) {
+                        uint32_t c[4];
+                        may_repeat = stand_ins(f, c) && !quad_indices_degenerate(c[0], c[1], c[2], c[3]);
+                    }
+                }
+                may_repeat_in_block[static_cast<size_t>(b)] = may_repeat ? 1 : 0;
+                offsets[static_cast<size_t>(b) + 1] = made;
+            }
+        }
+        if (out_of_memory.load()) throw std::bad_alloc();
+        for (size_t b = 0; b < blocks; ++b) offsets[b + 1] += offsets[b];
         const bool repeats = std::find(may_repeat_in_block.begin(), may_repeat_in_block.end(), 1) != may_repeat_in_block.end();
         std::unique_ptr<uint32_t[]> face_slot;
         std::unique_ptr<cFirst_code_table<cSlot_rotations>> kept_faces;
@@ -326,8 +418,6 @@ int cMesh::weld_coincident(bool rebuild_normals)
                 if (usable(f) && stand_ins(f, c)) face_slot[f] = static_cast<uint32_t>(kept_faces->insert(f));
             }
         }
-        check_mesh_vertices(offsets.back());
-        resize_touched(kept, offsets.back(), par);
 
         // Kept vertices in order of the corners that create them, written at
         // their blocks' offsets; the position table then gives each group
@@ -347,29 +437,48 @@ int cMesh::weld_coincident(bool rebuild_normals)
                     const uint32_t corner = static_cast<uint32_t>(4 * f) + k;
                     if (!creates(corner)) continue;
                     const uint32_t w = words[corner];
-                    if (w & k_alone) {
-                        kept[next] = vertices[quads[corner]];
+                    kept[next] = vertices[quads[corner]];
+                    if (w & k_alone)
                         words[corner] = k_alone | static_cast<uint32_t>(next);
-                    } else {
-                        kept[next] = vertices[positions.vertex_at(w & k_slot_bits)];
+                    else
                         positions.give(w & k_slot_bits, static_cast<uint32_t>(next));
-                    }
                     ++next;
                 }
             }
             return count;
         });
         // The kept faces with their kept corners move forward in the face
-        // array, which is no longer read. From here on nothing allocates.
-#pragma omp parallel for schedule(static) if (par)
-        for (long long b = 0; b < block_total; ++b) {
-            const size_t from = static_cast<size_t>(b) * k_scan_block, to = std::min(faces, from + k_scan_block);
-            size_t out = 4 * face_offsets[static_cast<size_t>(b)];
-            for (size_t f = from; f < to; ++f) {
-                if (!stays(f)) continue;
-                for (size_t k = 0; k < 4; ++k) {
-                    const uint32_t w = words[4 * f + k];
-                    quads[out++] = w & k_alone ? w & ~k_alone : positions.index_at(w & k_slot_bits);
+        // array, which is no longer read. From here on nothing allocates:
+        // the kept vertices take the mesh's place, and one thread frees the
+        // old ones meanwhile.
+        vertices.swap(kept);
+#pragma omp parallel if (par)
+        {
+#pragma omp single nowait
+            std::vector<cMesh_vertex>().swap(kept);
+            // The kept indices of the slots the thread read last.
+            cRecent<uint32_t> recent;
+#pragma omp for schedule(dynamic, 4)
+            for (long long b = 0; b < block_total; ++b) {
+                const size_t from = static_cast<size_t>(b) * k_scan_block, to = std::min(faces, from + k_scan_block);
+                size_t out = 4 * face_offsets[static_cast<size_t>(b)];
+                for (size_t f = from; f < to; ++f) {
+                    for (size_t k = 0; k < 4; ++k) prefetch_slot(4 * f + k + k_words_ahead);
+                    if (!stays(f)) continue;
+                    for (size_t k = 0; k < 4; ++k) {
+                        const uint32_t w = words[4 * f + k];
+                        if (w & k_alone) {
+                            quads[out++] = w & ~k_alone;
+                            continue;
+                        }
+                        const uint32_t at = w & k_slot_bits;
+                        uint32_t index = recent.find(at, at);
+                        if (index == k_none) {
+                            index = positions.index_at(at);
+                            recent.note(at, at, index);
+                        }
+                        quads[out++] = index;
+                    }
                 }
             }
         }
@@ -379,7 +488,6 @@ int cMesh::weld_coincident(bool rebuild_normals)
         return 0;
     }
     quads.resize(4 * face_offsets.back());
-    vertices.swap(kept);
     const size_t new_count = vertices.size();
     if (rebuild_normals && new_count != old_count) compute_normals(true);
     vbo_current = 0;
