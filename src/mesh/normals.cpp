@@ -35,22 +35,21 @@ constexpr size_t k_face_batch = 4;
 // usable[i] false. The four lanes take the same IEEE steps as the scalar
 // form: a float square root equals the double root rounded to float, and a
 // zero length divides by 1, which leaves the vector as it is.
-void unit_face_normals(const std::vector<cMesh_vertex>& v, const std::vector<uint32_t>& quads, size_t first,
-                       size_t count, bool usable[k_face_batch], cVec3 out[k_face_batch])
+void unit_face_normals(const cMesh_vertex* v, size_t n, const uint32_t* quads, size_t first, size_t count,
+                       bool usable[k_face_batch], cVec3 out[k_face_batch])
 {
-    const size_t n = v.size();
-    alignas(16) float x[k_face_batch] = {}, y[k_face_batch] = {}, z[k_face_batch] = {};
+    cVec3 c[k_face_batch] = {};
     for (size_t i = 0; i < count; ++i) {
         const uint32_t* q = &quads[4 * (first + i)];
         usable[i] = quad_corners_below(q, n);
-        if (!usable[i]) continue;
-        const cVec3 c = vec3_cross(v[q[2]].position - v[q[0]].position, v[q[3]].position - v[q[1]].position);
-        x[i] = c.x;
-        y[i] = c.y;
-        z[i] = c.z;
+        if (usable[i]) c[i] = vec3_cross(v[q[2]].position - v[q[0]].position, v[q[3]].position - v[q[1]].position);
     }
 #if defined(__SSE2__)
-    __m128 vx = _mm_load_ps(x), vy = _mm_load_ps(y), vz = _mm_load_ps(z);
+    // Built in registers: lanes stored one by one and loaded as a vector
+    // would wait for the stores.
+    __m128 vx = _mm_setr_ps(c[0].x, c[1].x, c[2].x, c[3].x);
+    __m128 vy = _mm_setr_ps(c[0].y, c[1].y, c[2].y, c[3].y);
+    __m128 vz = _mm_setr_ps(c[0].z, c[1].z, c[2].z, c[3].z);
     const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
     for (int round = 0; round < 2; ++round) {
         const __m128 sq = _mm_add_ps(_mm_add_ps(_mm_mul_ps(vx, vx), _mm_mul_ps(vy, vy)), _mm_mul_ps(vz, vz));
@@ -61,13 +60,14 @@ void unit_face_normals(const std::vector<cMesh_vertex>& v, const std::vector<uin
         vy = _mm_div_ps(vy, d);
         vz = _mm_div_ps(vz, d);
     }
+    alignas(16) float x[k_face_batch], y[k_face_batch], z[k_face_batch];
     _mm_store_ps(x, vx);
     _mm_store_ps(y, vy);
     _mm_store_ps(z, vz);
     for (size_t i = 0; i < count; ++i) out[i] = {x[i], y[i], z[i]};
 #else
     for (size_t i = 0; i < count; ++i) {
-        out[i] = {x[i], y[i], z[i]};
+        out[i] = c[i];
         out[i].normalize();
         out[i].normalize();
     }
@@ -145,16 +145,16 @@ bool sum_face_normals_by_runs(cMesh& mesh)
     // stored its first face; k_shared or k_untouched. Face numbers stay below
     // 2^28 (the index limit), clear of those bits.
     constexpr uint32_t k_untouched = 0xFFFFFFFFu, k_shared = 0xFFFFFFFEu, k_started = 0x80000000u;
-    std::vector<cMesh_vertex>& v = mesh.vertices;
-    const std::vector<uint32_t>& quads = mesh.quads;
-    const size_t n = v.size(), faces = quads.size() / 4;
+    cMesh_vertex* const vertex_data = mesh.vertices.data();
+    const uint32_t* const quad_data = mesh.quads.data();
+    const size_t n = mesh.vertices.size(), faces = mesh.quads.size() / 4;
     if (faces >= k_started) return false;
     const int team = static_cast<int>(std::min<size_t>(static_cast<size_t>(omp_get_max_threads()), faces));
-    std::unique_ptr<uint32_t[]> last;
+    std::unique_ptr<uint32_t[]> last_words;
     std::vector<std::vector<uint32_t>> border;
     try {
         check_mesh_allocation(n * sizeof(uint32_t));
-        last = std::make_unique_for_overwrite<uint32_t[]>(n);
+        last_words = std::make_unique_for_overwrite<uint32_t[]>(n);
         border.resize(static_cast<size_t>(team));
     } catch (const std::exception& e) {
         if (!is_memory_failure(e)) throw;
@@ -164,11 +164,15 @@ bool sum_face_normals_by_runs(cMesh& mesh)
     std::atomic<bool> out_of_memory{false};
 #pragma omp parallel num_threads(team)
     {
+        // The thread's own copies of the pointers, kept in registers.
+        cMesh_vertex* const v = vertex_data;
+        const uint32_t* const quads = quad_data;
+        uint32_t* const last = last_words.get();
         const size_t runs = static_cast<size_t>(omp_get_num_threads()), run = static_cast<size_t>(omp_get_thread_num());
         const size_t first_vertex = n * run / runs, last_vertex = n * (run + 1) / runs;
         const uint32_t first_face = static_cast<uint32_t>(faces * run / runs);
         const uint32_t end_face = static_cast<uint32_t>(faces * (run + 1) / runs);
-        std::fill(last.get() + first_vertex, last.get() + last_vertex, k_untouched);
+        std::fill(last + first_vertex, last + last_vertex, k_untouched);
 #pragma omp barrier
         // Only plain stores race here, and a run's own stores at a vertex
         // come in increasing order, so the number left is the last face of
@@ -204,31 +208,34 @@ bool sum_face_normals_by_runs(cMesh& mesh)
             cPending_normals complete;
             for (uint32_t batch = first_face; batch < end_face; batch += k_face_batch) {
                 const size_t count = std::min<size_t>(k_face_batch, end_face - batch);
-                unit_face_normals(v, quads, batch, count, usable, normal);
+                unit_face_normals(v, n, quads, batch, count, usable, normal);
                 for (size_t i = 0; i < count; ++i) {
                     if (!usable[i]) continue;
                     const uint32_t f = batch + static_cast<uint32_t>(i);
                     const uint32_t* q = &quads[4 * static_cast<size_t>(f)];
                     const cVec3& fn = normal[i];
                     bool shared = false;
+                    unsigned finished = 0;  // bit k: this is the last face at corner k's vertex
                     for (int k = 0; k < 4; ++k) {
                         uint32_t& w = last[q[k]];
-                        cVec3& sum = v[q[k]].normal;
                         if (w == k_shared) {
                             shared = true;
-                        } else if (w & k_started) {
+                            continue;
+                        }
+                        cVec3& sum = v[q[k]].normal;
+                        if (w & k_started) {
                             sum.add(fn);
                         } else {
                             sum = zero;
                             sum.add(fn);
                             w |= k_started;
                         }
+                        finished |= ((w & ~k_started) == f ? 1u : 0u) << k;
                     }
-                    // A vertex whose last face this is is complete; a vertex
-                    // at two corners is scaled once.
-                    const uint32_t done = f | k_started;
-                    for (int k = 0; k < 4; ++k) {
-                        if (last[q[k]] != done) continue;
+                    // A vertex whose last face this is is complete once all
+                    // four corners are in; a vertex at two corners is scaled once.
+                    for (int k = 0; finished != 0; ++k, finished >>= 1) {
+                        if (!(finished & 1u)) continue;
                         if ((k > 0 && q[k] == q[0]) || (k > 1 && q[k] == q[1]) || (k > 2 && q[k] == q[2])) continue;
                         complete.add(v[q[k]].normal);
                     }
@@ -262,7 +269,7 @@ bool sum_face_normals_by_runs(cMesh& mesh)
                     if (!mine(q[0]) && !mine(q[1]) && !mine(q[2]) && !mine(q[3])) continue;
                     bool usable[k_face_batch];
                     cVec3 fn[k_face_batch];
-                    unit_face_normals(v, quads, f, 1, usable, fn);
+                    unit_face_normals(v, n, quads, f, 1, usable, fn);
                     for (int k = 0; k < 4; ++k)
                         if (mine(q[k])) v[q[k]].normal.add(fn[0]);
                 }
@@ -309,7 +316,7 @@ void cMesh::compute_normals(bool keep_orientation)
             cVec3 normal[k_face_batch];
             for (size_t batch = 0; batch < faces; batch += k_face_batch) {
                 const size_t in_batch = std::min(k_face_batch, faces - batch);
-                unit_face_normals(vertices, quads, batch, in_batch, usable, normal);
+                unit_face_normals(vertices.data(), n, quads.data(), batch, in_batch, usable, normal);
                 for (size_t i = 0; i < in_batch; ++i) {
                     if (!usable[i]) continue;
                     const uint32_t* q = &quads[4 * (batch + i)];
