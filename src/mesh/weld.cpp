@@ -22,6 +22,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -59,13 +60,6 @@ inline uint64_t hash_key(const cPosition_key& k)
     return mix64((static_cast<uint64_t>(k.x) << 32 | k.y) ^ mix64(k.z + 0x9e3779b97f4a7c15ull));
 }
 
-// Keys of the exact weld's tables: vertices by position, faces by corners.
-struct cVertex_positions {
-    const cMesh_vertex* vertices;
-    cPosition_key key(uint32_t v) const { return position_key(vertices[v].position); }
-    size_t slot(const cPosition_key& k, size_t mask) const { return static_cast<size_t>(hash_key(k)) & mask; }
-};
-
 // A face by its smallest rotation: two faces with the same corners in the
 // same cyclic order (the same face with the same winding) share it.
 struct cFace_rotation {
@@ -73,24 +67,137 @@ struct cFace_rotation {
     bool operator==(const cFace_rotation&) const = default;
 };
 
-struct cFace_rotations {
-    const uint32_t* corners;
+inline cFace_rotation face_rotation(const uint32_t* c)
+{
+    cFace_rotation best{{c[0], c[1], c[2], c[3]}};
+    for (int r = 1; r < 4; ++r) {
+        cFace_rotation t{{c[r], c[(r + 1) & 3], c[(r + 2) & 3], c[(r + 3) & 3]}};
+        if (std::lexicographical_compare(t.v, t.v + 4, best.v, best.v + 4)) best = t;
+    }
+    return best;
+}
+
+inline uint64_t hash_rotation(const cFace_rotation& f)
+{
+    return mix64((static_cast<uint64_t>(f.v[0]) << 32 | f.v[1]) ^ mix64((static_cast<uint64_t>(f.v[2]) << 32 | f.v[3]) + 1));
+}
+
+// The faces of the exact weld's face table by the rotation of their corners'
+// position slots (the marks of the corner words cleared).
+struct cSlot_rotations {
+    const uint32_t* words;
+    uint32_t mask;
     cFace_rotation key(uint32_t f) const
     {
-        const uint32_t* c = corners + 4 * static_cast<size_t>(f);
-        cFace_rotation best{{c[0], c[1], c[2], c[3]}};
-        for (int r = 1; r < 4; ++r) {
-            cFace_rotation t{{c[r], c[(r + 1) & 3], c[(r + 2) & 3], c[(r + 3) & 3]}};
-            if (std::lexicographical_compare(t.v, t.v + 4, best.v, best.v + 4)) best = t;
-        }
-        return best;
+        const uint32_t* w = words + 4 * static_cast<size_t>(f);
+        const uint32_t c[4] = {w[0] & mask, w[1] & mask, w[2] & mask, w[3] & mask};
+        return face_rotation(c);
     }
-    size_t slot(const cFace_rotation& f, size_t mask) const
+    size_t slot(const cFace_rotation& r, size_t table_mask) const { return static_cast<size_t>(hash_rotation(r)) & table_mask; }
+};
+
+// Positions to the first corner at each, filled by many threads at once
+// without locks. A slot holds the upper half of the position's hash beside
+// a corner, claimed from empty by compare-and-swap and then lowered as
+// smaller corners at the same position arrive, so once every corner is in,
+// each slot holds its position's first corner whatever the order of
+// arrival. A search passing another position almost always tells it by the
+// hash bits, without reading that position. Once every corner is in, a
+// slot can be given the kept index of its position. Open addressing with
+// linear probing over twice as many slots as positions at most (8 bytes a
+// slot); slots are numbered below 2^30.
+class cFirst_corners {
+public:
+    static constexpr uint64_t k_empty = ~uint64_t{0};
+    static constexpr uint32_t k_maybe_first = 0x40000000u;
+    // Set in what insert returns when the corner took an empty slot: the
+    // first of its position to arrive, once per position.
+    static constexpr uint32_t k_claimed = 0x80000000u;
+
+    // Throws std::bad_alloc past the mesh memory budget.
+    cFirst_corners(size_t positions, const cMesh_vertex* vertices, const uint32_t* quads) : vertices_(vertices), quads_(quads)
     {
-        return static_cast<size_t>(mix64((static_cast<uint64_t>(f.v[0]) << 32 | f.v[1]) ^
-                                         mix64((static_cast<uint64_t>(f.v[2]) << 32 | f.v[3]) + 1))) &
-               mask;
+        if (positions >= (size_t{1} << 29)) throw std::bad_alloc();
+        capacity_ = std::max<size_t>(16, 2 * positions);
+        check_mesh_allocation(capacity_ * sizeof(uint64_t));
+        // Left unset by the allocation and emptied by all threads, so that
+        // the pages of a large table are not first touched by one thread.
+        slots_.reset(new uint64_t[capacity_]);
+        const long long total = static_cast<long long>(capacity_);
+#pragma omp parallel for schedule(static) if (capacity_ > k_parallel_table_slots)
+        for (long long i = 0; i < total; ++i) slots_[static_cast<size_t>(i)] = k_empty;
     }
+    // The home slot of a hash: its lower half scaled to the capacity.
+    uint32_t slot_of(uint64_t hash) const { return static_cast<uint32_t>(((hash & 0xFFFFFFFFu) * capacity_) >> 32); }
+    void prefetch(uint32_t slot) const { __builtin_prefetch(&slots_[slot]); }
+    // Records a corner whose position has `key` and `hash`; returns its
+    // slot, with k_maybe_first when the corner claimed or lowered it (a
+    // corner that found a smaller one is never first) and k_claimed when it
+    // claimed it. Safe against concurrent inserts.
+    uint32_t insert(uint32_t corner, const cPosition_key& key, uint64_t hash)
+    {
+        const uint64_t mine = (hash & k_tag_bits) | corner;
+        for (size_t at = slot_of(hash);; at = at + 1 == capacity_ ? 0 : at + 1) {
+            std::atomic_ref<uint64_t> slot(slots_[at]);
+            uint64_t held = slot.load(std::memory_order_relaxed);
+            if (held == k_empty && slot.compare_exchange_strong(held, mine, std::memory_order_relaxed))
+                return static_cast<uint32_t>(at) | k_maybe_first | k_claimed;
+            // held is the slot's entry (the winner's, when the exchange failed).
+            if (((held ^ mine) & k_tag_bits) == 0 &&
+                position_key(vertices_[quads_[static_cast<uint32_t>(held)]].position) == key) {
+                // The same upper bits: the smaller entry holds the smaller corner.
+                bool lowered = false;
+                while (mine < held && !(lowered = slot.compare_exchange_weak(held, mine, std::memory_order_relaxed))) {
+                }
+                return static_cast<uint32_t>(at) | (lowered ? k_maybe_first : 0);
+            }
+        }
+    }
+    // The first corner at a slot's position.
+    uint32_t first_at(uint32_t slot) const { return static_cast<uint32_t>(load(slot)); }
+    // Once no search reads the table: the slot's position gets kept index `index`.
+    void give(uint32_t slot, uint32_t index)
+    {
+        std::atomic_ref<uint64_t>(slots_[slot]).store(index, std::memory_order_relaxed);
+    }
+    uint32_t index_at(uint32_t slot) const { return static_cast<uint32_t>(load(slot)); }
+
+private:
+    uint64_t load(uint32_t slot) const { return std::atomic_ref<uint64_t>(slots_[slot]).load(std::memory_order_relaxed); }
+    static constexpr uint64_t k_tag_bits = 0xFFFFFFFF00000000ull;
+    static constexpr size_t k_parallel_table_slots = size_t{1} << 16;
+    const cMesh_vertex* vertices_;
+    const uint32_t* quads_;
+    std::unique_ptr<uint64_t[]> slots_;
+    size_t capacity_ = 0;
+};
+
+// The keys a thread met last and their values, by hash, one per entry (a
+// newer key takes the entry over): about the last few thousand keys a pass
+// met, at hand in the thread's cache.
+template <typename Key>
+class cRecent {
+public:
+    static constexpr uint32_t k_none = 0xFFFFFFFFu;
+    cRecent()
+    {
+        for (cEntry& e : entries_) e.value = k_none;
+    }
+    uint32_t find(const Key& key, uint64_t hash) const
+    {
+        const cEntry& e = entries_[index(hash)];
+        return e.value != k_none && e.key == key ? e.value : k_none;
+    }
+    void note(const Key& key, uint64_t hash, uint32_t value) { entries_[index(hash)] = {key, value}; }
+
+private:
+    static constexpr size_t k_entries = 8192;
+    static size_t index(uint64_t hash) { return static_cast<size_t>(hash ^ hash >> 32) & (k_entries - 1); }
+    struct cEntry {
+        Key key;
+        uint32_t value;
+    };
+    cEntry entries_[k_entries];
 };
 
 } // namespace
@@ -105,160 +212,274 @@ int cMesh::weld_coincident(bool rebuild_normals)
     // stamps, outlines) have no faces, and emptying them would lose them.
     if (faces == 0) return 0;
     const size_t corners = faces * 4;
-    const bool par_faces = faces > k_parallel_faces, par_vertices = old_count > k_parallel_vertices;
-    const long long face_total = static_cast<long long>(faces), vertex_total = static_cast<long long>(old_count);
-    constexpr uint32_t k_none = k_removed_index;
-    // How many items ahead the table passes ask for their slots.
-    constexpr long long k_ahead = 16;
+    const bool par = faces > k_parallel_faces;
+    const size_t blocks = scan_block_count(faces);
+    const long long block_total = static_cast<long long>(blocks);
+    // A corner's word, in a list beside the faces:
+    //  - the slot of its position in the position table (below 2^30), with
+    //    k_maybe_first set when the corner may be the first at its position;
+    //  - k_alone for a corner at a non-finite position, which never merges,
+    //    not even with another corner of the same vertex (its squared
+    //    distance to anything is not 0); later k_alone | its kept index;
+    //  - k_unnamed in every corner of a face naming a vertex that does not
+    //    exist (or of a removed face): it has no positions to weld and goes.
+    constexpr uint32_t k_unnamed = 0xFFFFFFFFu, k_alone = 0x80000000u, k_none = cRecent<uint32_t>::k_none;
+    constexpr uint32_t k_slot_bits = cFirst_corners::k_maybe_first - 1;
+    // How many faces the first pass reads ahead of its table searches, so
+    // that their cache misses overlap.
+    constexpr size_t k_ahead = 8;
 
-    // The working lists are allocated unset and first written by the
-    // parallel passes, so that no single thread touches all their pages.
     std::vector<cMesh_vertex> kept;
-    std::unique_ptr<uint32_t[]> kept_quads;
     std::vector<size_t> offsets, face_offsets;
     try {
         check_mesh_indices(corners);
-        check_mesh_allocation(2 * old_count * sizeof(uint32_t));
-        kept_quads.reset(new uint32_t[corners]);
-        // first[v]: the first corner naming vertex v, for the vertices with a
-        // finite position named by a face whose corners all exist. A corner
-        // at a non-finite position never merges, not even with another corner
-        // of the same vertex (its squared distance to anything is not 0).
-        // group[v] is set for those vertices only.
-        std::unique_ptr<uint32_t[]> first(new uint32_t[old_count]);
-        std::unique_ptr<uint32_t[]> group(new uint32_t[old_count]);
-        check_mesh_allocation(old_count);
-        std::unique_ptr<uint8_t[]> finite(new uint8_t[old_count]);
-#pragma omp parallel for schedule(static) if (par_vertices)
-        for (long long i = 0; i < vertex_total; ++i) {
-            const size_t v = static_cast<size_t>(i);
-            finite[v] = vec3_is_finite(vertices[v].position) ? 1 : 0;
-            first[v] = k_none;
-        }
-#pragma omp parallel for schedule(static) if (par_faces)
-        for (long long ff = 0; ff < face_total; ++ff) {
-            const size_t f = static_cast<size_t>(ff);
-            const uint32_t* q = &quads[4 * f];
-            if (!quad_corners_below(q, old_count)) continue;
-            for (uint32_t k = 0; k < 4; ++k)
-                if (finite[q[k]]) atomic_min_u32(first[q[k]], static_cast<uint32_t>(4 * f) + k);
-        }
-        size_t named = 0;
-#pragma omp parallel for schedule(static) reduction(+ : named) if (par_vertices)
-        for (long long i = 0; i < vertex_total; ++i) named += first[static_cast<size_t>(i)] != k_none ? 1 : 0;
-
-        // Vertices at one position form a group, which the table names by
-        // its first vertex; the group's first corner collects at that vertex
-        // (only its entry changes, and it is read by no other vertex).
-        // Each vertex notes the table slot of its position on the way in, so
-        // that its group is then read from the slot without a second search.
-        // Slots are numbered in 32 bits: a table past that is over the budget.
-        if (named > (size_t{1} << 31)) throw std::bad_alloc();
-        cFirst_code_table<cVertex_positions> positions(named, {vertices.data()});
-#pragma omp parallel for schedule(static) if (par_vertices)
-        for (long long i = 0; i < vertex_total; ++i) {
-            const uint32_t v = static_cast<uint32_t>(i);
-            if (i + k_ahead < vertex_total) positions.prefetch(v + k_ahead);
-            if (first[v] != k_none) group[v] = static_cast<uint32_t>(positions.insert(v));
-        }
-#pragma omp parallel for schedule(static) if (par_vertices)
-        for (long long i = 0; i < vertex_total; ++i) {
-            const uint32_t v = static_cast<uint32_t>(i);
-            // Atomic: a vertex that names its group may be lowered meanwhile.
-            if (std::atomic_ref<uint32_t>(first[v]).load(std::memory_order_relaxed) == k_none) continue;
-            group[v] = positions.code_at(group[v]);
-            if (group[v] != v) atomic_min_u32(first[group[v]], first[v]);
-        }
-
-        // Kept vertices in order of the corners that create them: the first
-        // corner of each group and every corner at a non-finite position.
-        // Blocks of faces count them, then write them at their offsets; a
-        // creating corner holds its kept index, which the other corners of
-        // its group then copy.
-        auto creates = [&](uint32_t corner, uint32_t v) { return !finite[v] || first[group[v]] == corner; };
-        block_offsets(offsets, faces, par_faces, [&](size_t from, size_t to) {
-            size_t made = 0;
-            for (size_t f = from; f < to; ++f) {
-                const uint32_t* q = &quads[4 * f];
-                if (!quad_corners_below(q, old_count)) continue;
-                for (uint32_t k = 0; k < 4; ++k) made += creates(static_cast<uint32_t>(4 * f) + k, q[k]) ? 1 : 0;
-            }
-            return made;
-        });
-        check_mesh_vertices(offsets.back());
-        kept.resize(offsets.back());
-        const long long block_total = static_cast<long long>(offsets.size() - 1);
-#pragma omp parallel for schedule(static) if (par_faces)
-        for (long long b = 0; b < block_total; ++b) {
-            size_t next = offsets[static_cast<size_t>(b)];
-            const size_t from = static_cast<size_t>(b) * k_scan_block, to = std::min(faces, from + k_scan_block);
-            for (size_t f = from; f < to; ++f) {
-                const uint32_t* q = &quads[4 * f];
-                uint32_t* c = &kept_quads[4 * f];
-                // A face naming a vertex that does not exist (or a removed
-                // face) has no positions to weld; it is dropped below.
-                if (!quad_corners_below(q, old_count)) {
-                    c[0] = c[1] = c[2] = c[3] = k_none;
-                    continue;
-                }
-                for (uint32_t k = 0; k < 4; ++k) {
-                    if (!creates(static_cast<uint32_t>(4 * f) + k, q[k])) continue;
-                    kept[next] = vertices[q[k]];
-                    c[k] = static_cast<uint32_t>(next++);
-                }
-            }
-        }
-#pragma omp parallel for schedule(static) if (par_faces)
-        for (long long ff = 0; ff < face_total; ++ff) {
-            const size_t f = static_cast<size_t>(ff);
-            const uint32_t* q = &quads[4 * f];
-            if (!quad_corners_below(q, old_count)) continue;
-            for (uint32_t k = 0; k < 4; ++k)
-                if (!creates(static_cast<uint32_t>(4 * f) + k, q[k])) kept_quads[4 * f + k] = kept_quads[first[group[q[k]]]];
-        }
-
-        // Faces under three distinct corners go, and so does every face after
-        // the first with the same corners in the same cyclic order. The kept
-        // faces move forward into the face array, which is no longer read.
-        auto usable = [&](size_t f) {
-            const uint32_t* c = &kept_quads[4 * f];
-            return c[0] != k_none && !quad_indices_degenerate(c[0], c[1], c[2], c[3]);
+        // The working lists are allocated unset and first written by the
+        // parallel passes, so that no single thread touches all their pages.
+        std::unique_ptr<uint32_t[]> word_list(new uint32_t[corners]);
+        uint32_t* const words = word_list.get();
+        // Vertices at one position form a group, which the table keys by the
+        // position's bits and names by its first corner: the corner that
+        // creates the group's kept vertex. A thread's corners come in
+        // increasing order, so a corner at a position the same thread met
+        // before is not first there: its slot comes from the thread's recent
+        // positions without a table search. The corners the threads' recent
+        // positions do not know are counted first: at least one per
+        // position, they bound the table's size.
+        const long long groups = static_cast<long long>((faces + k_ahead - 1) / k_ahead);
+        auto named_position = [&](const uint32_t* q, size_t k, cPosition_key& key, uint64_t& hash) {
+            const cVec3& p = vertices[q[k]].position;
+            if (!vec3_is_finite(p)) return false;
+            key = position_key(p);
+            hash = hash_key(key);
+            return true;
         };
-        // The per-vertex lists are no longer read: one holds each usable
-        // face's table slot, and a face that is not the first of its corners
-        // is then marked unusable (a slot only ever holds a first face, so
-        // no search reads a marked face).
-        group.reset();
-        std::unique_ptr<uint32_t[]> face_slot = std::move(first);
-        if (faces > old_count) face_slot.reset(new uint32_t[faces]);
-        cFirst_code_table<cFace_rotations> kept_faces(faces, {kept_quads.get()});
-#pragma omp parallel for schedule(static) if (par_faces)
-        for (long long ff = 0; ff < face_total; ++ff) {
-            const size_t f = static_cast<size_t>(ff);
-            if (ff + k_ahead < face_total) kept_faces.prefetch(static_cast<uint32_t>(f + k_ahead));
-            if (usable(f)) face_slot[f] = static_cast<uint32_t>(kept_faces.insert(static_cast<uint32_t>(f)));
+        size_t unknown = 0;
+#pragma omp parallel if (par) reduction(+ : unknown)
+        {
+            cRecent<cPosition_key> recent;
+#pragma omp for schedule(static)
+            for (long long b = 0; b < groups; ++b) {
+                const size_t from = static_cast<size_t>(b) * k_ahead, to = std::min(faces, from + k_ahead);
+                for (size_t f = from; f < to; ++f) {
+                    const uint32_t* q = &quads[4 * f];
+                    if (!quad_corners_below(q, old_count)) continue;
+                    for (size_t k = 0; k < 4; ++k) {
+                        cPosition_key key;
+                        uint64_t hash;
+                        if (!named_position(q, k, key, hash) || recent.find(key, hash) != k_none) continue;
+                        recent.note(key, hash, 0);
+                        ++unknown;
+                    }
+                }
+            }
         }
-        block_offsets(face_offsets, faces, par_faces, [&](size_t from, size_t to) {
-            size_t count = 0;
+        cFirst_corners positions(unknown, vertices.data(), quads.data());
+        // One kept vertex per position and per non-merging corner.
+        size_t kept_count = 0;
+#pragma omp parallel if (par) reduction(+ : kept_count)
+        {
+            cRecent<cPosition_key> recent;
+#pragma omp for schedule(static)
+            for (long long b = 0; b < groups; ++b) {
+                const size_t from = static_cast<size_t>(b) * k_ahead, to = std::min(faces, from + k_ahead);
+                cPosition_key key[4 * k_ahead];
+                uint64_t hash[4 * k_ahead];
+                bool named[4 * k_ahead];
+                for (size_t f = from; f < to; ++f) {
+                    const uint32_t* q = &quads[4 * f];
+                    if (!quad_corners_below(q, old_count)) continue;
+                    for (size_t k = 0; k < 4; ++k) {
+                        const size_t i = 4 * (f - from) + k;
+                        named[i] = named_position(q, k, key[i], hash[i]);
+                        if (named[i] && recent.find(key[i], hash[i]) == k_none) positions.prefetch(positions.slot_of(hash[i]));
+                    }
+                }
+                for (size_t f = from; f < to; ++f) {
+                    const uint32_t* q = &quads[4 * f];
+                    uint32_t* w = &words[4 * f];
+                    if (!quad_corners_below(q, old_count)) {
+                        w[0] = w[1] = w[2] = w[3] = k_unnamed;
+                        continue;
+                    }
+                    for (size_t k = 0; k < 4; ++k) {
+                        const size_t i = 4 * (f - from) + k;
+                        if (!named[i]) {
+                            w[k] = k_alone;
+                            ++kept_count;
+                            continue;
+                        }
+                        w[k] = recent.find(key[i], hash[i]);
+                        if (w[k] != k_none) continue;
+                        const uint32_t found = positions.insert(static_cast<uint32_t>(4 * f + k), key[i], hash[i]);
+                        kept_count += found & cFirst_corners::k_claimed ? 1 : 0;
+                        w[k] = found & ~cFirst_corners::k_claimed;
+                        recent.note(key[i], hash[i], w[k] & k_slot_bits);
+                    }
+                }
+            }
+        }
+
+        // Blocks of faces count the kept vertices they create: the first
+        // corner of each group and every corner at a non-finite position.
+        // Faces under three distinct corners go, and so does every face after
+        // the first with the same corners in the same cyclic order: corners
+        // merge exactly when their slots are equal, so the slots stand for
+        // the kept vertices in both tests. Only a face that creates no vertex
+        // can repeat an earlier one; when there is such a face, the face
+        // table below finds the first of each kind.
+        // After the count below, k_maybe_first is left only on the corners
+        // that create their group's kept vertex.
+        auto creates = [&](uint32_t corner) {
+            const uint32_t w = words[corner];
+            return w & k_alone ? w != k_unnamed : (w & cFirst_corners::k_maybe_first) != 0;
+        };
+        // How far ahead the passes over the corner words ask for their
+        // table slots.
+        constexpr size_t k_words_ahead = 512;
+        auto prefetch_slot = [&](size_t corner) {
+            if (corner < corners && !(words[corner] & k_alone)) positions.prefetch(words[corner] & k_slot_bits);
+        };
+        // Stand-ins for the kept corners of a named face: the slots, and
+        // for a corner that never merges one apart from all else.
+        auto stand_ins = [&](size_t f, uint32_t c[4]) {
+            bool merging = true;
+            for (uint32_t k = 0; k < 4; ++k) {
+                const uint32_t w = words[4 * f + k];
+                c[k] = w & k_alone ? k_alone | k : w & k_slot_bits;
+                merging = merging && !(w & k_alone);
+            }
+            return merging;
+        };
+        auto usable = [&](size_t f) {
+            if (words[4 * f] == k_unnamed) return false;
+            uint32_t c[4];
+            stand_ins(f, c);
+            return !quad_indices_degenerate(c[0], c[1], c[2], c[3]);
+        };
+        // One thread allocates and clears the kept vertex list meanwhile:
+        // its size is known from the first pass.
+        check_mesh_vertices(kept_count);
+        std::vector<uint8_t> may_repeat_in_block(blocks, 0);
+        offsets.assign(blocks + 1, 0);
+        std::atomic<bool> out_of_memory{false};
+#pragma omp parallel if (par)
+        {
+#pragma omp single nowait
+            {
+                try {
+                    kept.resize(kept_count);
+                } catch (const std::exception& e) {
+                    if (!is_memory_failure(e)) std::terminate();
+                    out_of_memory.store(true, std::memory_order_relaxed);
+                }
+            }
+#pragma omp for schedule(dynamic, 4)
+            for (long long b = 0; b < block_total; ++b) {
+                const size_t from = static_cast<size_t>(b) * k_scan_block, to = std::min(faces, from + k_scan_block);
+                size_t made = 0;
+                bool may_repeat = false;
+                for (size_t f = from; f < to; ++f) {
+                    for (size_t k = 0; k < 4; ++k) prefetch_slot(4 * f + k + k_words_ahead);
+                    if (words[4 * f] == k_unnamed) continue;
+                    size_t made_here = 0;
+                    for (uint32_t k = 0; k < 4; ++k) {
+                        const uint32_t corner = static_cast<uint32_t>(4 * f) + k;
+                        uint32_t& w = words[corner];
+                        if (!(w & k_alone) && (w & cFirst_corners::k_maybe_first) && positions.first_at(w & k_slot_bits) != corner)
+                            w &= ~cFirst_corners::k_maybe_first;
+                        made_here += creates(corner) ? 1 : 0;
+                    }
+                    made += made_here;
+                    if (made_here == 0 && !may_repeat) {
+                        uint32_t c[4];
+                        may_repeat = stand_ins(f, c) && !quad_indices_degenerate(c[0], c[1], c[2], c[3]);
+                    }
+                }
+                may_repeat_in_block[static_cast<size_t>(b)] = may_repeat ? 1 : 0;
+                offsets[static_cast<size_t>(b) + 1] = made;
+            }
+        }
+        if (out_of_memory.load()) throw std::bad_alloc();
+        for (size_t b = 0; b < blocks; ++b) offsets[b + 1] += offsets[b];
+        const bool repeats = std::find(may_repeat_in_block.begin(), may_repeat_in_block.end(), 1) != may_repeat_in_block.end();
+        std::unique_ptr<uint32_t[]> face_slot;
+        std::unique_ptr<cFirst_code_table<cSlot_rotations>> kept_faces;
+        if (repeats) {
+            check_mesh_allocation(faces * sizeof(uint32_t));
+            face_slot.reset(new uint32_t[faces]);
+            kept_faces = std::make_unique<cFirst_code_table<cSlot_rotations>>(faces, cSlot_rotations{words, k_slot_bits});
+            const long long face_total = static_cast<long long>(faces);
+#pragma omp parallel for schedule(static) if (par)
+            for (long long ff = 0; ff < face_total; ++ff) {
+                const uint32_t f = static_cast<uint32_t>(ff);
+                if (ff + static_cast<long long>(k_ahead) < face_total && words[4 * (f + k_ahead)] != k_unnamed)
+                    kept_faces->prefetch(f + k_ahead);
+                uint32_t c[4];
+                if (usable(f) && stand_ins(f, c)) face_slot[f] = static_cast<uint32_t>(kept_faces->insert(f));
+            }
+        }
+
+        // Kept vertices in order of the corners that create them, written at
+        // their blocks' offsets; the position table then gives each group
+        // its kept index, and a non-merging corner holds its own. Meanwhile
+        // the blocks count the faces that stay.
+        auto stays = [&](size_t f) {
+            if (!usable(f)) return false;
+            uint32_t c[4];
+            return !repeats || !stand_ins(f, c) || kept_faces->code_at(face_slot[f]) == f;
+        };
+        block_offsets(face_offsets, faces, par, [&](size_t from, size_t to) {
+            size_t next = offsets[from / k_scan_block], count = 0;
             for (size_t f = from; f < to; ++f) {
-                if (!usable(f)) continue;
-                if (kept_faces.code_at(face_slot[f]) == f)
-                    ++count;
-                else
-                    kept_quads[4 * f] = k_none;
+                if (words[4 * f] == k_unnamed) continue;
+                count += stays(f) ? 1 : 0;
+                for (uint32_t k = 0; k < 4; ++k) {
+                    const uint32_t corner = static_cast<uint32_t>(4 * f) + k;
+                    if (!creates(corner)) continue;
+                    const uint32_t w = words[corner];
+                    kept[next] = vertices[quads[corner]];
+                    if (w & k_alone)
+                        words[corner] = k_alone | static_cast<uint32_t>(next);
+                    else
+                        positions.give(w & k_slot_bits, static_cast<uint32_t>(next));
+                    ++next;
+                }
             }
             return count;
         });
-        const long long face_blocks = static_cast<long long>(face_offsets.size() - 1);
-        // From here on nothing allocates.
-#pragma omp parallel for schedule(static) if (par_faces)
-        for (long long b = 0; b < face_blocks; ++b) {
-            size_t out = 4 * face_offsets[static_cast<size_t>(b)];
-            const size_t from = static_cast<size_t>(b) * k_scan_block, to = std::min(faces, from + k_scan_block);
-            for (size_t f = from; f < to; ++f) {
-                if (!usable(f)) continue;
-                std::copy(&kept_quads[4 * f], &kept_quads[4 * f] + 4, &quads[out]);
-                out += 4;
+        // The kept faces with their kept corners move forward in the face
+        // array, which is no longer read. From here on nothing allocates:
+        // the kept vertices take the mesh's place, and one thread frees the
+        // old ones meanwhile.
+        vertices.swap(kept);
+#pragma omp parallel if (par)
+        {
+#pragma omp single nowait
+            std::vector<cMesh_vertex>().swap(kept);
+            // The kept indices of the slots the thread read last.
+            cRecent<uint32_t> recent;
+#pragma omp for schedule(dynamic, 4)
+            for (long long b = 0; b < block_total; ++b) {
+                const size_t from = static_cast<size_t>(b) * k_scan_block, to = std::min(faces, from + k_scan_block);
+                size_t out = 4 * face_offsets[static_cast<size_t>(b)];
+                for (size_t f = from; f < to; ++f) {
+                    for (size_t k = 0; k < 4; ++k) prefetch_slot(4 * f + k + k_words_ahead);
+                    if (!stays(f)) continue;
+                    for (size_t k = 0; k < 4; ++k) {
+                        const uint32_t w = words[4 * f + k];
+                        if (w & k_alone) {
+                            quads[out++] = w & ~k_alone;
+                            continue;
+                        }
+                        const uint32_t at = w & k_slot_bits;
+                        uint32_t index = recent.find(at, at);
+                        if (index == k_none) {
+                            index = positions.index_at(at);
+                            recent.note(at, at, index);
+                        }
+                        quads[out++] = index;
+                    }
+                }
             }
         }
     } catch (const std::exception& e) {
@@ -267,7 +488,6 @@ int cMesh::weld_coincident(bool rebuild_normals)
         return 0;
     }
     quads.resize(4 * face_offsets.back());
-    vertices.swap(kept);
     const size_t new_count = vertices.size();
     if (rebuild_normals && new_count != old_count) compute_normals(true);
     vbo_current = 0;

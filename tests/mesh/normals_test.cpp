@@ -273,6 +273,50 @@ TEST(compute_normals, a_grid_in_row_order_gives_the_face_by_face_sums_bit_for_bi
     }
 }
 
+TEST(compute_normals, each_vertex_is_scaled_once_whichever_thread_finishes_it)
+{
+    // 300 x 300 faces in the plane z = 0, counter-clockwise from +z, on
+    // 301 x 301 vertices, and 40 vertices no face names. Every 11th face is
+    // removed; of the others, every 3rd face off the left column and the
+    // top two rows is a triangle repeating its first corner, and that is the
+    // last face at that corner's vertex: a vertex scaled twice would turn to
+    // (0, 0, 1). Every vertex but (0, 0), which only removed face 0 names,
+    // sums 1 to 5 unit normals (0, 0, 1), so it comes to (0, 0, -1) exactly;
+    // (0, 0) and the unnamed vertices keep (0, 0, 0).
+    cThread_count_guard guard;
+    const uint32_t side = 301;
+    cMesh base;
+    for (uint32_t y = 0; y < side; ++y)
+        for (uint32_t x = 0; x < side; ++x) base.add_vertex(vertex_at({static_cast<float>(x), static_cast<float>(y), 0}));
+    for (uint32_t i = 0; i < 40; ++i) base.add_vertex(vertex_at({static_cast<float>(i), -5.0f, 2.0f}));
+    for (uint32_t y = 0; y + 1 < side; ++y)
+        for (uint32_t x = 0; x + 1 < side; ++x) {
+            const uint32_t a = y * side + x, f = static_cast<uint32_t>(base.face_count());
+            if (f % 11 == 0)
+                base.quads.insert(base.quads.end(), {a, k_removed_index, a + 1 + side, a + side});
+            else if (f % 3 == 0 && x >= 1 && y + 3 <= side)
+                base.quads.insert(base.quads.end(), {a, a + 1, a + 1 + side, a});
+            else
+                base.quads.insert(base.quads.end(), {a, a + 1, a + 1 + side, a + side});
+        }
+    for (cMesh_vertex& v : base.vertices) v.normal = {3, 3, 3};
+    for (int threads : {1, 2, 3, guard.saved}) {
+        omp_set_num_threads(threads);
+        cMesh m = base;
+        m.compute_normals(false);
+        size_t zero = 0;
+        for (size_t i = 0; i < m.vertices.size(); ++i) {
+            const cVec3& n = m.vertices[i].normal;
+            if (n == cVec3{0, 0, 0})
+                ++zero;
+            else
+                ASSERT_EQ(n, (cVec3{0, 0, -1})) << "vertex " << i << ", threads " << threads;
+        }
+        EXPECT_EQ(zero, 41u) << "threads " << threads;
+        EXPECT_EQ(m.vertices[0].normal, (cVec3{0, 0, 0})) << "threads " << threads;
+    }
+}
+
 TEST(compute_normals, a_large_flat_grid_faces_minus_z_exactly_and_keeps_its_side)
 {
     // 900 faces, 961 vertices in the plane z = 0, counter-clockwise from +z:

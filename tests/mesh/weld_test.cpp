@@ -404,6 +404,86 @@ TEST(weld_coincident, repeated_faces_go_and_reversed_ones_stay_at_any_thread_cou
     }
 }
 
+// The kept number of lattice point (x, y) when an s x s grid of separate unit
+// quads in rows, corners (0,0), (1,0), (1,1), (0,1) of each cell, is welded:
+// face 0 makes points 0..3, the other faces of row 0 their two right corners
+// (bottom, then top), and in each later row its first face makes (1, y+1)
+// then (0, y+1), every other face its top-right corner.
+static uint32_t welded_lattice_number(uint32_t s, uint32_t x, uint32_t y)
+{
+    if (y <= 1) {
+        if (x <= 1) return y == 0 ? x : 3 - x;
+        return 2 * x + y;
+    }
+    const uint32_t row_start = 2 * s + 2 + (y - 2) * (s + 1);
+    return x == 1 ? row_start : x == 0 ? row_start + 1 : row_start + x;
+}
+
+TEST(weld_coincident, a_large_grid_with_repeats_between_its_faces_at_any_thread_count)
+{
+    // 130 x 130 separate quads (17161 lattice points: more than a thread's
+    // recent positions hold, over some 22 blocks of faces), in rows; after
+    // every face f with f % 5 == 0 a copy on fresh vertices starting one
+    // corner later (the same face: it goes), after every other face with
+    // f % 7 == 0 a copy the other way round (kept, right after f). Then
+    // three faces with one corner at a non-finite position each: those
+    // corners get vertices of their own, after the lattice.
+    const uint32_t s = 130;
+    std::vector<cVec3> p;
+    std::vector<uint32_t> q;
+    std::vector<uint32_t> expected;
+    const int dx[4] = {0, 1, 1, 0}, dy[4] = {0, 0, 1, 1};
+    auto add_face = [&](uint32_t x, uint32_t y, const int order[4]) {
+        const uint32_t base = static_cast<uint32_t>(p.size());
+        for (int k = 0; k < 4; ++k)
+            p.push_back({static_cast<float>(x + static_cast<uint32_t>(dx[order[k]])), static_cast<float>(y + static_cast<uint32_t>(dy[order[k]])), 0});
+        for (uint32_t k = 0; k < 4; ++k) q.push_back(base + k);
+    };
+    const int straight[4] = {0, 1, 2, 3}, rotated[4] = {1, 2, 3, 0}, reversed[4] = {0, 3, 2, 1};
+    for (uint32_t f = 0; f < s * s; ++f) {
+        const uint32_t x = f % s, y = f / s;
+        uint32_t c[4];
+        for (int k = 0; k < 4; ++k) c[k] = welded_lattice_number(s, x + static_cast<uint32_t>(dx[k]), y + static_cast<uint32_t>(dy[k]));
+        add_face(x, y, straight);
+        expected.insert(expected.end(), c, c + 4);
+        if (f % 5 == 0) {
+            add_face(x, y, rotated);
+        } else if (f % 7 == 0) {
+            add_face(x, y, reversed);
+            expected.insert(expected.end(), {c[0], c[3], c[2], c[1]});
+        }
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const uint32_t lattice = (s + 1) * (s + 1);
+    for (uint32_t i = 0; i < 3; ++i) {
+        add_face(10 * i, 3, straight);
+        p[p.size() - 2] = {nan, 0, 0};  // the top-right corner
+        expected.insert(expected.end(), {welded_lattice_number(s, 10 * i, 3), welded_lattice_number(s, 10 * i + 1, 3),
+                                         lattice + i, welded_lattice_number(s, 10 * i, 4)});
+    }
+    ASSERT_EQ(welded_lattice_number(s, s, s), lattice - 1);
+    ASSERT_EQ(welded_lattice_number(s, 2, 0), 4u);
+    ASSERT_EQ(welded_lattice_number(s, 1, 2), 2 * s + 2);
+    cThread_count_guard guard;
+    for (int threads : {1, 2, 3, 70, guard.saved}) {
+        omp_set_num_threads(threads);
+        cMesh m = mesh_of(p, q);
+        ASSERT_GT(m.face_count(), 20 * 1024u);
+        EXPECT_EQ(m.weld_coincident(false), static_cast<int>(p.size()) - static_cast<int>(lattice + 3)) << "threads " << threads;
+        ASSERT_EQ(m.vertices.size(), lattice + 3) << "threads " << threads;
+        EXPECT_EQ(m.vertices.capacity(), lattice + 3);
+        EXPECT_EQ(m.quads, expected) << "threads " << threads;
+        // Each kept vertex is the one of the corner that first named its
+        // point: (2, 1) the third corner of face 1, after face 0 and its
+        // copy; (0, 2) the last corner of the first face of row 1, after
+        // 130 faces, 26 dropped copies and 15 reversed ones.
+        EXPECT_EQ(m.vertices[welded_lattice_number(s, 2, 1)].tag, 10);
+        EXPECT_EQ(m.vertices[welded_lattice_number(s, 0, 2)].tag, 687);
+        EXPECT_EQ(m.vertices[lattice + 2].tag, static_cast<int32_t>(p.size()) - 2);
+        EXPECT_TRUE(std::isnan(m.vertices[lattice].position.x));
+    }
+}
+
 // ---- weld dispatch --------------------------------------------------------------
 
 TEST(weld, tiny_distances_take_the_exact_path_others_never_rebuild_normals)
