@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <map>
-#include <vector>
 
 #include "mesh/mesh.h"
 #include "mesh/voxel_grid.h"
@@ -31,9 +30,9 @@ cVoxel_grid empty_grid(int resolution)
     return g;
 }
 
-const std::vector<uint8_t>& one_thread_result(int resolution)
+const cZeroed_bytes& one_thread_result(int resolution)
 {
-    static std::map<int, std::vector<uint8_t>> results;
+    static std::map<int, cZeroed_bytes> results;
     auto it = results.find(resolution);
     if (it != results.end()) return it->second;
     const int saved = omp_get_max_threads();
@@ -48,7 +47,7 @@ void add_mesh_with_fill(benchmark::State& state)
 {
     const int resolution = static_cast<int>(state.range(0));
     const bool all_threads = state.range(1) != 0;
-    const std::vector<uint8_t>& reference = one_thread_result(resolution);
+    const cZeroed_bytes& reference = one_thread_result(resolution);
     const int saved = omp_get_max_threads();
     const int threads = all_threads ? omp_get_num_procs() : 1;
     omp_set_num_threads(threads);

@@ -8,12 +8,100 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
 
 #include "mesh/mesh_memory.h"
+
+// A byte array that starts out all zero without a pass over its bytes: the
+// storage comes from calloc, which hands out a large block as fresh pages
+// the system zeroes on first touch, so a grid of a hundred million cells
+// costs no fill and only the pages later written become resident. A sized
+// array is only ever built whole (nothing grows in place); copies are deep.
+// It offers what the grids need of a vector: size, data, indexing, pointer
+// iterators, swap and comparison.
+class cZeroed_bytes {
+public:
+    using value_type = uint8_t;
+    using iterator = uint8_t*;
+    using const_iterator = const uint8_t*;
+
+    cZeroed_bytes() = default;
+    // `count` zero bytes; throws std::bad_alloc when memory runs out.
+    explicit cZeroed_bytes(size_t count) : data_(zeroed(count)), size_(count) {}
+    // Throws std::bad_alloc when memory runs out; the source is unchanged.
+    cZeroed_bytes(const cZeroed_bytes& other) : data_(copied(other)), size_(other.size_) {}
+    cZeroed_bytes(cZeroed_bytes&& other) noexcept : data_(std::move(other.data_)), size_(other.size_)
+    {
+        other.size_ = 0;
+    }
+    // On std::bad_alloc this array is unchanged.
+    cZeroed_bytes& operator=(const cZeroed_bytes& other)
+    {
+        if (&other != this) {
+            cZeroed_bytes copy(other);
+            swap(copy);
+        }
+        return *this;
+    }
+    cZeroed_bytes& operator=(cZeroed_bytes&& other) noexcept
+    {
+        cZeroed_bytes taken(std::move(other));
+        swap(taken);
+        return *this;
+    }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    uint8_t* data() { return data_.get(); }
+    const uint8_t* data() const { return data_.get(); }
+    uint8_t& operator[](size_t i) { return data_[i]; }
+    const uint8_t& operator[](size_t i) const { return data_[i]; }
+    iterator begin() { return data(); }
+    iterator end() { return data() + size_; }
+    const_iterator begin() const { return data(); }
+    const_iterator end() const { return data() + size_; }
+
+    void swap(cZeroed_bytes& other) noexcept
+    {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+    }
+    friend bool operator==(const cZeroed_bytes& a, const cZeroed_bytes& b)
+    {
+        return a.size_ == b.size_ && (a.size_ == 0 || std::memcmp(a.data(), b.data(), a.size_) == 0);
+    }
+
+private:
+    struct cFree {
+        void operator()(uint8_t* p) const noexcept { std::free(p); }
+    };
+    using cStorage = std::unique_ptr<uint8_t[], cFree>;
+
+    static cStorage zeroed(size_t count)
+    {
+        if (count == 0) return nullptr;
+        auto* p = static_cast<uint8_t*>(std::calloc(count, 1));
+        if (!p) throw std::bad_alloc();
+        return cStorage(p);
+    }
+    static cStorage copied(const cZeroed_bytes& other)
+    {
+        if (other.size_ == 0) return nullptr;
+        auto* p = static_cast<uint8_t*>(std::malloc(other.size_));
+        if (!p) throw std::bad_alloc();
+        std::memcpy(p, other.data(), other.size_);
+        return cStorage(p);
+    }
+
+    cStorage data_;
+    size_t size_ = 0;
+};
 
 // nx * ny * nz in 64 bits. False for a negative count or for a product that
 // no array could hold (above 2^62 cells).
@@ -46,10 +134,11 @@ inline bool grid_fits_budget(size_t cells, size_t bytes_per_cell)
 // Moves the contents of a grid of counts (fx, fy, fz) into a grid of counts
 // (tx, ty, tz), cell (x, y, z) going to (x + sx, y + sy, z + sz); cells that
 // fall outside the target are dropped. The target's other cells are left as
-// they are. Whole z rows are moved at once.
-template <class T>
-void grid_move_cells(std::vector<T>& from, int32_t fx, int32_t fy, int32_t fz, std::vector<T>& to, int32_t tx,
-                     int32_t ty, int32_t tz, int32_t sx = 0, int32_t sy = 0, int32_t sz = 0)
+// they are. Whole z rows are moved at once; nothing is touched when the
+// source has no cells.
+template <class Cells>
+void grid_move_cells(Cells& from, int32_t fx, int32_t fy, int32_t fz, Cells& to, int32_t tx, int32_t ty, int32_t tz,
+                     int32_t sx = 0, int32_t sy = 0, int32_t sz = 0)
 {
     const int32_t x_end = std::min(fx, tx - sx);
     const int32_t y_end = std::min(fy, ty - sy);

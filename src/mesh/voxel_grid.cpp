@@ -16,14 +16,16 @@ namespace {
 constexpr int64_t k_max_count = std::numeric_limits<int32_t>::max();
 
 // A zeroed voxel array of the given counts, or false when it does not fit
-// the budget or memory.
-bool allocate_voxels(int64_t nx, int64_t ny, int64_t nz, std::vector<uint8_t>& out)
+// the budget or memory. Its storage comes zeroed (cZeroed_bytes), so no byte
+// of it is written here.
+bool allocate_voxels(int64_t nx, int64_t ny, int64_t nz, cZeroed_bytes& out)
 {
     if (nx > k_max_count || ny > k_max_count || nz > k_max_count) return false;
     size_t count = 0;
     if (!grid_cell_count(nx, ny, nz, count) || !grid_fits_budget(count, 1)) return false;
     try {
-        out.assign(count, 0);
+        cZeroed_bytes fresh(count);
+        out.swap(fresh);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -50,7 +52,7 @@ bool cVoxel_grid::init(const cBox_bounds& b, float size)
     const int32_t cx = grid_count_from_float(extent.x / stored);
     const int32_t cy = grid_count_from_float(extent.y / stored);
     const int32_t cz = grid_count_from_float(extent.z / stored);
-    std::vector<uint8_t> next;
+    cZeroed_bytes next;
     if (!allocate_voxels(cx, cy, cz, next)) return false;
     cells_.swap(next);
     set_counts(cx, cy, cz);
@@ -63,7 +65,7 @@ bool cVoxel_grid::init(const cBox_bounds& b, float size)
 bool cVoxel_grid::resize(int32_t nx, int32_t ny, int32_t nz, bool set_box)
 {
     if (nx != nx_ || ny != ny_ || nz != nz_) {
-        std::vector<uint8_t> next;
+        cZeroed_bytes next;
         if (!allocate_voxels(nx, ny, nz, next)) return false;
         grid_move_cells(cells_, nx_, ny_, nz_, next, nx, ny, nz);
         cells_.swap(next);
@@ -81,7 +83,7 @@ void cVoxel_grid::copy_voxel_cells(const cVoxel_grid& source)
 {
     if (&source == this) return;
     check_mesh_allocation(source.cells_.size());
-    std::vector<uint8_t> copy(source.cells_);  // may throw; nothing has changed yet
+    cZeroed_bytes copy(source.cells_);  // may throw; nothing has changed yet
     cells_.swap(copy);
     set_counts(source.nx_, source.ny_, source.nz_);
     cell_size = source.cell_size;
@@ -91,7 +93,7 @@ void cVoxel_grid::copy_voxel_cells(const cVoxel_grid& source)
 
 void cVoxel_grid::release_voxel_cells()
 {
-    std::vector<uint8_t>().swap(cells_);
+    cZeroed_bytes().swap(cells_);
     set_counts(0, 0, 0);
 }
 
@@ -108,7 +110,7 @@ bool cVoxel_grid::voxel_indices(const cVec3& p, int& x, int& y, int& z) const
 
 bool cVoxel_grid::from_cell_grid(const cCell_grid& grid)
 {
-    std::vector<uint8_t> next;
+    cZeroed_bytes next;
     if (!allocate_voxels(grid.nx(), grid.ny(), grid.nz(), next)) return false;
     const uint8_t* states = grid.states();
     const int slabs = grid.nx();
@@ -116,7 +118,9 @@ bool cVoxel_grid::from_cell_grid(const cCell_grid& grid)
 #pragma omp parallel for schedule(static)
     for (int x = 0; x < slabs; ++x) {
         const size_t begin = static_cast<size_t>(x) * slab;
-        for (size_t i = begin; i < begin + slab; ++i) next[i] = states[i] != k_cell_empty ? 1 : 0;
+        // The fresh voxels are 0: only filled ones are written.
+        for (size_t i = begin; i < begin + slab; ++i)
+            if (states[i] != k_cell_empty) next[i] = 1;
     }
     cells_.swap(next);
     set_counts(grid.nx(), grid.ny(), grid.nz());
@@ -238,7 +242,7 @@ bool cVoxel_grid::grow_to_include(const cBox_bounds& req)
     // The grown voxels are built completely, contents already moved up by
     // the shifts, before anything of the grid changes.
     if (gx != nx_ || gy != ny_ || gz != nz_) {
-        std::vector<uint8_t> next;
+        cZeroed_bytes next;
         if (!allocate_voxels(gx, gy, gz, next)) return false;
         grid_move_cells(cells_, nx_, ny_, nz_, next, static_cast<int32_t>(gx), static_cast<int32_t>(gy),
                         static_cast<int32_t>(gz), static_cast<int32_t>(sx), static_cast<int32_t>(sy),
@@ -305,7 +309,7 @@ bool cVoxel_grid::halve_resolution(bool clear)
     if (cells_.empty()) return false;
     // A count of 1 stays 1: halving it to 0 would leave a grid without voxels.
     const int32_t hx = std::max(nx_ / 2, 1), hy = std::max(ny_ / 2, 1), hz = std::max(nz_ / 2, 1);
-    std::vector<uint8_t> next;
+    cZeroed_bytes next;
     if (!allocate_voxels(hx, hy, hz, next)) return false;
     if (!clear)
         for (int i = 0; i < hx; ++i)
@@ -326,7 +330,7 @@ bool cVoxel_grid::double_resolution(bool clear)
 {
     if (cells_.empty()) return false;
     const int64_t dx = int64_t{nx_} * 2, dy = int64_t{ny_} * 2, dz = int64_t{nz_} * 2;
-    std::vector<uint8_t> next;
+    cZeroed_bytes next;
     if (!allocate_voxels(dx, dy, dz, next)) return false;
     if (!clear)
         for (int x = 0; x < nx_; ++x)

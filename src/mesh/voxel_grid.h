@@ -17,15 +17,19 @@
 // exactly as it was: no voxel lost, no shift, no box move, no cell-size
 // change. A grid never built has counts 0.
 //
+// The voxels of a new or resized grid start from zeroed memory that is not
+// written until a voxel is set (see cZeroed_bytes), so a large fresh
+// grid costs no pass over its bytes and little resident memory.
+//
 // Copies are deep. Only from_cell_grid and the cell-grid fills inside
 // add_mesh and subtract_mesh run in parallel; everything else is serial and
 // expects exclusive access to the grid while it runs.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "foundation/box_bounds.h"
 #include "foundation/vec3.h"
+#include "mesh/grid_storage.h"
 
 class cCell_grid;
 class cMesh;
@@ -133,7 +137,7 @@ public:
     // The clamped voxel indices of a position; false on a grid without voxels.
     bool voxel_indices(const cVec3& p, int& x, int& y, int& z) const;
     // All voxels in storage order (x outermost, z innermost).
-    const std::vector<uint8_t>& cells() const { return cells_; }
+    const cZeroed_bytes& cells() const { return cells_; }
 
     float cell_size = 0.0f;
     float half_cell = 0.0f;
@@ -149,7 +153,7 @@ private:
     bool transfer_from_mesh(const cMesh& mesh, const cBox_bounds& box, bool fill, bool subtract);
 
     int32_t nx_ = 0, ny_ = 0, nz_ = 0;
-    std::vector<uint8_t> cells_;
+    cZeroed_bytes cells_;
 };
 
 // Gives every axis of the box without extent (a flat mesh's) a thickness,

@@ -386,12 +386,15 @@ void cScene_file_reading::finish_loaded_object(cScene_object& object)
                 post_vertex_memory_error();
                 throw cReader_out_of_memory{};
             }
-            // The file lists cells x fastest, then y, then z.
+            // The file lists cells x fastest, then y, then z. The fresh grid
+            // is all 0, so only the filled cells are written, and the memory
+            // of empty regions is never touched.
             const size_t nx = static_cast<size_t>(pending_.nx), ny = static_cast<size_t>(pending_.ny);
             const size_t n = std::min(grid.voxel_count(), cells_.size());
             for (size_t k = 0; k < n; ++k)
-                grid.set(static_cast<int>(k % nx), static_cast<int>((k / nx) % ny), static_cast<int>(k / (nx * ny)),
-                         cells_[k]);
+                if (cells_[k])
+                    grid.set(static_cast<int>(k % nx), static_cast<int>((k / nx) % ny),
+                             static_cast<int>(k / (nx * ny)), 1);
         } else {
             log_count("voxel cells of a refused grid size dropped:", static_cast<int64_t>(cells_.size()));
         }

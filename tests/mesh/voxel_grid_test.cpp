@@ -111,6 +111,72 @@ TEST(voxel_grid, resize_keeps_voxels_at_their_indices)
     EXPECT_EQ(g.box.max, (cVec3{5.0f, 4.0f, 6.0f}));
 }
 
+TEST(voxel_grid, a_fresh_grid_reads_as_all_zero_also_in_memory_used_before)
+{
+    // A grid's memory is handed back and taken again by the next grid of the
+    // same size: the filled voxels of the first must not show in the second.
+    const struct {
+        int n;
+        size_t count;
+    } sizes[] = {{16, 4096}, {64, 262144}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.n);
+        {
+            cVoxel_grid dirty = unit_voxels(size.n, size.n, size.n);
+            dirty.fill(1);
+            ASSERT_EQ(set_count(dirty), size.count);
+        }
+        const cVoxel_grid again = unit_voxels(size.n, size.n, size.n);
+        ASSERT_EQ(again.voxel_count(), size.count);
+        EXPECT_EQ(set_count(again), 0u);
+    }
+
+    cVoxel_grid resized;
+    resized.cell_size = 1.0f;
+    ASSERT_TRUE(resized.resize(64, 64, 64, true));
+    EXPECT_EQ(set_count(resized), 0u);
+    EXPECT_EQ(resized.box.max, (cVec3{64.0f, 64.0f, 64.0f}));
+
+    // 400 x 300 x 350 voxels, far beyond what the heap hands out in pieces.
+    const cVoxel_grid large = unit_voxels(400, 300, 350);
+    ASSERT_EQ(large.voxel_count(), 42000000u);
+    EXPECT_EQ(set_count(large), 0u);
+    EXPECT_EQ(large.get(399, 299, 349), 0);
+}
+
+TEST(voxel_grid, a_large_grid_resized_from_empty_and_again_keeps_its_voxels)
+{
+    cVoxel_grid g;
+    g.cell_size = 1.0f;
+    ASSERT_TRUE(g.resize(300, 200, 250, true));
+    ASSERT_EQ(g.voxel_count(), 15000000u);
+    EXPECT_EQ(set_count(g), 0u);
+    g.set(0, 0, 0, 1);
+    g.set(150, 100, 125, 1);
+    g.set(299, 199, 249, 1);
+
+    ASSERT_TRUE(g.resize(320, 210, 260, false));
+    ASSERT_EQ(g.voxel_count(), 17472000u);
+    EXPECT_EQ(g.get(0, 0, 0), 1);
+    EXPECT_EQ(g.get(150, 100, 125), 1);
+    EXPECT_EQ(g.get(299, 199, 249), 1);
+    EXPECT_EQ(g.get(319, 209, 259), 0);
+    EXPECT_EQ(set_count(g), 3u);
+    EXPECT_EQ(g.box.max, (cVec3{300.0f, 200.0f, 250.0f}));
+
+    // Shrinking drops the voxel beyond the new counts only.
+    ASSERT_TRUE(g.resize(200, 200, 200, true));
+    ASSERT_EQ(g.voxel_count(), 8000000u);
+    EXPECT_EQ(g.get(0, 0, 0), 1);
+    EXPECT_EQ(g.get(150, 100, 125), 1);
+    EXPECT_EQ(set_count(g), 2u);
+    EXPECT_EQ(g.box.max, (cVec3{200.0f, 200.0f, 200.0f}));
+
+    const cVoxel_grid copy = g;
+    EXPECT_EQ(copy.get(150, 100, 125), 1);
+    EXPECT_EQ(set_count(copy), 2u);
+}
+
 TEST(voxel_grid, a_failed_resize_keeps_the_grid)
 {
     cVoxel_grid g = unit_voxels(4, 4, 4);
