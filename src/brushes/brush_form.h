@@ -137,8 +137,8 @@ public:
     // then the 90-degree turn of rotate_stamps_90.
     void apply_stacks_at(cMesh& mesh, const cPath_point& point, bool real_stroke, const cPlacement_snapshot& values,
                          const float* size = nullptr, const float* height = nullptr) const;
-    // Normals (generated and flipped as the placement kind asks) and the
-    // subdivision of section strokes.
+    // The subdivision of section strokes, then the normals (generated and
+    // flipped as the placement kind asks) of the mesh as it is drawn.
     void finish_mesh(cMesh& mesh, const cStroke_options& options) const;
 
     // ---- previews (brush_preview.cpp) --------------------------------------------

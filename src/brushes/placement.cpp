@@ -468,13 +468,18 @@ bool cBrush_form::place_stamp(cMesh& mesh, const cPath_point& point, float size,
 void cBrush_form::finish_mesh(cMesh& mesh, const cStroke_options& options) const
 {
     const uint8_t as = byte(k_form_as);
+    // A section is subdivided before its normals are made: the subdivision's
+    // relax pass rebuilds the normals from the faces, which turns them to the
+    // side opposite to the one chosen below (a tube's would point into it,
+    // and it would draw black under the view light). Relaxing moves vertices
+    // by their neighbours alone, so the order leaves the geometry as it is.
+    if (as == k_place_section && options.subdivision_allowed && options.section_subdivision != 0)
+        cMDF_mesh_tesselate(options.section_subdivision, true, true, false, 0.0f).apply(mesh);
     // Sections, stretched and bent pieces always get new normals.
     const bool generate = rebuilds_normals();
     const bool flip_byte = byte(k_form_normals_flip) != 0;
     const bool flip = is_stretch(*this) ? flip_byte : !flip_byte;
     if (generate || flip) cMDF_normals_mdf(generate, flip, false, false).apply(mesh);
-    if (as == k_place_section && options.subdivision_allowed && options.section_subdivision != 0)
-        cMDF_mesh_tesselate(options.section_subdivision, true, true, false, 0.0f).apply(mesh);
 }
 
 // ---- forms and brushes ------------------------------------------------------------------------------

@@ -84,6 +84,35 @@ TEST_F(Placement, section_strokes_are_subdivided_by_the_section_subdivision)
     EXPECT_EQ(place(straight_path({0, 0, 0}, 70.56f, 2), 32.0f).face_count(), 32u);
 }
 
+// The tube of an 8-point ring along +X, radius 32, around the X axis: every
+// face's corner normals point away from the axis and to the side from which
+// its corners run counter-clockwise, subdivided or not.
+TEST_F(Placement, section_tubes_keep_outward_normals_on_the_front_of_their_faces_when_subdivided)
+{
+    form().make_circle(2, 8, 0.0f);
+    for (uint8_t passes : {0, 1, 2}) {
+        values.options.section_subdivision = passes;
+        const cMesh m = place(straight_path({0, 0, 0}, 70.56f, 2), 32.0f);
+        ASSERT_EQ(m.face_count(), 32u << (2 * passes));
+        size_t outward = 0, front = 0;
+        for (size_t f = 0; f < m.face_count(); ++f) {
+            const uint32_t* q = &m.quads[f * 4];
+            cVec3 centre{0, 0, 0}, normal{0, 0, 0};
+            for (int k = 0; k < 4; ++k) {
+                centre = centre + m.vertices[q[k]].position * 0.25f;
+                normal = normal + m.vertices[q[k]].normal;
+            }
+            const cVec3 radial{0.0f, centre.y, centre.z};
+            const cVec3 face = vec3_cross(m.vertices[q[2]].position - m.vertices[q[0]].position,
+                                          m.vertices[q[3]].position - m.vertices[q[1]].position);
+            if (normal.dot(radial) > 0.0f) ++outward;
+            if (normal.dot(face) > 0.0f) ++front;
+        }
+        EXPECT_EQ(outward, m.face_count()) << passes << " passes";
+        EXPECT_EQ(front, m.face_count()) << passes << " passes";
+    }
+}
+
 // The stamps of a real stroke come from the stroke mesh; a ring of 3 there
 // (the form mesh has 8) is joined as a ring of 3: 5 x 3 vertices and 4 x 3
 // quads, every index inside the mesh.

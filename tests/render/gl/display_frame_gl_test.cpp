@@ -23,6 +23,7 @@
 #include "brushes/placement.h"
 #include "foundation/app_state_base.h"
 #include "foundation/services.h"
+#include "mesh/mesh_draw.h"
 #include "mesh/mesh_gl.h"
 #include "modifiers/modifier_stack.h"
 #include "modifiers/primitives.h"
@@ -165,6 +166,7 @@ protected:
         g_scene_framebuffer.release();
         g_gl_bind_cache.reset();
         // GL's own defaults back for the next test.
+        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
         glDepthFunc(GL_LESS);
         glBlendFunc(GL_ONE, GL_ZERO);
     }
@@ -275,6 +277,93 @@ TEST_F(DisplayFrameGlTest, a_white_sphere_in_matcap_mode_shows_the_matcap_centre
     EXPECT_GT(lower.b, 200);
     EXPECT_LT(lower.r, 60);
     matcap.release_image();
+}
+
+// The start-up lighting: two-sided, with the default user values (ambient
+// 0, diffuse 1, specular 0.5, shininess 30) and the view light on.
+void use_start_up_lighting()
+{
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+    g_user_light_values = cLight_values{};
+    g_mesh_draw_settings.view_lighting = 1;
+}
+
+// Camera at (0, -400, 0) looking at the origin: the preview light stands
+// 128 to the right of the eye and 320 above it, at (128, -400, 320).
+void look_from_the_front()
+{
+    current_viewport().camera = cCamera(cVec3{0.0f, -400.0f, 0.0f}, cVec3{0.0f, 0.0f, 0.0f}, 35.0f);
+}
+
+// The pixel of the scene framebuffer where a world point lands.
+cColor_rgba pixel_at(const cImage& image, const cVec3& p)
+{
+    cVec3 s;
+    p.project_to_screen(s);
+    return image.at(static_cast<int>(s.x), image.height - 1 - static_cast<int>(s.y));
+}
+
+// A white 100 x 100 quad on the XZ plane facing the camera, its corners
+// running counter-clockwise as the camera sees them, normals towards it.
+// Lit per corner, with N . L from 0.70 to 0.82 at the four corners, the
+// diffuse part alone is 178 to 209, so the middle is a light grey; were the
+// face taken for its back, two-sided lighting would turn the normal away
+// from the light and leave it black.
+TEST_F(DisplayFrameGlTest, a_lit_white_quad_facing_the_camera_is_light_grey)
+{
+    use_start_up_lighting();
+    look_from_the_front();
+    ASSERT_NE(g_scene.current, nullptr);
+    cScene_object& object = *g_scene.current;
+    cMesh quad;
+    for (const cVec3& p : {cVec3{-50, 0, -50}, cVec3{50, 0, -50}, cVec3{50, 0, 50}, cVec3{-50, 0, 50}})
+        quad.add_vertex(vertex_at(p, {0.0f, -1.0f, 0.0f}));
+    quad.quads = {0, 1, 2, 3};
+    quad.fill_colour(cColor_rgba{255, 255, 255, 255});
+    object.base_mesh = quad;
+    object.unlit = 0;
+    display_frame();
+    const cColor_rgba middle = pixel_at(scene_image(), {0.0f, 0.0f, 0.0f});
+    EXPECT_GE(middle.r, 175);
+    EXPECT_LE(middle.r, 230);
+    EXPECT_EQ(middle.g, middle.r);
+    EXPECT_EQ(middle.b, middle.r);
+}
+
+// The stroke of a tube brush as drawing makes it (the section subdivided
+// once), lying along X through the origin with radius 32, lit: the side
+// facing the camera is well lit (its front, grey 246 previews, N . L about
+// 0.7 there), not the black of normals that point into the tube.
+TEST_F(DisplayFrameGlTest, a_lit_subdivided_tube_stroke_shows_its_near_side_light)
+{
+    use_start_up_lighting();
+    look_from_the_front();
+    ASSERT_NE(g_scene.current, nullptr);
+    cBrush brush{1};
+    brush.param_stack.delete_all();
+    brush.byte_params[k_brush_radius_link].set(0);
+    cBrush_form& form = brush.forms[0];
+    form.make_circle(2, 8, 0.0f);
+    cPlacement_snapshot values;
+    values.preview = true;
+    ASSERT_EQ(values.options.subdivision_allowed, 1);
+    ASSERT_EQ(values.options.section_subdivision, 1);
+    cPath path;
+    for (int i = 0; i < 9; ++i) path.append_position({-80.0f + 20.0f * static_cast<float>(i), 0.0f, 0.0f});
+    path.update_channels(0.0f, false);
+    cMesh tube = place_form_along_path(form, path, 32.0f, false, values);
+    ASSERT_GT(tube.face_count(), 100u);
+    cScene_object& object = *g_scene.current;
+    object.base_mesh = tube;
+    object.unlit = 0;
+    display_frame();
+    const cImage image = scene_image();
+    for (float x : {-20.0f, 0.0f, 20.0f}) {
+        const cColor_rgba p = pixel_at(image, {x, -32.0f, 0.0f});
+        EXPECT_GE(p.r, 120) << "at x " << x;
+        EXPECT_GE(p.g, 120) << "at x " << x;
+        EXPECT_GE(p.b, 120) << "at x " << x;
+    }
 }
 
 TEST_F(DisplayFrameGlTest, surface_strokes_outside_the_view_tool_drop_multisampling_for_the_depth_pick)
