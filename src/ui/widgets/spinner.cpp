@@ -51,8 +51,9 @@ ui3_Spinner<T>::ui3_Spinner(T* target, T min_value, T max_value, const char* lab
 }
 
 template <typename T>
-ui3_Spinner<T>::ui3_Spinner(cParam_float& param, const char* text, uint8_t show_value, uint8_t ramp)
-    requires std::is_same_v<T, float>
+template <typename P>
+    requires std::is_same_v<T, float> && std::is_same_v<P, cParam_float>
+ui3_Spinner<T>::ui3_Spinner(P& param, const char* text, uint8_t show_value, uint8_t ramp)
     : ui3_Spinner(param.value_ptr, param.min, param.max, param.name, make_function_action(nullptr), text, show_value,
                   ramp)
 {
@@ -193,6 +194,7 @@ void ui3_Spinner<T>::draw()
 template class ui3_Spinner<float>;
 template class ui3_Spinner<int32_t>;
 template class ui3_Spinner<uint8_t>;
+template ui3_Spinner<float>::ui3_Spinner(cParam_float& param, const char* text, uint8_t show_value, uint8_t ramp);
 
 ui3_Spinner<int32_t>* new_spinner_int(int32_t* target, int32_t min_value, int32_t max_value, const char* label,
                                       const char* text, uint8_t ramp)

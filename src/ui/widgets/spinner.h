@@ -56,9 +56,12 @@ public:
     // reverse order of the first form.
     ui3_Spinner(T* target, T min_value, T max_value, const char* label, const char* text, uint8_t ramp,
                 uint8_t show_value);
-    // A modifier parameter's float: its value pointer, range and name.
-    ui3_Spinner(cParam_float& param, const char* text, uint8_t show_value, uint8_t ramp)
-        requires std::is_same_v<T, float>;
+    // A modifier parameter's float: its value pointer, range and name. A
+    // member template, so that explicitly instantiating the int and byte
+    // spinners leaves it out.
+    template <typename P>
+        requires std::is_same_v<T, float> && std::is_same_v<P, cParam_float>
+    ui3_Spinner(P& param, const char* text, uint8_t show_value, uint8_t ramp);
 
     ~ui3_Spinner() override = default;
     ui_element* clone() const override;
