@@ -7,6 +7,11 @@
 // current index names.
 // The library's category list is put back after every input (tags a file
 // brings join it, so it would only grow), and so are the format settings.
+// The records the reads fill live for the whole run and are set back to a
+// fresh record by copying one after each input: the copy reuses their
+// storage, where building a record anew allocates every form again. Each
+// input thus starts from the same records and gives back what it took
+// (the fuzzer runs an input again with a leak check when it did not).
 #include <unistd.h>
 
 #include <cstddef>
@@ -43,6 +48,15 @@ std::string brush_file_path(const cFuzz_input_file& input)
     return path;
 }
 
+// A new record as the start-up load makes one for the brush file.
+cBrush fresh_record()
+{
+    cBrush record(0);
+    record.relink_forms();
+    text_copy(record.file_name, k_file_name);
+    return record;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -50,25 +64,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static cFuzz_input_file input;
     static const std::string path = brush_file_path(input);
     static const cName_list categories = g_brush_library.categories;
+    static const cBrush fresh = fresh_record();
+    static cBrush record = fresh;
+    static cBrush current = fresh;
+    static std::vector<cBrush> brushes;
     input.put(data, size);
 
-    cBrush record(0);
-    record.relink_forms();
-    text_copy(record.file_name, k_file_name);
     if (!scan_brush_file_header(path.c_str(), record)) fuzz_fail("the header scan did not open the file");
     // Building brush records is most of the cost of a read, so each input
     // takes one of the two full reads: inputs of odd size the lazy load.
     if (size % 2 == 1) {
         load_brush_file(record);
     } else {
-        std::vector<cBrush> brushes;
-        cBrush current(0);
-        current.relink_forms();
         int index = -1;
         if (read_brush_library_file(path.c_str(), brushes, &current, index) &&
             (index < 0 || static_cast<size_t>(index) >= brushes.size()))
             fuzz_fail("the current index names no brush of the list");
+        brushes.clear();
+        current = fresh;
     }
+    record = fresh;
 
     g_brush_library.categories = categories;
     g_scene.loader = cLoader_settings{};

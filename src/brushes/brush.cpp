@@ -1,6 +1,8 @@
 #include "brushes/brush.h"
 
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "brushes/brush_record_services.h"
 #include "foundation/app_state_base.h"
@@ -52,40 +54,42 @@ cBrush::cBrush(int kind)
     reset(kind);
 }
 
-cBrush::cBrush(const cBrush& other) { copy_fields(other); }
-
-cBrush& cBrush::operator=(const cBrush& other)
-{
-    if (this != &other) copy_fields(other);
-    return *this;
-}
-
 // The framebuffer handles are copied as values; the renderer owns what they
 // name and frees it on request (delete_brush), never on destruction, since a
 // handle may be held by several copies.
 cBrush::~cBrush() = default;
 
-void cBrush::copy_fields(const cBrush& o)
+// Every field, from a record that stays (copied) or one that is given up
+// (moved: its arrays, lists and stacks change hands without a copy, and it
+// is left a valid record). The texts and values are copied either way.
+template <typename Source>
+void cBrush::take_fields(Source&& o)
 {
+    constexpr bool moving = !std::is_lvalue_reference_v<Source>;
     text_copy(author_id, o.author_id);
     load_state = o.load_state;
     rotate_stamps_90 = o.rotate_stamps_90;
     full_image_resolution = o.full_image_resolution;
     text_copy(name, o.name);
     edit_stamp = o.edit_stamp;
-    tags = o.tags;
+    tags = std::forward<Source>(o).tags;
     stroke_spacing = o.stroke_spacing;
     stroke_intensity = o.stroke_intensity;
-    float_params = o.float_params;
-    byte_params = o.byte_params;
-    forms = o.forms;
+    float_params = std::forward<Source>(o).float_params;
+    byte_params = std::forward<Source>(o).byte_params;
+    forms = std::forward<Source>(o).forms;
     form_preview_fb = o.form_preview_fb;
     stroke_preview_fb = o.stroke_preview_fb;
     preview_step = o.preview_step;
-    param_stack.copy_from(o.param_stack);
-    modifier_stack.copy_from(o.modifier_stack);
+    if constexpr (moving) {
+        param_stack.swap(o.param_stack);
+        modifier_stack.swap(o.modifier_stack);
+    } else {
+        param_stack.copy_from(o.param_stack);
+        modifier_stack.copy_from(o.modifier_stack);
+    }
     ready = o.ready;
-    preview_mesh = o.preview_mesh;
+    preview_mesh = std::forward<Source>(o).preview_mesh;
     just_loaded = o.just_loaded;
     preview_requested = o.preview_requested;
     preview_pending = o.preview_pending;
@@ -97,7 +101,7 @@ void cBrush::copy_fields(const cBrush& o)
     text_copy(short_label, o.short_label);
     tile_fb = o.tile_fb;
     text_copy(icon_path, o.icon_path);
-    face_sizes = o.face_sizes;
+    face_sizes = std::forward<Source>(o).face_sizes;
     text_copy(file_name, o.file_name);
     preview_vertex_count = o.preview_vertex_count;
     sort_number = o.sort_number;
@@ -111,14 +115,32 @@ void cBrush::copy_fields(const cBrush& o)
     icon_texture = o.icon_texture;
     preview_serial = o.preview_serial;
     relink_forms();
+    if constexpr (moving) o.relink_forms();
+}
+
+cBrush::cBrush(const cBrush& other) { take_fields(other); }
+
+cBrush& cBrush::operator=(const cBrush& other)
+{
+    if (this != &other) take_fields(other);
+    return *this;
+}
+
+cBrush::cBrush(cBrush&& other) noexcept { take_fields(std::move(other)); }
+
+cBrush& cBrush::operator=(cBrush&& other) noexcept
+{
+    if (this != &other) take_fields(std::move(other));
+    return *this;
 }
 
 void cBrush::reset(int kind)
 {
     ready = 0;
-    forms.assign(k_brush_form_count, cBrush_form(nullptr));
+    // Copies of one prepared form: each is what cBrush_form(nullptr) builds
+    // (forms already here take it by copy_from and keep their undo lists).
+    forms.assign(k_brush_form_count, default_brush_form());
     relink_forms();
-    for (cBrush_form& f : forms) f.make_circle(0, 8, 0.0f);
     text_clear(name);
     brush_record_services().machine_identifier(author_id);
 
@@ -152,8 +174,11 @@ void copy_brush(const cBrush* source, cBrush* target)
         target->reset(1);
         return;
     }
+    // What reset(1) would leave behind the copied fields: the shared stroke
+    // values. Its forms, values, stacks, name, author and tags are all
+    // replaced below, so none of them is built first.
     target->ready = 0;
-    target->reset(1);
+    brush_record_services().apply_shared_params(*target);
     target->float_params = source->float_params;
     target->byte_params = source->byte_params;
     target->forms = source->forms;

@@ -68,6 +68,10 @@ public:
     // Every field; the forms are relinked to the copy.
     cBrush(const cBrush& other);
     cBrush& operator=(const cBrush& other);
+    // Every field taken over (arrays and stacks without a copy); the forms
+    // are relinked to this record, and `other` is left a valid record.
+    cBrush(cBrush&& other) noexcept;
+    cBrush& operator=(cBrush&& other) noexcept;
     ~cBrush();
 
     void reset(int kind);
@@ -219,7 +223,9 @@ public:
                               cPath_point& point, bool align, float strength);
 
 private:
-    void copy_fields(const cBrush& other);
+    // Copy and move: every field of `other` (brush.cpp).
+    template <typename Source>
+    void take_fields(Source&& other);
 
 public:
     // ---- brush actions ----------------------------------------------------------

@@ -4,8 +4,8 @@
 //
 // Reading fills a list that starts empty. Every "#brush_new" completes the
 // brush before it (its form meshes are the objects the reader completed
-// since, in file order) and appends a fresh default record, so at the end
-// one empty record too many stands at the back and is dropped again.
+// since, in file order) and appends a fresh default record; the end of the
+// file completes the last one.
 #include "brushes/brush_file.h"
 
 #include <cmath>
@@ -181,8 +181,8 @@ std::vector<uint8_t> byte_words(const std::vector<std::string_view>& words, size
 
 // ---- reading ------------------------------------------------------------------------
 
-cBrush& finish_loaded_brush(cScene_object& scratch, std::vector<cBrush>& brushes, cBrush* current,
-                            int& current_index)
+void complete_loaded_brush(cScene_object& scratch, std::vector<cBrush>& brushes, cBrush* current,
+                           int& current_index)
 {
     if (!brushes.empty()) {
         cBrush& last = brushes.back();
@@ -201,6 +201,12 @@ cBrush& finish_loaded_brush(cScene_object& scratch, std::vector<cBrush>& brushes
         if (current) current->copy_from(last);
     }
     scratch.clear(true);
+}
+
+cBrush& finish_loaded_brush(cScene_object& scratch, std::vector<cBrush>& brushes, cBrush* current,
+                            int& current_index)
+{
+    complete_loaded_brush(scratch, brushes, current, current_index);
     brushes.emplace_back(0);
     brushes.back().relink_forms();
     return brushes.back();
@@ -293,10 +299,13 @@ cImage_rgba* cBrush_file_sink::form_image(int form)
 
 void cBrush_file_sink::end_of_file(cScene_object& scratch)
 {
+    if (brush_begun_) {
+        complete_loaded_brush(scratch, brushes_, current_, current_index);
+        return;
+    }
+    // A file without any brush gives one default brush.
     finish_loaded_brush(scratch, brushes_, current_, current_index);
-    // The record appended last is empty, unless the file held no brush at all.
-    if (brush_begun_) brushes_.pop_back();
-    if (!brush_begun_) current_index = 0;
+    current_index = 0;
 }
 
 bool read_brush_library_file(const char* path, std::vector<cBrush>& brushes, cBrush* current, int& current_index)

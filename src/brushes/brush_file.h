@@ -71,10 +71,12 @@ private:
 
 // Completes the last brush of the list (when there is one): child j of the
 // scratch object fills form mesh j (a section brush's forms keep only their
-// vertices), the scratch object is cleared, the current brush (when given)
-// receives a copy and current_index its position, the preview is
-// invalidated and "Radius link" becomes 7. Then a new default brush (kind 0)
-// is appended and returned.
+// vertices), the preview is invalidated, "Radius link" becomes 7, the
+// current brush (when given) receives a copy and current_index its
+// position. The scratch object is cleared in any case.
+void complete_loaded_brush(cScene_object& scratch, std::vector<cBrush>& brushes, cBrush* current,
+                           int& current_index);
+// complete_loaded_brush, then a new default brush (kind 0) is appended and returned.
 cBrush& finish_loaded_brush(cScene_object& scratch, std::vector<cBrush>& brushes, cBrush* current,
                             int& current_index);
 

@@ -24,15 +24,19 @@ constexpr cByte_param_declaration k_form_bytes[k_form_byte_count] = {
 
 }  // namespace
 
+// The storage for all n records is taken at once: declaring them one by one
+// would grow the list (and move every record) at each index.
 void declare_params(cParam_float_list& list, const cFloat_param_declaration* table, uint32_t n)
 {
     list = cParam_float_list{};
+    list.records.reserve(n);
     for (uint32_t i = 0; i < n; ++i) list.add_float_param(i, table[i].name, table[i].value, table[i].min, table[i].max);
 }
 
 void declare_params(cParam_bool_list& list, const cByte_param_declaration* table, uint32_t n)
 {
     list = cParam_bool_list{};
+    list.records.reserve(n);
     for (uint32_t i = 0; i < n; ++i) list.add_bool_param(i, table[i].name, table[i].value, 0, 1);
 }
 
@@ -59,13 +63,27 @@ float form_float_default(uint32_t index) { return index < k_form_float_count ? k
 
 uint8_t form_byte_default(uint32_t index) { return index < k_form_byte_count ? k_form_bytes[index].value : 0; }
 
-cBrush_form::cBrush_form(cBrush* owner_brush) : owner(owner_brush)
+// The mesh starts empty, as make_circle kind 0 leaves it.
+cBrush_form::cBrush_form(cBrush* owner_brush) : owner(owner_brush) { declare_params(); }
+
+// Member by member what copy_from gives an empty form: nothing is declared
+// or built first only to be overwritten.
+cBrush_form::cBrush_form(const cBrush_form& other)
+    : float_params(other.float_params), byte_params(other.byte_params), image(other.image), stack(other.stack)
 {
-    declare_params();
-    make_circle(0, 8, 0.0f);
+    mesh.init_copy_of(other.mesh, true, false);
+    preview_mesh.init_copy_of(other.preview_mesh, true, false);
+    stroke_mesh.init_copy_of(other.stroke_mesh, true, false);
 }
 
-cBrush_form::cBrush_form(const cBrush_form& other) : cBrush_form(nullptr) { copy_from(other); }
+const cBrush_form& default_brush_form()
+{
+    // Built on first use and never destroyed: a form's destructor calls the
+    // preview renderer, which may be gone when the program's statics are
+    // torn down.
+    static const cBrush_form* const form = new cBrush_form(nullptr);
+    return *form;
+}
 
 cBrush_form& cBrush_form::operator=(const cBrush_form& other)
 {
@@ -86,7 +104,8 @@ void cBrush_form::copy_from(const cBrush_form& source)
     if (this == &source) return;
     float_params = source.float_params;
     byte_params = source.byte_params;
-    make_circle(0, 8, 0.0f);
+    // Its buffers and paths go; the storage stays for the geometry copied next.
+    mesh.clear(true, true, false);
     mesh.init_copy_of(source.mesh, true, false);
     preview_mesh.init_copy_of(source.preview_mesh, true, false);
     stroke_mesh.init_copy_of(source.stroke_mesh, true, false);

@@ -57,8 +57,9 @@ constexpr int k_form_undo_limit = 32;
 
 class cBrush_form {
 public:
+    // Default values, an empty mesh, a 16 x 16 image and an empty stack.
     explicit cBrush_form(cBrush* owner = nullptr);
-    // An empty form, then copy_from (the owner stays null until relinked).
+    // What copy_from gives an empty form (the owner stays null until relinked).
     cBrush_form(const cBrush_form& other);
     // copy_from: the owner and the undo list stay this form's own.
     cBrush_form& operator=(const cBrush_form& other);
@@ -149,6 +150,9 @@ public:
     // normals split at 30 degrees and rebuilt, winding reversed.
     void build_preview_mesh();
 };
+
+// A form as cBrush_form(nullptr) builds it, built once: new records copy it.
+const cBrush_form& default_brush_form();
 
 // The declaration of a brush's or a form's parameter: name, default and
 // range (bytes are declared 0..1; `largest` is the largest byte a file may

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brushes/brush_file.h"
@@ -242,7 +243,8 @@ void load_brush_library(bool show_progress)
     lib.load_fraction = 1.0f;
     {
         cScene_guard guard;
-        for (cBrush& brush : scanned) lib.brushes.push_back(brush);
+        lib.brushes.reserve(lib.brushes.size() + scanned.size());
+        for (cBrush& brush : scanned) lib.brushes.push_back(std::move(brush));
     }
     brush_shell_services().rebuild_panels(k_panel_brush_library);
     create_builtin_brushes();

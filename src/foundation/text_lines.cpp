@@ -31,13 +31,13 @@ std::string_view strip_carriage_returns(std::string_view line)
 void split_words(std::string_view line, std::vector<std::string_view>& words)
 {
     words.clear();
-    size_t i = 0;
-    const size_t n = line.size();
-    while (i < n) {
-        while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
-        const size_t start = i;
-        while (i < n && line[i] != ' ' && line[i] != '\t') ++i;
-        if (i > start) words.push_back(line.substr(start, i - start));
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    while (p < end) {
+        while (p < end && (*p == ' ' || *p == '\t')) ++p;
+        const char* const start = p;
+        while (p < end && *p != ' ' && *p != '\t') ++p;
+        if (p > start) words.emplace_back(start, static_cast<size_t>(p - start));
     }
 }
 

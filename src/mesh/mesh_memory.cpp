@@ -30,7 +30,11 @@ thread_local size_t t_messages_posted = 0;
 size_t mesh_memory_budget()
 {
     size_t b = g_budget.load(std::memory_order_relaxed);
-    return b ? b : physical_memory();
+    if (b) return b;
+    // Asked once: every growth of a mesh array checks the budget, and the
+    // question is a system call.
+    static const size_t physical = physical_memory();
+    return physical;
 }
 
 void set_mesh_memory_budget(size_t bytes) { g_budget.store(bytes); }

@@ -1,7 +1,11 @@
 // Whole lines of a text file with a length cap (see file_lines.h).
 #include "scene/file_lines.h"
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr size_t k_buffer_size = 65536;
@@ -11,28 +15,35 @@ cFile_lines::cFile_lines(size_t cap) : cap_(cap) {}
 
 cFile_lines::~cFile_lines()
 {
-    if (file_) std::fclose(file_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 bool cFile_lines::open(const char* path)
 {
-    if (file_ || !path) return false;
-    file_ = std::fopen(path, "rb");
-    if (!file_) return false;
-    if (std::fseek(file_, 0, SEEK_END) == 0) {
-        const long n = std::ftell(file_);
-        if (n > 0) size_ = static_cast<uint64_t>(n);
-    }
-    std::rewind(file_);
-    buffer_.resize(k_buffer_size);
+    if (fd_ >= 0 || !path) return false;
+    fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return false;
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) size_ = static_cast<uint64_t>(st.st_size);
+    // A file of unknown size (a pipe, an empty file) gets the whole buffer.
+    buffer_size_ = size_ > 0 && size_ < k_buffer_size ? static_cast<size_t>(size_) : k_buffer_size;
+    // Not cleared: fill() writes every byte it hands out.
+    buffer_ = std::make_unique_for_overwrite<char[]>(buffer_size_);
     return true;
 }
 
 bool cFile_lines::fill()
 {
-    if (!file_) return false;
+    if (fd_ < 0) return false;
     pos_ = 0;
-    end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    end_ = 0;
+    // Up to a full buffer, as far as the file goes; an error ends the file.
+    while (end_ < buffer_size_) {
+        const ssize_t n = ::read(fd_, buffer_.get() + end_, buffer_size_ - end_);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        end_ += static_cast<size_t>(n);
+    }
     return end_ > 0;
 }
 
@@ -44,7 +55,7 @@ bool cFile_lines::next(std::string& line)
     for (;;) {
         if (pos_ == end_ && !fill()) break;
         any = true;
-        const char* start = buffer_.data() + pos_;
+        const char* start = buffer_.get() + pos_;
         const size_t available = end_ - pos_;
         const char* newline = static_cast<const char*>(std::memchr(start, '\n', available));
         const size_t take = newline ? static_cast<size_t>(newline - start) : available;

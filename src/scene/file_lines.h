@@ -1,12 +1,12 @@
 #pragma once
 // cFile_lines: the lines of a text file, each whole in a std::string,
 // without its "\n". A line longer than the cap keeps its first `cap`
-// characters; the rest of it is skipped and counted. Reads through a 64 KiB
-// buffer, so the cost is one pass over the bytes.
+// characters; the rest of it is skipped and counted. Reads through a buffer
+// of 64 KiB (the file's size when that is smaller: the start-up scan opens
+// thousands of small brush files), so the cost is one pass over the bytes.
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <string>
-#include <vector>
 
 class cFile_lines {
 public:
@@ -28,8 +28,9 @@ private:
     bool fill();
 
     size_t cap_;
-    std::FILE* file_ = nullptr;
-    std::vector<char> buffer_;
+    int fd_ = -1;
+    std::unique_ptr<char[]> buffer_;
+    size_t buffer_size_ = 0;
     size_t pos_ = 0;
     size_t end_ = 0;
     uint64_t size_ = 0;

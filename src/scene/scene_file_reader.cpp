@@ -702,6 +702,9 @@ void cScene_file_reading::handle(std::string_view line, cFile_lines& lines)
         faces_seen_ = true;
         return;
     }
+    // Any other line whose first word is "#" is a comment (the separators
+    // and counts the writer puts between records): no record begins so.
+    if (!line.empty() && line[0] == '#' && (line.size() == 1 || line[1] == ' ' || line[1] == '\t')) return;
     std::vector<std::string_view>& words = words_;
     split_words(line, words);
     if (words.empty()) return;

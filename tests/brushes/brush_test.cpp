@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "brushes/brush.h"
 #include "brushes/brush_doubles.h"
@@ -152,6 +154,89 @@ TEST(Brush_record, a_copy_takes_the_content_and_its_forms_point_to_the_target)
     copy_brush(&target, &target);
     EXPECT_STREQ(target.name, "Rope");
     EXPECT_EQ(target.forms[1].mesh.vertex_count(), 4u);
+}
+
+// Shared stroke values as the library hands them to new brushes.
+class cShared_value_services : public cFixed_brush_record_services {
+public:
+    void apply_shared_params(cBrush& brush) override
+    {
+        brush.float_params[k_brush_radius].set(50.0f);
+        brush.byte_params[k_brush_radius_link].set(4);
+        brush.stroke_spacing = 2.5f;
+        brush.stroke_intensity = 0.25f;
+    }
+};
+
+TEST(Brush_record, a_copy_takes_the_shared_stroke_values_but_the_sources_radius)
+{
+    cShared_value_services services;
+    cBrush source(1);
+    source.float_params[k_brush_radius].set(10.0f);
+    source.byte_params[k_brush_radius_link].set(1);
+    source.stroke_spacing = 1.0f;
+    source.stroke_intensity = 1.0f;
+    cBrush target(0);
+    target.stroke_spacing = 9.0f;
+    target.stroke_intensity = 9.0f;
+    target.forms[0].push_undo();
+    target.copy_from(source);
+    EXPECT_EQ(target.value(k_brush_radius), 10.0f);
+    EXPECT_EQ(target.byte(k_brush_radius_link), 1);
+    EXPECT_EQ(target.stroke_spacing, 2.5f);
+    EXPECT_EQ(target.stroke_intensity, 0.25f);
+    // The stamp stack is the source's scale and turn, not a second pair.
+    EXPECT_EQ(target.param_stack.count(), 2);
+    ASSERT_EQ(target.forms.size(), 8u);
+    EXPECT_EQ(target.forms[0].mesh.vertex_count(), 8u);
+    // The target's forms keep their own undo lists.
+    EXPECT_EQ(target.forms[0].undo_meshes.size(), 1u);
+}
+
+TEST(Brush_record, a_moved_record_takes_everything_and_its_forms_point_to_it)
+{
+    cFixed_brush_record_services services;
+    cBrush source(1);
+    text_copy(source.name, "Rope");
+    text_copy(source.file_name, "rope.obj");
+    source.forms[1].make_circle(3, 8, 0.0f);
+    source.modifier_stack.add(new cMDF_scale(cCoord_frame(), 2.0f), false);
+    const cModificator* scale = source.modifier_stack[0];
+    source.preview_serial = 42;
+
+    cBrush moved(std::move(source));
+    EXPECT_STREQ(moved.name, "Rope");
+    EXPECT_STREQ(moved.file_name, "rope.obj");
+    EXPECT_EQ(moved.preview_serial, 42u);
+    ASSERT_EQ(moved.forms.size(), 8u);
+    EXPECT_EQ(moved.forms[0].mesh.vertex_count(), 8u);
+    EXPECT_EQ(moved.forms[1].mesh.vertex_count(), 4u);
+    EXPECT_EQ(moved.param_stack.count(), 2);
+    EXPECT_EQ(moved.param_stack.links.size(), 2u);
+    ASSERT_EQ(moved.modifier_stack.count(), 1);
+    EXPECT_EQ(moved.modifier_stack[0], scale);  // taken over, not cloned
+    EXPECT_TRUE(moved.is_complete_record());
+    for (const cBrush_form& f : moved.forms) EXPECT_EQ(f.owner, &moved);
+
+    cBrush assigned(0);
+    assigned = std::move(moved);
+    EXPECT_STREQ(assigned.name, "Rope");
+    EXPECT_EQ(assigned.forms[1].mesh.vertex_count(), 4u);
+    EXPECT_EQ(assigned.modifier_stack[0], scale);
+    for (const cBrush_form& f : assigned.forms) EXPECT_EQ(f.owner, &assigned);
+    // What is left behind takes a new record as any other.
+    moved = cBrush(2);
+    ASSERT_EQ(moved.forms.size(), 8u);
+    EXPECT_EQ(moved.forms[0].mesh.vertex_count(), 2u);
+    for (const cBrush_form& f : moved.forms) EXPECT_EQ(f.owner, &moved);
+
+    // A growing list moves its records: every form still names its own brush.
+    std::vector<cBrush> list;
+    for (int i = 0; i < 5; ++i) list.emplace_back(i % 2 == 0 ? 1 : 3);
+    for (const cBrush& b : list)
+        for (const cBrush_form& f : b.forms) EXPECT_EQ(f.owner, &b);
+    EXPECT_EQ(list[0].forms[0].mesh.vertex_count(), 8u);
+    EXPECT_TRUE(list[1].is_sculpting());
 }
 
 TEST(Brush_record, the_value_hashes_skip_an_index_and_count_floats_in_sixteenths)
