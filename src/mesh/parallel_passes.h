@@ -9,11 +9,14 @@
 //    whose answer does not depend on which thread arrives first.
 //  - cFirst_code_table: the first (smallest) code of every key, filled by
 //    many threads at once without locks.
+//  - resize_touched: a large array sized without one thread taking all of
+//    its page faults.
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "mesh/mesh_memory.h"
@@ -118,3 +121,26 @@ private:
     std::unique_ptr<uint32_t[]> slots_;
     size_t mask_ = 0;
 };
+
+// Grows a vector to `count` elements, the new ones zero. A fresh large
+// allocation has no pages yet, and the zeroing of resize runs on one thread,
+// which would then take every page fault of the new storage by itself. With
+// `parallel` set the storage is reserved first and all threads touch the
+// pages of the new part (one byte a page), so that only the zeroing is left
+// to one thread. The elements are trivially copyable, so writing reserved
+// bytes before the resize is sound.
+template <typename T>
+void resize_touched(std::vector<T>& v, size_t count, bool parallel)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    constexpr size_t k_page = 4096;
+    const size_t old = v.size();
+    if (parallel && count > old && (count - old) * sizeof(T) >= 64 * k_page) {
+        v.reserve(count);
+        unsigned char* bytes = reinterpret_cast<unsigned char*>(v.data() + old);
+        const long long pages = static_cast<long long>(((count - old) * sizeof(T) + k_page - 1) / k_page);
+#pragma omp parallel for schedule(dynamic, 64)
+        for (long long p = 0; p < pages; ++p) bytes[static_cast<size_t>(p) * k_page] = 0;
+    }
+    v.resize(count);
+}

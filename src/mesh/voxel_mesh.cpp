@@ -19,6 +19,7 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <stdexcept>
@@ -86,7 +87,26 @@ void unmark_face_corners(cVertex_lattice& lattice, int32_t x, const cFace_record
     });
 }
 
-// The faces of slab x, in the order of the per-voxel rules.
+// Eight voxels along z at once, as one word.
+uint64_t eight_cells(const uint8_t* cells)
+{
+    uint64_t w;
+    std::memcpy(&w, cells, sizeof w);
+    return w;
+}
+
+// True when none of the eight bytes of a word is 0.
+bool no_zero_byte(uint64_t w)
+{
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    return ((w - ones) & ~w & highs) == 0;
+}
+
+// The faces of slab x, in the order of the per-voxel rules. Away from the
+// grid border, a run of eight voxels along z gives no face when all eight
+// are filled (only the border closes a filled voxel), or when all eight and
+// all their neighbours are empty; such runs are passed over a word at a
+// time, the others voxel by voxel.
 void scan_slab(const cVoxel_grid& grid, int32_t x, std::vector<cFace_record>& out)
 {
     const int32_t nx = grid.nx(), ny = grid.ny(), nz = grid.nz();
@@ -95,7 +115,21 @@ void scan_slab(const cVoxel_grid& grid, int32_t x, std::vector<cFace_record>& ou
     const size_t sy = static_cast<size_t>(nz);
     for (int32_t y = 0; y < ny; ++y) {
         size_t i = grid.index_of(x, y, 0);
+        // Runs z .. z + 7 with 0 < z and z + 8 < nz: inside the grid along z,
+        // their neighbours at z - 1 and z + 8 included.
+        const bool inner_row = x > 0 && x + 1 < nx && y > 0 && y + 1 < ny;
         for (int32_t z = 0; z < nz; ++z, ++i) {
+            if (inner_row && z > 0 && z + 8 < nz) {
+                const uint64_t run = eight_cells(cells + i);
+                if (no_zero_byte(run) ||
+                    (run == 0 && (eight_cells(cells + i + sx) | eight_cells(cells + i - sx) |
+                                  eight_cells(cells + i + sy) | eight_cells(cells + i - sy) |
+                                  eight_cells(cells + i + 1) | eight_cells(cells + i - 1)) == 0)) {
+                    z += 7;
+                    i += 7;
+                    continue;
+                }
+            }
             if (cells[i]) {
                 if (x == nx - 1) out.push_back({y, z, 7});
                 if (x == 0) out.push_back({y, z, 6});
