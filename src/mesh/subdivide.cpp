@@ -141,24 +141,45 @@ bool cMesh::subdivide(bool weld)
             return q[0] < vertex_total && q[1] < vertex_total && q[2] < vertex_total && q[3] < vertex_total;
         };
         auto face_selected = [&](size_t f) { return f < face_mask.size() && face_mask.get(f); };
-        size_t valid = 0, selected = 0;
-        for (size_t f = 0; f < face_total; ++f) {
-            if (!face_valid(f)) continue;
-            ++valid;
-            if (face_selected(f)) ++selected;
-        }
+        // Per fixed block of faces: its selected valid faces in the high
+        // half of the count, its other valid faces in the low half (a block
+        // has at most 1024 faces and the mesh fewer than 2^32, so the halves
+        // never carry into each other).
+        const bool parallel_faces = face_total > k_parallel_faces;
+        std::vector<size_t> counts;
+        block_offsets(counts, face_total, parallel_faces, [&](size_t from, size_t to) {
+            size_t both = 0;
+            for (size_t f = from; f < to; ++f)
+                if (face_valid(f)) both += face_selected(f) ? size_t{1} << 32 : 1;
+            return both;
+        });
+        auto selected_before = [&](size_t b) { return counts[b] >> 32; };
+        auto others_before = [&](size_t b) { return counts[b] & 0xFFFFFFFFu; };
+        const size_t face_blocks = counts.size() - 1;
+        const size_t selected = selected_before(face_blocks), valid = selected + others_before(face_blocks);
         selective = selected > 0 && selected < valid;
         const bool all_selected = valid > 0 && selected == valid;
 
         check_array<uint32_t>(valid);
-        std::vector<uint32_t> order;
-        order.reserve(valid);
-        for (size_t f = 0; f < face_total; ++f)
-            if (face_valid(f) && (!selective || face_selected(f))) order.push_back(static_cast<uint32_t>(f));
-        const size_t split = order.size();
-        if (selective)
-            for (size_t f = 0; f < face_total; ++f)
-                if (face_valid(f) && !face_selected(f)) order.push_back(static_cast<uint32_t>(f));
+        std::vector<uint32_t> order(valid);
+        const size_t split = selective ? selected : valid;
+        const long long face_blocks_ll = static_cast<long long>(face_blocks);
+#pragma omp parallel for schedule(static) if (parallel_faces)
+        for (long long bb = 0; bb < face_blocks_ll; ++bb) {
+            const size_t b = static_cast<size_t>(bb);
+            // Pass 1 holds every valid face, or in selective mode the
+            // selected ones; pass 2 the others after them.
+            size_t first = selective ? selected_before(b) : selected_before(b) + others_before(b);
+            size_t second = selected + others_before(b);
+            const size_t from = b * k_scan_block, to = std::min(face_total, from + k_scan_block);
+            for (size_t f = from; f < to; ++f) {
+                if (!face_valid(f)) continue;
+                if (!selective || face_selected(f))
+                    order[first++] = static_cast<uint32_t>(f);
+                else
+                    order[second++] = static_cast<uint32_t>(f);
+            }
+        }
         const size_t visited = order.size();
         const long long visited_ll = static_cast<long long>(visited);
 
