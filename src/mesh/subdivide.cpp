@@ -203,7 +203,7 @@ bool cMesh::subdivide(bool weld)
             std::vector<uint32_t> corner_first(vertex_total, k_none);
             std::vector<uint32_t> bucket_end(vertex_total + 1, 0);
             // points and entries are written before they are read: left unset
-            // by the allocation, their pages are first touched by the passes.
+            // by the allocation, their pages are touched by all threads.
             check_array<uint32_t>(9 * visited);
             std::unique_ptr<uint32_t[]> points_store(new uint32_t[9 * visited]);
             uint32_t* points = points_store.get();
@@ -211,6 +211,8 @@ bool cMesh::subdivide(bool weld)
             std::unique_ptr<uint64_t[]> entries(new uint64_t[5 * split]);
             check_array<uint16_t>(visited);
             std::unique_ptr<uint16_t[]> fresh(new uint16_t[visited]);
+            touch_pages({{points, 9 * visited * sizeof(uint32_t)}, {entries.get(), 5 * split * sizeof(uint64_t)}},
+                        parallel);
             check_array<uint64_t>(kept + 1);
             std::vector<uint64_t> kept_first(kept + 1);
             std::vector<uint8_t> polygon(kept, 0);
@@ -376,8 +378,8 @@ bool cMesh::subdivide(bool weld)
             std::vector<uint32_t>().swap(corner_first);
             check_mesh_vertices(static_cast<size_t>(created));
             check_mesh_indices(static_cast<size_t>(indices));
-            resize_touched(new_vertices, static_cast<size_t>(created), parallel);
-            resize_touched(new_quads, static_cast<size_t>(indices), parallel);
+            resize_touched(new_vertices, static_cast<size_t>(created), new_quads, static_cast<size_t>(indices),
+                           parallel);
             cMesh_vertex* nv = new_vertices.data();
             uint32_t* nq = new_quads.data();
 #pragma omp parallel for schedule(dynamic, 2048) if (parallel)
@@ -421,8 +423,8 @@ bool cMesh::subdivide(bool weld)
             check_vertex_total(created);
             check_mesh_vertices(static_cast<size_t>(created));
             check_mesh_indices(static_cast<size_t>(indices));
-            resize_touched(new_vertices, static_cast<size_t>(created), visited > k_parallel_faces);
-            resize_touched(new_quads, static_cast<size_t>(indices), visited > k_parallel_faces);
+            resize_touched(new_vertices, static_cast<size_t>(created), new_quads, static_cast<size_t>(indices),
+                           visited > k_parallel_faces);
             cMesh_vertex* nv = new_vertices.data();
             uint32_t* nq = new_quads.data();
 #pragma omp parallel for schedule(dynamic, 2048) if (visited > k_parallel_faces)

@@ -28,6 +28,7 @@
 
 #include "mesh/mesh.h"
 #include "mesh/mesh_memory.h"
+#include "mesh/parallel_passes.h"
 #include "mesh/vertex_lattice.h"
 #include "mesh/voxel_grid.h"
 #include "modifiers/deformers.h"
@@ -366,8 +367,7 @@ bool mesh_voxel_boundary_fresh(cMesh& mesh, const cVoxel_grid& grid)
         check_mesh_indices(base_indices + 4 * faces);
         mesh.reserve_vertices(vertex_total);
         mesh.reserve_quads(base_indices + 4 * faces);
-        mesh.vertices.resize(vertex_total);
-        mesh.quads.resize(base_indices + 4 * faces);
+        resize_touched(mesh.vertices, vertex_total, mesh.quads, base_indices + 4 * faces, faces > k_parallel_faces);
     } catch (const std::exception& e) {
         if (!is_memory_failure(e)) throw;
         mesh.vertices.resize(base_vertices);

@@ -535,7 +535,8 @@ TEST(Subdivide, welded_fan_around_one_vertex_gives_the_same_indices_on_1_2_and_a
 {
     constexpr uint32_t n = 300;
     std::vector<cVec3> points{{0, 0, 0}};
-    for (uint32_t k = 1; k <= 2 * n; ++k) points.push_back({static_cast<float>(k), 2.0f * static_cast<float>(k % 2), 0});
+    for (uint32_t k = 1; k <= 2 * n; ++k)
+        points.push_back({static_cast<float>(k), 2.0f * static_cast<float>(k % 2), 0});
     Faces faces;
     for (uint32_t i = 0; i < n; ++i) faces.push_back({0, 2 * i + 1, 2 * i + 2, i + 1 < n ? 2 * i + 3 : 1});
     faces.push_back({0, 3, 2, 1});
