@@ -199,9 +199,9 @@ bool cMesh::subdivide(bool weld)
             const bool parallel = visited > k_parallel_faces;
             // Codes are 32-bit numbers; a split face puts five entries into the buckets.
             check_vertex_total(9 * uint64_t{visited});
-            check_array<uint32_t>(vertex_total + 1);
+            check_array<uint32_t>(vertex_total);
             std::vector<uint32_t> corner_first(vertex_total, k_none);
-            std::vector<uint32_t> bucket_end(vertex_total + 1, 0);
+            std::vector<uint32_t> bucket_end(vertex_total, 0);
             // points and entries are written before they are read: left unset
             // by the allocation, their pages are touched by all threads.
             check_array<uint32_t>(9 * visited);
@@ -239,8 +239,8 @@ bool cMesh::subdivide(bool weld)
                 for (const auto& e : edge_ends) bump(bucket_end[std::min(q[e[0]], q[e[1]])]);
                 bump(bucket_end[centre_vertex(q)]);
             }
-            // Bucket v then starts at bucket_end[v]; the entries move each one
-            // to its end.
+            // bucket_end[v] then holds where bucket v starts; placing an entry
+            // moves it one on, so that once all are placed it is the bucket's end.
             {
                 std::vector<size_t> starts;
                 block_offsets(starts, vertex_total, vertex_total > k_parallel_vertices, [&](size_t from, size_t to) {
