@@ -9,11 +9,15 @@
 //    whose answer does not depend on which thread arrives first.
 //  - cFirst_code_table: the first (smallest) code of every key, filled by
 //    many threads at once without locks.
+//  - touch_pages, resize_touched: large arrays whose page faults are shared
+//    out over the threads.
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "mesh/mesh_memory.h"
@@ -118,3 +122,58 @@ private:
     std::unique_ptr<uint32_t[]> slots_;
     size_t mask_ = 0;
 };
+
+// A piece of storage for touch_pages.
+struct cTouch_span {
+    void* first;
+    size_t bytes;
+};
+
+// Touches every page of large fresh allocations from all threads (one byte
+// a page, in one parallel loop over all the spans when they hold 256 KiB or
+// more), so that their page faults are spread over the threads and each
+// thread faults pages of its own, instead of one thread taking them all or
+// many threads the same ones through the scattered writes of a later pass.
+// The touched bytes are set to 0.
+inline void touch_pages(std::initializer_list<cTouch_span> spans, bool parallel)
+{
+    constexpr size_t k_page = 4096;
+    size_t total = 0;
+    for (const cTouch_span& s : spans) total += (s.bytes + k_page - 1) / k_page;
+    if (!parallel || total < 64) return;
+    const long long pages = static_cast<long long>(total);
+#pragma omp parallel for schedule(dynamic, 64)
+    for (long long pp = 0; pp < pages; ++pp) {
+        size_t p = static_cast<size_t>(pp);
+        for (const cTouch_span& s : spans) {
+            const size_t count = (s.bytes + k_page - 1) / k_page;
+            if (p < count) {
+                static_cast<unsigned char*>(s.first)[p * k_page] = 0;
+                break;
+            }
+            p -= count;
+        }
+    }
+}
+
+// Grows two vectors to na and nb elements, the new ones zero. A fresh large
+// allocation has no pages yet, and the zeroing of resize runs on one thread,
+// which would then take every page fault of the new storage by itself. With
+// `parallel` set the storage is reserved first and the new parts touched by
+// all threads (touch_pages), so that only the zeroing is left to one
+// thread. The elements are trivially copyable, so writing reserved bytes
+// before the resize is sound.
+template <typename A, typename B>
+void resize_touched(std::vector<A>& a, size_t na, std::vector<B>& b, size_t nb, bool parallel)
+{
+    static_assert(std::is_trivially_copyable_v<A> && std::is_trivially_copyable_v<B>);
+    if (parallel) {
+        a.reserve(na);
+        b.reserve(nb);
+        const size_t old_a = std::min(a.size(), na), old_b = std::min(b.size(), nb);
+        touch_pages({{a.data() + old_a, (na - old_a) * sizeof(A)}, {b.data() + old_b, (nb - old_b) * sizeof(B)}},
+                    true);
+    }
+    a.resize(na);
+    b.resize(nb);
+}

@@ -6,21 +6,26 @@
 //     first use, then the face's new midpoints and its centre), and every
 //     face the range of new vertices it creates and of indices it writes.
 //     Each point use has a code, its place in that order; first uses are
-//     minimums of codes (lock-free tables, in parallel above 256 faces) and
-//     the indices follow from counts over fixed blocks of faces, so they do
-//     not depend on the thread count. Kept border faces are then filled,
-//     serially, by add_polygon_as_quads into a scratch list, so their index
-//     counts are exact. Nothing of the mesh changes in this phase.
+//     minimums of codes: of the corners through a lock-free minimum per
+//     vertex, of the midpoints and centres through buckets of uses, one per
+//     vertex, filled and sorted in parallel above 256 faces. The indices
+//     follow from counts over fixed blocks of faces, so they do not depend
+//     on the thread count. Kept border faces are then filled, serially, by
+//     add_polygon_as_quads into a scratch list, so their index counts are
+//     exact. Nothing of the mesh changes in this phase.
 //  2. The totals are checked against the memory budget, the new arrays
-//     allocated, and every face writes its children and the vertices it
-//     created (each vertex by exactly one face), in parallel above 256 faces.
+//     allocated (their pages touched by all threads), and every face writes
+//     its children and the vertices it created (each vertex by exactly one
+//     face), in parallel above 256 faces.
 // Only then do the new arrays replace the old ones, so a refusal at any
 // point leaves the mesh as it was.
 #include "mesh/subdivide.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <exception>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -67,32 +72,56 @@ inline void write_children(uint32_t* out, uint32_t n0, uint32_t n1, uint32_t n2,
     std::copy(children, children + 16, out);
 }
 
-// Keys of the first-use tables: point s of visited face j has the code
-// 9 j + s; midpoints (s = 4..7: m01, m23, m03, m12) are keyed by their edge,
-// centres (s = 8) by the face's two diagonals.
-struct cSplit_edges {
+// The first uses of the edge midpoints and centres are found in buckets, one
+// per vertex: a split face puts each of its edges into the bucket of the
+// edge's smaller end and its centre into the bucket of its smallest corner.
+// An entry is (x << 32 | code), x being the edge's larger end for a
+// midpoint and a 32-bit mix of the face's two diagonals for a centre. A
+// bucket sorted by entry value has every key's uses together in code order,
+// so a key's first use is the first entry of its run; the buckets' contents,
+// not the order the threads filled them in, decide every answer. Buckets
+// keep the accesses of faces that lie near each other in the mesh near each
+// other in memory.
+struct cUse_buckets {
     const uint32_t* quads;
     const uint32_t* order;
-    cEdge_key key(uint32_t code) const
-    {
-        static constexpr int ends[4][2] = {{0, 1}, {2, 3}, {0, 3}, {1, 2}};
-        const uint32_t* q = quads + 4 * static_cast<size_t>(order[code / 9]);
-        const int e = static_cast<int>(code % 9) - 4;
-        return {index_pair_key(q[ends[e][0]], q[ends[e][1]])};
-    }
-    size_t slot(const cEdge_key& k, size_t mask) const { return k.slot(mask); }
-};
 
-struct cSplit_centres {
-    const uint32_t* quads;
-    const uint32_t* order;
-    cDiagonals_key key(uint32_t code) const
+    static bool is_centre(uint32_t code) { return code % 9 == 8; }
+    static uint32_t code_of(uint64_t entry) { return static_cast<uint32_t>(entry); }
+    static uint32_t x_of(uint64_t entry) { return static_cast<uint32_t>(entry >> 32); }
+    static uint64_t entry(uint32_t x, uint32_t code) { return uint64_t{x} << 32 | code; }
+
+    const uint32_t* face(uint32_t code) const { return quads + 4 * static_cast<size_t>(order[code / 9]); }
+    cDiagonals_key centre_key(uint32_t code) const
     {
-        const uint32_t* q = quads + 4 * static_cast<size_t>(order[code / 9]);
+        const uint32_t* q = face(code);
         return {index_pair_key(q[0], q[2]), index_pair_key(q[1], q[3])};
     }
-    size_t slot(const cDiagonals_key& k, size_t mask) const { return k.slot(mask); }
+    static uint32_t centre_mix(const cDiagonals_key& key) { return static_cast<uint32_t>(key.slot(0xFFFFFFFFu)); }
+    // True when two entries of one bucket with the same x name the same key.
+    bool same_key(uint64_t a, uint64_t b) const
+    {
+        const uint32_t ca = code_of(a), cb = code_of(b);
+        if (is_centre(ca) != is_centre(cb)) return false;
+        return !is_centre(ca) || centre_key(ca) == centre_key(cb);
+    }
 };
+
+// Sorts a bucket's entries ascending: insertion for the few of a usual
+// vertex, std::sort for a vertex shared by many faces.
+void sort_bucket(uint64_t* first, uint64_t* last)
+{
+    if (last - first > 16) {
+        std::sort(first, last);
+        return;
+    }
+    for (uint64_t* i = first + 1; i < last; ++i) {
+        const uint64_t e = *i;
+        uint64_t* j = i;
+        for (; j > first && j[-1] > e; --j) *j = j[-1];
+        *j = e;
+    }
+}
 
 } // namespace
 
@@ -112,24 +141,45 @@ bool cMesh::subdivide(bool weld)
             return q[0] < vertex_total && q[1] < vertex_total && q[2] < vertex_total && q[3] < vertex_total;
         };
         auto face_selected = [&](size_t f) { return f < face_mask.size() && face_mask.get(f); };
-        size_t valid = 0, selected = 0;
-        for (size_t f = 0; f < face_total; ++f) {
-            if (!face_valid(f)) continue;
-            ++valid;
-            if (face_selected(f)) ++selected;
-        }
+        // Per fixed block of faces: its selected valid faces in the high
+        // half of the count, its other valid faces in the low half (a block
+        // has at most 1024 faces and the mesh fewer than 2^32, so the halves
+        // never carry into each other).
+        const bool parallel_faces = face_total > k_parallel_faces;
+        std::vector<size_t> counts;
+        block_offsets(counts, face_total, parallel_faces, [&](size_t from, size_t to) {
+            size_t both = 0;
+            for (size_t f = from; f < to; ++f)
+                if (face_valid(f)) both += face_selected(f) ? size_t{1} << 32 : 1;
+            return both;
+        });
+        auto selected_before = [&](size_t b) { return counts[b] >> 32; };
+        auto others_before = [&](size_t b) { return counts[b] & 0xFFFFFFFFu; };
+        const size_t face_blocks = counts.size() - 1;
+        const size_t selected = selected_before(face_blocks), valid = selected + others_before(face_blocks);
         selective = selected > 0 && selected < valid;
         const bool all_selected = valid > 0 && selected == valid;
 
         check_array<uint32_t>(valid);
-        std::vector<uint32_t> order;
-        order.reserve(valid);
-        for (size_t f = 0; f < face_total; ++f)
-            if (face_valid(f) && (!selective || face_selected(f))) order.push_back(static_cast<uint32_t>(f));
-        const size_t split = order.size();
-        if (selective)
-            for (size_t f = 0; f < face_total; ++f)
-                if (face_valid(f) && !face_selected(f)) order.push_back(static_cast<uint32_t>(f));
+        std::vector<uint32_t> order(valid);
+        const size_t split = selective ? selected : valid;
+        const long long face_blocks_ll = static_cast<long long>(face_blocks);
+#pragma omp parallel for schedule(static) if (parallel_faces)
+        for (long long bb = 0; bb < face_blocks_ll; ++bb) {
+            const size_t b = static_cast<size_t>(bb);
+            // Pass 1 holds every valid face, or in selective mode the
+            // selected ones; pass 2 the others after them.
+            size_t first = selective ? selected_before(b) : selected_before(b) + others_before(b);
+            size_t second = selected + others_before(b);
+            const size_t from = b * k_scan_block, to = std::min(face_total, from + k_scan_block);
+            for (size_t f = from; f < to; ++f) {
+                if (!face_valid(f)) continue;
+                if (!selective || face_selected(f))
+                    order[first++] = static_cast<uint32_t>(f);
+                else
+                    order[second++] = static_cast<uint32_t>(f);
+            }
+        }
         const size_t visited = order.size();
         const long long visited_ll = static_cast<long long>(visited);
 
@@ -146,49 +196,111 @@ bool cMesh::subdivide(bool weld)
             // code 9 j + s, which is its place in creation order; a point is
             // created by its smallest code (its first use).
             const size_t kept = visited - split;
-            // Codes are 32-bit numbers.
+            const bool parallel = visited > k_parallel_faces;
+            // Codes are 32-bit numbers; a split face puts five entries into the buckets.
             check_vertex_total(9 * uint64_t{visited});
             check_array<uint32_t>(vertex_total);
             std::vector<uint32_t> corner_first(vertex_total, k_none);
+            std::vector<uint32_t> bucket_end(vertex_total, 0);
+            // points and entries are written before they are read: left unset
+            // by the allocation, their pages are touched by all threads.
             check_array<uint32_t>(9 * visited);
-            std::vector<uint32_t> points(9 * visited);
+            std::unique_ptr<uint32_t[]> points_store(new uint32_t[9 * visited]);
+            uint32_t* points = points_store.get();
+            check_array<uint64_t>(5 * split);
+            std::unique_ptr<uint64_t[]> entries(new uint64_t[5 * split]);
             check_array<uint16_t>(visited);
-            std::vector<uint16_t> fresh(visited, 0);
+            std::unique_ptr<uint16_t[]> fresh(new uint16_t[visited]);
+            touch_pages({{points, 9 * visited * sizeof(uint32_t)}, {entries.get(), 5 * split * sizeof(uint64_t)}},
+                        parallel);
             check_array<uint64_t>(kept + 1);
             std::vector<uint64_t> kept_first(kept + 1);
             std::vector<uint8_t> polygon(kept, 0);
             std::vector<uint32_t> polygon_faces, polygon_indices, list;
             list.reserve(8);
-            // A face has at most four edges of its own.
-            cFirst_code_table<cSplit_edges> edges(4 * split, {quads.data(), order.data()});
-            cFirst_code_table<cSplit_centres> centres(split, {quads.data(), order.data()});
+            const cUse_buckets buckets{quads.data(), order.data()};
             auto face_of = [&](size_t j) { return quads.data() + 4 * static_cast<size_t>(order[j]); };
             auto code = [](size_t j, int s) { return static_cast<uint32_t>(9 * j + static_cast<size_t>(s)); };
+            static constexpr int edge_ends[4][2] = {{0, 1}, {2, 3}, {0, 3}, {1, 2}};
+            // The bucket of a split face's centre: its smallest corner.
+            auto centre_vertex = [](const uint32_t* q) { return std::min(std::min(q[0], q[1]), std::min(q[2], q[3])); };
+            auto bump = [](uint32_t& counter) {
+                return std::atomic_ref<uint32_t>(counter).fetch_add(1, std::memory_order_relaxed);
+            };
 
-            // 1a: first uses, as minimums of codes.
-#pragma omp parallel for schedule(static) if (visited > k_parallel_faces)
+            // 1a: first uses of the corners, as minimums of codes, and the
+            // size of every bucket.
+#pragma omp parallel for schedule(dynamic, 2048) if (parallel)
             for (long long jj = 0; jj < visited_ll; ++jj) {
                 const size_t j = static_cast<size_t>(jj);
                 const uint32_t* q = face_of(j);
                 for (int k = 0; k < 4; ++k) atomic_min_u32(corner_first[q[k]], code(j, k));
                 if (j >= split) continue;
-                for (int e = 0; e < 4; ++e) edges.insert(code(j, 4 + e));
-                centres.insert(code(j, 8));
+                for (const auto& e : edge_ends) bump(bucket_end[std::min(q[e[0]], q[e[1]])]);
+                bump(bucket_end[centre_vertex(q)]);
             }
-            // 1b: what every face creates, counted over fixed blocks of faces.
+            // bucket_end[v] then holds where bucket v starts; placing an entry
+            // moves it one on, so that once all are placed it is the bucket's end.
+            {
+                std::vector<size_t> starts;
+                block_offsets(starts, vertex_total, vertex_total > k_parallel_vertices, [&](size_t from, size_t to) {
+                    size_t sum = 0;
+                    for (size_t v = from; v < to; ++v) sum += bucket_end[v];
+                    return sum;
+                });
+                const long long blocks = static_cast<long long>(starts.size() - 1);
+#pragma omp parallel for schedule(static) if (vertex_total > k_parallel_vertices)
+                for (long long b = 0; b < blocks; ++b) {
+                    uint32_t at = static_cast<uint32_t>(starts[static_cast<size_t>(b)]);
+                    const size_t from = static_cast<size_t>(b) * k_scan_block;
+                    const size_t to = std::min(vertex_total, from + k_scan_block);
+                    for (size_t v = from; v < to; ++v) {
+                        const uint32_t n = bucket_end[v];
+                        bucket_end[v] = at;
+                        at += n;
+                    }
+                }
+            }
+            auto bucket_first = [&](size_t v) { return v == 0 ? size_t{0} : size_t{bucket_end[v - 1]}; };
+#pragma omp parallel for schedule(dynamic, 2048) if (parallel)
+            for (long long jj = 0; jj < static_cast<long long>(split); ++jj) {
+                const size_t j = static_cast<size_t>(jj);
+                const uint32_t* q = face_of(j);
+                for (int e = 0; e < 4; ++e) {
+                    const uint32_t a = q[edge_ends[e][0]], b = q[edge_ends[e][1]];
+                    entries[bump(bucket_end[std::min(a, b)])] = cUse_buckets::entry(std::max(a, b), code(j, 4 + e));
+                }
+                const uint32_t mix = cUse_buckets::centre_mix(buckets.centre_key(code(j, 8)));
+                entries[bump(bucket_end[centre_vertex(q)])] = cUse_buckets::entry(mix, code(j, 8));
+            }
+            // 1b: every use of a midpoint or centre notes its key's first use.
+            const long long vertex_ll = static_cast<long long>(vertex_total);
+#pragma omp parallel for schedule(dynamic, 1024) if (parallel)
+            for (long long vv = 0; vv < vertex_ll; ++vv) {
+                const size_t v = static_cast<size_t>(vv);
+                uint64_t* first = entries.get() + bucket_first(v);
+                uint64_t* last = entries.get() + bucket_end[v];
+                sort_bucket(first, last);
+                uint64_t* run = first;
+                for (uint64_t* e = first; e < last; ++e) {
+                    if (cUse_buckets::x_of(*e) != cUse_buckets::x_of(*run)) run = e;
+                    uint64_t* same = run;
+                    while (same < e && !buckets.same_key(*same, *e)) ++same;
+                    points[cUse_buckets::code_of(*e)] = cUse_buckets::code_of(*same);
+                }
+            }
+            // 1c: what every face creates, counted over fixed blocks of faces.
             std::vector<size_t> offsets;
-            block_offsets(offsets, visited, visited > k_parallel_faces, [&](size_t from, size_t to) {
+            block_offsets(offsets, visited, parallel, [&](size_t from, size_t to) {
                 size_t made = 0;
                 for (size_t j = from; j < to; ++j) {
                     const uint32_t* q = face_of(j);
                     unsigned bits = 0;
                     for (int k = 0; k < 4; ++k)
                         if (corner_first[q[k]] == code(j, k)) bits |= 1u << k;
-                    if (j < split) {
-                        for (int e = 0; e < 4; ++e)
-                            if (edges.first_of(code(j, 4 + e)) == code(j, 4 + e)) bits |= 1u << (4 + e);
-                        if (centres.first_of(code(j, 8)) == code(j, 8)) bits |= 1u << 8;
-                    }
+                    if (j < split)
+                        for (int s = 4; s < 9; ++s)
+                            if (points[code(j, s)] == code(j, s)) bits |= 1u << s;
                     fresh[j] = static_cast<uint16_t>(bits);
                     made += static_cast<size_t>(std::popcount(bits));
                 }
@@ -196,10 +308,10 @@ bool cMesh::subdivide(bool weld)
             });
             const uint64_t created = offsets.back();
             check_vertex_total(created);
-            // 1c: created points take their indices in code order; 1d: the
-            // other uses copy the index of their first use.
+            // 1d: created points take their indices in code order; 1e: the
+            // other uses copy the index of their first use, which 1d wrote.
             const long long blocks = static_cast<long long>(offsets.size() - 1);
-#pragma omp parallel for schedule(static) if (visited > k_parallel_faces)
+#pragma omp parallel for schedule(dynamic, 2) if (parallel)
             for (long long b = 0; b < blocks; ++b) {
                 uint32_t next = static_cast<uint32_t>(offsets[static_cast<size_t>(b)]);
                 const size_t from = static_cast<size_t>(b) * k_scan_block, to = std::min(visited, from + k_scan_block);
@@ -207,29 +319,33 @@ bool cMesh::subdivide(bool weld)
                     for (int s = 0; s < 9; ++s)
                         if (fresh[j] & 1u << s) points[9 * j + static_cast<size_t>(s)] = next++;
             }
-#pragma omp parallel for schedule(static) if (visited > k_parallel_faces)
+#pragma omp parallel for schedule(dynamic, 2048) if (parallel)
             for (long long jj = 0; jj < visited_ll; ++jj) {
                 const size_t j = static_cast<size_t>(jj);
                 const uint32_t* q = face_of(j);
-                uint32_t* p = points.data() + 9 * j;
+                uint32_t* p = points + 9 * j;
                 for (int k = 0; k < 4; ++k)
                     if (!(fresh[j] & 1u << k)) p[k] = points[corner_first[q[k]]];
                 if (j >= split) continue;
-                for (int e = 0; e < 4; ++e)
-                    if (!(fresh[j] & 1u << (4 + e))) p[4 + e] = points[edges.first_of(code(j, 4 + e))];
-                if (!(fresh[j] & 1u << 8)) p[8] = points[centres.first_of(code(j, 8))];
+                for (int s = 4; s < 9; ++s)
+                    if (!(fresh[j] & 1u << s)) p[s] = points[p[s]];
             }
 
-            // 1e (selective mode): a kept face bordering subdivided ones
+            // 1f (selective mode): a kept face bordering subdivided ones
             // becomes a polygon through the midpoints they made on its edges.
             uint64_t indices = 16 * uint64_t{split};
             auto midpoint = [&](uint32_t a, uint32_t b) {
-                const uint32_t first = edges.find(cEdge_key{index_pair_key(a, b)});
-                return first == k_none ? k_none : points[first];
+                const size_t v = std::min(a, b);
+                const uint64_t* first = entries.get() + bucket_first(v);
+                const uint64_t* last = entries.get() + bucket_end[v];
+                for (const uint64_t* e = std::lower_bound(first, last, cUse_buckets::entry(std::max(a, b), 0));
+                     e < last && cUse_buckets::x_of(*e) == std::max(a, b); ++e)
+                    if (!cUse_buckets::is_centre(cUse_buckets::code_of(*e))) return points[cUse_buckets::code_of(*e)];
+                return k_none;
             };
             for (size_t j = split; j < visited; ++j) {
                 const uint32_t* q = face_of(j);
-                const uint32_t* p = points.data() + 9 * j;
+                const uint32_t* p = points + 9 * j;
                 kept_first[j - split] = indices;
                 const uint32_t m01 = midpoint(q[0], q[1]), m12 = midpoint(q[1], q[2]);
                 const uint32_t m23 = midpoint(q[2], q[3]), m03 = midpoint(q[0], q[3]);
@@ -255,17 +371,22 @@ bool cMesh::subdivide(bool weld)
             kept_first[kept] = indices;
 
             // ---- phase 2: the new arrays ----
+            // The buckets and corner uses are done with; their room goes
+            // before the new arrays take theirs.
+            entries.reset();
+            std::vector<uint32_t>().swap(bucket_end);
+            std::vector<uint32_t>().swap(corner_first);
             check_mesh_vertices(static_cast<size_t>(created));
             check_mesh_indices(static_cast<size_t>(indices));
-            new_vertices.resize(static_cast<size_t>(created));
-            new_quads.resize(static_cast<size_t>(indices));
+            resize_touched(new_vertices, static_cast<size_t>(created), new_quads, static_cast<size_t>(indices),
+                           parallel);
             cMesh_vertex* nv = new_vertices.data();
             uint32_t* nq = new_quads.data();
-#pragma omp parallel for schedule(static) if (visited > k_parallel_faces)
+#pragma omp parallel for schedule(dynamic, 2048) if (parallel)
             for (long long jj = 0; jj < visited_ll; ++jj) {
                 const size_t j = static_cast<size_t>(jj);
-                const uint32_t* q = quads.data() + 4 * static_cast<size_t>(order[j]);
-                const uint32_t* p = points.data() + 9 * j;
+                const uint32_t* q = face_of(j);
+                const uint32_t* p = points + 9 * j;
                 const unsigned made = fresh[j];
                 for (int k = 0; k < 4; ++k)
                     if (made & 1u << k) nv[p[k]] = old[q[k]];
@@ -302,11 +423,11 @@ bool cMesh::subdivide(bool weld)
             check_vertex_total(created);
             check_mesh_vertices(static_cast<size_t>(created));
             check_mesh_indices(static_cast<size_t>(indices));
-            new_vertices.resize(static_cast<size_t>(created));
-            new_quads.resize(static_cast<size_t>(indices));
+            resize_touched(new_vertices, static_cast<size_t>(created), new_quads, static_cast<size_t>(indices),
+                           visited > k_parallel_faces);
             cMesh_vertex* nv = new_vertices.data();
             uint32_t* nq = new_quads.data();
-#pragma omp parallel for schedule(static) if (visited > k_parallel_faces)
+#pragma omp parallel for schedule(dynamic, 2048) if (visited > k_parallel_faces)
             for (long long jj = 0; jj < visited_ll; ++jj) {
                 const size_t j = static_cast<size_t>(jj);
                 const uint32_t* q = quads.data() + 4 * static_cast<size_t>(order[j]);

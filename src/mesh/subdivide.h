@@ -24,11 +24,14 @@
 //  - Faces with a corner outside the vertex array (removed faces, -1) are
 //    dropped; vertices no visited face uses are not carried over. A mesh
 //    without faces (a vertex ring) is left as it is.
-//  - Cost: O(faces). With weld, first uses are found in lock-free tables
-//    and placed by counts over fixed blocks of faces; the vertices and faces
-//    are then written, each by the face that created it; all in parallel
-//    above 256 faces, with a result that does not depend on the thread
-//    count. Kept border faces (selective mode) are filled serially.
+//  - Cost: O(faces), plus a sort of the uses shared by one vertex (a few
+//    for a usual vertex). With weld, first uses are found per vertex (each
+//    edge and centre goes to a bucket of one of its vertices, so nearby
+//    faces work on nearby memory) and placed by counts over fixed blocks of
+//    faces; the vertices and faces are then written, each by the face that
+//    created it; all in parallel above 256 faces, with a result that does
+//    not depend on the thread count. Kept border faces (selective mode) are
+//    filled serially.
 //
 // cMesh::merge_subdivided_quads: one quad from each group of four
 // consecutive faces (corner k of face 4g + k; a missing or removed face

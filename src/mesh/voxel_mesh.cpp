@@ -16,9 +16,11 @@
 #include <omp.h>
 
 #include <atomic>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <stdexcept>
@@ -26,6 +28,7 @@
 
 #include "mesh/mesh.h"
 #include "mesh/mesh_memory.h"
+#include "mesh/parallel_passes.h"
 #include "mesh/vertex_lattice.h"
 #include "mesh/voxel_grid.h"
 #include "modifiers/deformers.h"
@@ -86,7 +89,39 @@ void unmark_face_corners(cVertex_lattice& lattice, int32_t x, const cFace_record
     });
 }
 
-// The faces of slab x, in the order of the per-voxel rules.
+// Eight voxels along z at once, as one word.
+uint64_t eight_cells(const uint8_t* cells)
+{
+    uint64_t w;
+    std::memcpy(&w, cells, sizeof w);
+    return w;
+}
+
+// True when none of the eight bytes of a word is 0.
+bool no_zero_byte(uint64_t w)
+{
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    return ((w - ones) & ~w & highs) == 0;
+}
+
+// Bit k set when byte k of the word (voxel z + k) is not 0.
+unsigned filled_bits(uint64_t w)
+{
+    w |= w >> 4;
+    w |= w >> 2;
+    w |= w >> 1;
+    w &= 0x0101010101010101ull;
+    // Byte k's low bit goes to bit 56 + k; no two products overlap.
+    return static_cast<unsigned>((w * 0x0102040810204080ull) >> 56);
+}
+
+// The faces of slab x, in the order of the per-voxel rules. Away from the
+// grid border, runs of eight voxels along z are taken a word at a time: a
+// filled voxel there gives no face (only the border closes a filled voxel),
+// an empty one a face towards each filled neighbour, so a run of filled
+// voxels, or of empty ones among empty neighbours, is passed over, and the
+// others give their faces voxel by voxel from bit masks of their six
+// neighbours. The rest goes voxel by voxel.
 void scan_slab(const cVoxel_grid& grid, int32_t x, std::vector<cFace_record>& out)
 {
     const int32_t nx = grid.nx(), ny = grid.ny(), nz = grid.nz();
@@ -95,7 +130,39 @@ void scan_slab(const cVoxel_grid& grid, int32_t x, std::vector<cFace_record>& ou
     const size_t sy = static_cast<size_t>(nz);
     for (int32_t y = 0; y < ny; ++y) {
         size_t i = grid.index_of(x, y, 0);
+        // Runs z .. z + 7 with 0 < z and z + 8 < nz: inside the grid along z,
+        // their neighbours at z - 1 and z + 8 included.
+        const bool inner_row = x > 0 && x + 1 < nx && y > 0 && y + 1 < ny;
         for (int32_t z = 0; z < nz; ++z, ++i) {
+            if (inner_row && z > 0 && z + 8 < nz) {
+                const uint64_t run = eight_cells(cells + i);
+                if (no_zero_byte(run)) {
+                    z += 7;
+                    i += 7;
+                    continue;
+                }
+                const uint64_t px = eight_cells(cells + i + sx), mx = eight_cells(cells + i - sx);
+                const uint64_t py = eight_cells(cells + i + sy), my = eight_cells(cells + i - sy);
+                const uint64_t pz = eight_cells(cells + i + 1), mz = eight_cells(cells + i - 1);
+                if ((run | px | mx | py | my | pz | mz) != 0) {
+                    // Faces 1, 0, 3, 2, 4, 5 of each empty voxel, z ascending.
+                    const unsigned empty = ~filled_bits(run) & 0xFFu;
+                    const unsigned towards[6] = {empty & filled_bits(px), empty & filled_bits(mx),
+                                                 empty & filled_bits(py), empty & filled_bits(my),
+                                                 empty & filled_bits(pz), empty & filled_bits(mz)};
+                    static constexpr int32_t face_of[6] = {1, 0, 3, 2, 4, 5};
+                    unsigned any = towards[0] | towards[1] | towards[2] | towards[3] | towards[4] | towards[5];
+                    while (any) {
+                        const int k = std::countr_zero(any);
+                        any &= any - 1;
+                        for (int d = 0; d < 6; ++d)
+                            if (towards[d] >> k & 1u) out.push_back({y, z + k, face_of[d]});
+                    }
+                }
+                z += 7;
+                i += 7;
+                continue;
+            }
             if (cells[i]) {
                 if (x == nx - 1) out.push_back({y, z, 7});
                 if (x == 0) out.push_back({y, z, 6});
@@ -122,9 +189,10 @@ void scan_slab(const cVoxel_grid& grid, int32_t x, std::vector<cFace_record>& ou
 // corner. Slab x uses only the corner planes x and x + 1, so a corner is
 // new in slab x unless it lies on plane x and slab x - 1 used it. That
 // needs no corner table for the whole grid: per slab, one bit per corner
-// of its upper plane says which corners it used; a slab's new vertices
-// follow those of the slabs before it (a prefix sum over the slabs), in
-// the order its own walk first meets them; and a slab finds the numbers of
+// of its upper plane says which corners it used (and, until the slab's new
+// corners are counted, one per corner of its lower plane); a slab's new
+// vertices follow those of the slabs before it (a prefix sum over the
+// slabs), in the order its own walk first meets them; and a slab finds the numbers of
 // the plane-x corners its left neighbour made by walking that slab again.
 // Every slab runs by itself on any thread, and the vertices and faces land
 // exactly where the serial adds would put them. Slabs are handed out one at
@@ -214,6 +282,7 @@ bool mesh_voxel_boundary_fresh(cMesh& mesh, const cVoxel_grid& grid)
 
     std::vector<std::vector<cFace_record>> slabs;
     std::vector<std::vector<uint64_t>> upper_used;  // per slab: the corners of plane x + 1 it uses
+    std::vector<std::vector<uint64_t>> lower_used;  // per slab, until counted: the corners of plane x it uses
     std::vector<cWalk_scratch> scratch;
     std::vector<size_t> first_vertex(slabs_n + 1, 0), first_face(slabs_n + 1, 0);
     std::atomic<bool> out_of_memory{false};
@@ -222,14 +291,17 @@ bool mesh_voxel_boundary_fresh(cMesh& mesh, const cVoxel_grid& grid)
         check_mesh_allocation(plane * sizeof(uint32_t));
         slabs.resize(slabs_n);
         upper_used.resize(slabs_n);
+        lower_used.resize(slabs_n);
         scratch.resize(static_cast<size_t>(threads));
     } catch (const std::exception& e) {
         if (!is_memory_failure(e)) throw;
         out_of_memory.store(true);
     }
 
-    // 1. Per slab: its faces, the upper-plane corners they use, and (once the
-    //    left neighbour's bits are in) how many corners it makes.
+    // 1. Per slab: its faces, the corners they use on either plane, and
+    //    (once the left neighbour's bits are in) how many corners it makes:
+    //    those of its upper plane, and those of its lower plane that the
+    //    left neighbour does not use.
     auto guarded = [&](auto&& body) {
         if (out_of_memory.load(std::memory_order_relaxed)) return;
         try {
@@ -242,29 +314,35 @@ bool mesh_voxel_boundary_fresh(cMesh& mesh, const cVoxel_grid& grid)
     if (!out_of_memory.load()) {
 #pragma omp parallel
         {
-            cWalk_scratch& mine = scratch[static_cast<size_t>(omp_get_thread_num())];
-            guarded([&] { mine.init(plane); });
 #pragma omp for schedule(dynamic, 1)
             for (int32_t x = 0; x < nx; ++x)
                 guarded([&] {
-                    std::vector<cFace_record>& faces = slabs[static_cast<size_t>(x)];
+                    const size_t s = static_cast<size_t>(x);
+                    std::vector<cFace_record>& faces = slabs[s];
                     scan_slab(grid, x, faces);
-                    std::vector<uint64_t>& bits = upper_used[static_cast<size_t>(x)];
-                    bits.assign(words, 0);
+                    std::vector<uint64_t>& upper = upper_used[s];
+                    std::vector<uint64_t>& lower = lower_used[s];
+                    upper.assign(words, 0);
+                    lower.assign(words, 0);
                     for (const cFace_record& r : faces)
                         for (int k = 0; k < 4; ++k) {
                             const cFace_corner c = corners.corner(x, r, k);
-                            if (c.plane != x) bits[c.at / 64] |= uint64_t{1} << (c.at % 64);
+                            (c.plane != x ? upper : lower)[c.at / 64] |= uint64_t{1} << (c.at % 64);
                         }
                 });
 #pragma omp for schedule(dynamic, 1)
             for (int32_t x = 0; x < nx; ++x)
                 guarded([&] {
                     const size_t s = static_cast<size_t>(x);
-                    first_vertex[s + 1] = walk_slab(corners, x, slabs[s], x > 0 ? &upper_used[s - 1] : nullptr, mine,
-                                                    [](const cFace_corner&, uint32_t) {},
-                                                    [](size_t, int, const cFace_corner&, bool, uint32_t) {});
+                    size_t made = 0;
+                    for (size_t w = 0; w < words; ++w) {
+                        const uint64_t left = x > 0 ? upper_used[s - 1][w] : 0;
+                        made += static_cast<size_t>(std::popcount(upper_used[s][w]) +
+                                                    std::popcount(lower_used[s][w] & ~left));
+                    }
+                    first_vertex[s + 1] = made;
                     first_face[s + 1] = slabs[s].size();
+                    std::vector<uint64_t>().swap(lower_used[s]);
                 });
         }
     }
@@ -289,8 +367,7 @@ bool mesh_voxel_boundary_fresh(cMesh& mesh, const cVoxel_grid& grid)
         check_mesh_indices(base_indices + 4 * faces);
         mesh.reserve_vertices(vertex_total);
         mesh.reserve_quads(base_indices + 4 * faces);
-        mesh.vertices.resize(vertex_total);
-        mesh.quads.resize(base_indices + 4 * faces);
+        resize_touched(mesh.vertices, vertex_total, mesh.quads, base_indices + 4 * faces, faces > k_parallel_faces);
     } catch (const std::exception& e) {
         if (!is_memory_failure(e)) throw;
         mesh.vertices.resize(base_vertices);
@@ -307,8 +384,7 @@ bool mesh_voxel_boundary_fresh(cMesh& mesh, const cVoxel_grid& grid)
 #pragma omp parallel
     {
         cWalk_scratch& mine = scratch[static_cast<size_t>(omp_get_thread_num())];
-        // A thread that had no part in the first stage sets up its scratch now.
-        if (mine.left_index.size() != plane) guarded([&] { mine.init(plane); });
+        guarded([&] { mine.init(plane); });
 #pragma omp for schedule(dynamic, 1)
         for (int32_t x = 0; x < nx; ++x) {
             if (out_of_memory.load(std::memory_order_relaxed)) continue;

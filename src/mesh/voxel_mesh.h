@@ -51,5 +51,6 @@ void finish_volume_mesh(cMesh& mesh, const cVoxel_grid& grid, float relax_iterat
 // corner table for the whole grid (see voxel_mesh.cpp): every stage runs in
 // parallel over x slabs, with the same bytes as the serial adds on any
 // thread count; besides the faces it holds one bit per corner of a plane
-// per slab and five planes of 32-bit scratch per thread.
+// per slab (two while the corners are counted) and five planes of 32-bit
+// scratch per thread.
 void voxel_grid_to_mesh(cMesh& mesh, const cVoxel_grid& grid, float relax_iterations, float smooth);

@@ -1,7 +1,8 @@
 // Quad subdivision and its inverse: the exact vertex and face orders, the
 // welded sharing, selective mode and its T-junction filling, the masks, the
-// memory refusal and removed faces; the hashed lookups against a plain
-// linear-search reference on random meshes.
+// memory refusal and removed faces; the welded lookups against a plain
+// linear-search reference on random meshes and around a vertex shared by
+// hundreds of faces.
 #include <gtest/gtest.h>
 
 #include <omp.h>
@@ -486,7 +487,7 @@ cMesh random_mesh(std::mt19937& rng, int vertices, int faces)
     return m;
 }
 
-TEST(Subdivide, hashed_lookups_match_the_linear_search_reference_on_random_meshes)
+TEST(Subdivide, welded_lookups_match_the_linear_search_reference_on_random_meshes)
 {
     std::mt19937 rng(1234);
     cThread_count_guard guard;
@@ -518,6 +519,76 @@ TEST(Subdivide, hashed_lookups_match_the_linear_search_reference_on_random_meshe
                     }
                 }
     EXPECT_EQ(compared, 5 * 3 * 2 * 3 * 3);
+}
+
+// A fan of 300 quads around vertex 0, face i = (0, 2i + 1, 2i + 2, 2i + 3)
+// over the ring 1 .. 600 (601 wraps to 1), then the back face of face 0 and
+// face 0 turned by one corner. Vertex 0 is the smaller end of 604 edge uses
+// and the smallest corner of all 302 faces. Face 0 makes vertices 0 .. 8;
+// face i (1 .. 298) makes its corners 2i + 2, 2i + 3, then m23, m03, m12 and
+// its centre, 6 new ones from b = 9 + 6 (i - 1), its m01 and c1 being face
+// i - 1's m03 and c3; face 299 makes its corner 600, m23, m12 and centre
+// (b = 1797) and closes on vertex 1 and face 0's m01 (4). The back face has
+// face 0's diagonals and makes nothing; the turned face has other
+// diagonals and makes only its centre, 1801.
+TEST(Subdivide, welded_fan_around_one_vertex_gives_the_same_indices_on_1_2_and_all_threads)
+{
+    constexpr uint32_t n = 300;
+    std::vector<cVec3> points{{0, 0, 0}};
+    for (uint32_t k = 1; k <= 2 * n; ++k)
+        points.push_back({static_cast<float>(k), 2.0f * static_cast<float>(k % 2), 0});
+    Faces faces;
+    for (uint32_t i = 0; i < n; ++i) faces.push_back({0, 2 * i + 1, 2 * i + 2, i + 1 < n ? 2 * i + 3 : 1});
+    faces.push_back({0, 3, 2, 1});
+    faces.push_back({1, 2, 3, 0});
+    const cMesh base = mesh_of(points, faces);
+
+    Faces expected = {{0, 4, 8, 6}, {4, 1, 7, 8}, {8, 7, 2, 5}, {6, 8, 5, 3}};
+    auto add_children = [&](uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t m01, uint32_t m23,
+                            uint32_t m03, uint32_t m12, uint32_t ctr) {
+        expected.push_back({c0, m01, ctr, m03});
+        expected.push_back({m01, c1, m12, ctr});
+        expected.push_back({ctr, m12, c2, m23});
+        expected.push_back({m03, ctr, m23, c3});
+    };
+    uint32_t last_c3 = 3, last_m03 = 6;
+    for (uint32_t i = 1; i + 1 < n; ++i) {
+        const uint32_t b = 9 + 6 * (i - 1);
+        add_children(0, last_c3, b, b + 1, last_m03, b + 2, b + 3, b + 4, b + 5);
+        last_c3 = b + 1;
+        last_m03 = b + 3;
+    }
+    ASSERT_EQ(last_c3, 1792u);
+    ASSERT_EQ(last_m03, 1794u);
+    add_children(0, 1792, 1797, 1, 1794, 1798, 4, 1799, 1800);
+    expected.push_back({0, 6, 8, 4});
+    expected.push_back({6, 3, 5, 8});
+    expected.push_back({8, 5, 2, 7});
+    expected.push_back({4, 8, 7, 1});
+    expected.push_back({1, 7, 1801, 4});
+    expected.push_back({7, 2, 5, 1801});
+    expected.push_back({1801, 5, 3, 6});
+    expected.push_back({4, 1801, 6, 0});
+    ASSERT_EQ(expected.size(), 1208u);
+
+    cThread_count_guard guard;
+    std::vector<cMesh_vertex> first_vertices;
+    for (int threads : {1, 2, guard.saved}) {
+        SCOPED_TRACE(threads);
+        omp_set_num_threads(threads);
+        cMesh m = base;
+        ASSERT_TRUE(m.subdivide(true));
+        ASSERT_EQ(m.vertex_count(), 1802u);
+        EXPECT_EQ(faces_of(m), expected);
+        EXPECT_EQ(m.vertices[4].position, (cVec3{0.5f, 1, 0}));     // m01 of face 0
+        EXPECT_EQ(m.vertices[8].position, (cVec3{1.5f, 1, 0}));     // centre of face 0
+        EXPECT_EQ(m.vertices[1801].position, (cVec3{1.5f, 1, 0}));  // centre of the turned face
+        EXPECT_EQ(m.vertices[1797].position, (cVec3{600, 0, 0}));   // corner 600
+        if (first_vertices.empty())
+            first_vertices = m.vertices;
+        else
+            EXPECT_TRUE(same_vertices(m.vertices, first_vertices));
+    }
 }
 
 TEST(Subdivide, first_use_tables_keep_the_smallest_code_of_every_key_whatever_the_order)

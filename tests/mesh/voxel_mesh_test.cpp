@@ -3,6 +3,7 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -154,7 +155,7 @@ TEST(voxel_mesh, faces_point_out_of_the_filled_voxels_and_normals_outward)
     }
 }
 
-TEST(voxel_mesh, the_result_is_the_same_on_one_and_many_threads)
+TEST(voxel_mesh, the_result_is_the_same_on_1_2_and_all_threads)
 {
     cThread_count_guard guard;
     for (float smooth : {0.0f, 1.0f}) {
@@ -163,15 +164,61 @@ TEST(voxel_mesh, the_result_is_the_same_on_one_and_many_threads)
         omp_set_num_threads(1);
         cMesh one;
         voxel_grid_to_mesh(one, g, 3.0f, smooth);
-        omp_set_num_threads(std::max(4, guard.saved));
-        cMesh many;
-        voxel_grid_to_mesh(many, g, 3.0f, smooth);
         ASSERT_GT(one.face_count(), 1000u);
-        EXPECT_EQ(one.quads, many.quads);
-        ASSERT_EQ(one.vertices.size(), many.vertices.size());
-        if (smooth == 0.0f) {
-            EXPECT_EQ(0, std::memcmp(one.vertices.data(), many.vertices.data(),
-                                     one.vertices.size() * sizeof(cMesh_vertex)));
+        for (int threads : {2, std::max(4, guard.saved)}) {
+            SCOPED_TRACE(threads);
+            omp_set_num_threads(threads);
+            cMesh many;
+            voxel_grid_to_mesh(many, g, 3.0f, smooth);
+            EXPECT_EQ(one.quads, many.quads);
+            ASSERT_EQ(one.vertices.size(), many.vertices.size());
+            if (smooth == 0.0f) {
+                EXPECT_EQ(0, std::memcmp(one.vertices.data(), many.vertices.data(),
+                                         one.vertices.size() * sizeof(cMesh_vertex)));
+            }
+        }
+    }
+}
+
+// Solid runs along z are passed over eight voxels at a time away from the
+// border; a box with ends inside such runs, a hole in it and a lone voxel
+// on the last z layer must still give every face. Box 27 x 9 x 24 (the full
+// y extent): 2 (27 * 9 + 9 * 24 + 24 * 27) = 2214 faces on 28 * 10 * 25 -
+// 26 * 8 * 23 = 2216 corners; the hole and the lone voxel add 6 faces and 8
+// corners each.
+TEST(voxel_mesh, solid_runs_a_hole_and_a_voxel_on_the_last_layer_give_every_face_on_1_2_and_all_threads)
+{
+    cThread_count_guard guard;
+    cVoxel_grid g = voxels(40, 9, 37, {});
+    for (int x = 3; x < 30; ++x)
+        for (int y = 0; y < 9; ++y)
+            for (int z = 5; z < 29; ++z) g.set(x, y, z, 1);
+    g.set(10, 4, 16, 0);
+    g.set(35, 4, 36, 1);
+    cMesh expected;
+    {
+        cVertex_lattice lattice;
+        ASSERT_TRUE(lattice.init(40, 9, 37));
+        ASSERT_TRUE(mesh_voxel_boundary(expected, g, lattice));
+        finish_volume_mesh(expected, g, 0.0f, 0.0f);
+    }
+    EXPECT_EQ(expected.face_count(), 2226u);
+    EXPECT_EQ(expected.vertices.size(), 2232u);
+    for (int threads : {1, 2, std::max(4, guard.saved)}) {
+        SCOPED_TRACE(threads);
+        omp_set_num_threads(threads);
+        cMesh mesh;
+        voxel_grid_to_mesh(mesh, g, 0.0f, 0.0f);
+        ASSERT_EQ(mesh.face_count(), 2226u);
+        ASSERT_EQ(mesh.vertices.size(), 2232u);
+        EXPECT_EQ(mesh.quads, expected.quads);
+        EXPECT_EQ(0, std::memcmp(mesh.vertices.data(), expected.vertices.data(),
+                                 mesh.vertices.size() * sizeof(cMesh_vertex)));
+        // Every face separates a filled voxel from an empty one (or the border).
+        for (size_t f = 0; f < mesh.face_count(); ++f) {
+            const cVec3 n = face_normal(mesh, f), c = face_centre(mesh, f);
+            ASSERT_TRUE(voxel_filled(g, c - n * 0.25f)) << f;
+            ASSERT_FALSE(voxel_filled(g, c + n * 0.25f)) << f;
         }
     }
 }
