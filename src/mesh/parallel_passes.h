@@ -9,11 +9,15 @@
 //    whose answer does not depend on which thread arrives first.
 //  - cFirst_code_table: the first (smallest) code of every key, filled by
 //    many threads at once without locks.
+//  - reserve_untouched, touch_pages_in_parallel, resize_touched_in_parallel:
+//    growth of large arrays whose fresh pages are first touched by the whole
+//    team, not by the growing thread alone.
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "mesh/mesh_memory.h"
@@ -37,6 +41,62 @@ void block_offsets(std::vector<size_t>& offsets, size_t items, bool parallel, Co
         offsets[static_cast<size_t>(b) + 1] = count(first, std::min(items, first + k_scan_block));
     }
     for (size_t b = 0; b < blocks; ++b) offsets[b + 1] += offsets[b];
+}
+
+// Growth of large arrays without a serial first touch. The first write to
+// each fresh page of a large array costs a page fault, several times the
+// cost of the write itself; when a growth needs new storage those first
+// writes are spread over the OpenMP team (one byte a page) before the
+// resize, which then only writes pages already mapped.
+//
+// The fresh pages of one array: bytes [first * page, last * page) of its storage.
+struct cFresh_pages {
+    unsigned char* bytes = nullptr;
+    size_t first = 0, last = 0;
+};
+constexpr size_t k_touch_page = 4096;
+
+// Reserves room for n elements and returns the pages past the current size
+// that the first n elements will cover. Throws like reserve.
+template <typename T>
+cFresh_pages reserve_untouched(std::vector<T>& v, size_t n)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (n > v.capacity()) v.reserve(n);
+    cFresh_pages pages;
+    if (n <= v.size()) return pages;
+    pages.bytes = reinterpret_cast<unsigned char*>(v.data());
+    pages.first = (v.size() * sizeof(T) + k_touch_page - 1) / k_touch_page;
+    pages.last = (n * sizeof(T) + k_touch_page - 1) / k_touch_page;
+    return pages;
+}
+
+// Writes one byte of every page of the runs, all runs in one parallel loop.
+inline void touch_pages_in_parallel(const cFresh_pages* runs, size_t count)
+{
+    constexpr size_t parallel_pages = 64;
+    size_t total = 0;
+    for (size_t r = 0; r < count; ++r) total += runs[r].last - runs[r].first;
+    const long long n = static_cast<long long>(total);
+#pragma omp parallel for schedule(static) if (total > parallel_pages)
+    for (long long i = 0; i < n; ++i) {
+        size_t at = static_cast<size_t>(i), r = 0;
+        while (at >= runs[r].last - runs[r].first) {
+            at -= runs[r].last - runs[r].first;
+            ++r;
+        }
+        runs[r].bytes[(runs[r].first + at) * k_touch_page] = 0;
+    }
+}
+
+// Resizes v to n elements (new ones zero, as resize gives them) with the
+// fresh pages first touched by the team. The mesh limits are the caller's.
+template <typename T>
+void resize_touched_in_parallel(std::vector<T>& v, size_t n)
+{
+    const cFresh_pages pages = reserve_untouched(v, n);
+    touch_pages_in_parallel(&pages, 1);
+    v.resize(n);
 }
 
 // Lowers `slot` to `value` when value is smaller; safe against other threads
