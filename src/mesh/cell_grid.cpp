@@ -468,7 +468,7 @@ void cCell_grid::lay_out_items(std::vector<cFill_run>& runs, size_t range_cells)
     std::vector<uint32_t> refs;
     if (!failed && offsets.back() <= UINT32_MAX) {
         try {
-            refs.resize(static_cast<size_t>(offsets.back()));
+            resize_touched_in_parallel(refs, static_cast<size_t>(offsets.back()));
         } catch (const std::bad_alloc&) {
             failed = true;
         }
@@ -534,18 +534,31 @@ struct cCell_grid::cRaster {
 void cCell_grid::raster_step(const cVec3& q0, const cVec3& q1, const cVec3& q2, uint32_t s0, uint32_t s1,
                              uint32_t s2, bool record, float h2, int depth, const cRaster& raster)
 {
+    // Each sub-triangle lists two of these corners with their references
+    // before this step lists its own; a corner listed that way would only
+    // be listed again, which changes no list, so it is left out.
+    bool listed0 = false, listed1 = false, listed2 = false;
     if (depth < k_max_raster_depth) {
         const cVec3 m = centroid(q0, q1, q2);
-        if (vec3_distance_sq(q2, m) >= h2) raster_step(m, q0, q1, s2, s0, s1, record, h2, depth + 1, raster);
-        if (vec3_distance_sq(q1, m) >= h2) raster_step(m, q0, q2, s1, s0, s2, record, h2, depth + 1, raster);
-        if (vec3_distance_sq(q0, m) >= h2) raster_step(m, q2, q1, s0, s2, s1, record, h2, depth + 1, raster);
+        if (vec3_distance_sq(q2, m) >= h2) {
+            raster_step(m, q0, q1, s2, s0, s1, record, h2, depth + 1, raster);
+            listed0 = listed1 = true;
+        }
+        if (vec3_distance_sq(q1, m) >= h2) {
+            raster_step(m, q0, q2, s1, s0, s2, record, h2, depth + 1, raster);
+            listed0 = listed2 = true;
+        }
+        if (vec3_distance_sq(q0, m) >= h2) {
+            raster_step(m, q2, q1, s0, s2, s1, record, h2, depth + 1, raster);
+            listed2 = listed1 = true;
+        }
     }
     const size_t c0 = raster.cell(q0);
     store_state(c0, s0 != 0 ? k_cell_surface : k_cell_marked);
     if (record) {
-        record_refs(c0, &s0, 1, raster.sink);
-        record_refs(raster.cell(q1), &s1, 1, raster.sink);
-        record_refs(raster.cell(q2), &s2, 1, raster.sink);
+        if (!listed0) record_refs(c0, &s0, 1, raster.sink);
+        if (!listed1) record_refs(raster.cell(q1), &s1, 1, raster.sink);
+        if (!listed2) record_refs(raster.cell(q2), &s2, 1, raster.sink);
     }
 }
 
@@ -671,7 +684,7 @@ bool cCell_grid::fill_from_quads(const cMesh& mesh, bool thick, bool record, boo
         std::vector<cCell_ref> collected;
         // Static: the calling thread's share of the quads, and with it the
         // progress it draws, is the same from fill to fill.
-#pragma omp for schedule(static)
+#pragma omp for schedule(static, 1)
         for (long long rr = 0; rr < static_cast<long long>(run_count); ++rr) {
             if (out_of_memory.load(std::memory_order_relaxed)) continue;
             const size_t r = static_cast<size_t>(rr);
