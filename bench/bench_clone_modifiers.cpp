@@ -2,7 +2,9 @@
 // kept and ten copies after it), at 1 and 8 threads, beside the memory
 // limit: copying the result's bytes once (the target's vertices and faces
 // eleven times into fresh arrays of the result's size, one thread). The
-// result of every run is compared with the first run.
+// result of every run is compared with the first run; its fingerprint is a
+// counter, so that two builds can be compared too. Freeing the arrays is
+// left out of both timings.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -30,6 +32,7 @@ void array_x10(benchmark::State& state)
     size_t quads = 0, vertices = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        // The mesh outlives the timed part: freeing the result is not the array's work.
         cMesh m = source;
         cMDF_mesh_array array(k_copies, 5.5f, 0.0f, 0.0f, 0.0f, 0.0f, 12.0f, false, false, false);
         state.ResumeTiming();
@@ -39,9 +42,11 @@ void array_x10(benchmark::State& state)
         quads = m.face_count();
         vertices = m.vertices.size();
         result = bench_meshes::fingerprint(m);
+        m = cMesh();
         state.ResumeTiming();
     }
     state.counters["quads"] = static_cast<double>(quads);
+    state.counters["fingerprint"] = static_cast<double>(result);
     state.counters["bytes_mb"] = static_cast<double>(quads * 16 + vertices * sizeof(cMesh_vertex)) / 1e6;
     bench_meshes::check(state, "array_x10", result);
 }
@@ -51,9 +56,13 @@ BENCHMARK(array_x10)->Arg(1)->Arg(8)->ArgNames({"threads"})->Unit(benchmark::kMi
 void copy_result_bytes_once(benchmark::State& state)
 {
     const cMesh& source = array_source();
+    std::vector<cMesh_vertex> vertices;
+    std::vector<uint32_t> quads;
     for (auto _ : state) {
-        std::vector<cMesh_vertex> vertices;
-        std::vector<uint32_t> quads;
+        state.PauseTiming();
+        std::vector<cMesh_vertex>().swap(vertices);
+        std::vector<uint32_t>().swap(quads);
+        state.ResumeTiming();
         vertices.reserve(source.vertices.size() * (k_copies + 1));
         quads.reserve(source.quads.size() * (k_copies + 1));
         for (int i = 0; i <= k_copies; ++i) {

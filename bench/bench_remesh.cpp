@@ -1,6 +1,7 @@
 // Remesh of a closed latitude-longitude sphere of 200,704 faces at 64 and
 // 256 divisions, relaxed (projection off) and projected, on one thread and
-// on all; peak resident memory as a counter.
+// on eight; peak resident memory and the result's fingerprint as counters
+// (the fingerprint must not depend on the thread count).
 #include <benchmark/benchmark.h>
 #include <omp.h>
 #include <sys/resource.h>
@@ -25,9 +26,8 @@ void remesh_bench(benchmark::State& state)
 {
     const int divisions = static_cast<int>(state.range(0));
     const bool projection = state.range(1) != 0;
-    const bool all_threads = state.range(2) != 0;
+    const int threads = static_cast<int>(state.range(2));
     const int saved = omp_get_max_threads();
-    const int threads = all_threads ? omp_get_num_procs() : 1;
     omp_set_num_threads(threads);
     cMesh mesh;
     for (auto _ : state) {
@@ -44,6 +44,7 @@ void remesh_bench(benchmark::State& state)
     state.counters["threads"] = threads;
     state.counters["input_faces"] = static_cast<double>(bench_sphere().face_count());
     state.counters["vertices"] = static_cast<double>(mesh.vertices.size());
+    state.counters["fingerprint"] = static_cast<double>(bench_meshes::fingerprint(mesh));
     state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     if (mesh.vertices.empty()) state.SkipWithError("empty result");
 }
@@ -51,14 +52,14 @@ void remesh_bench(benchmark::State& state)
 } // namespace
 
 BENCHMARK(remesh_bench)
-    ->ArgNames({"divs", "projection", "all_threads"})
-    ->Args({64, 0, 0})
+    ->ArgNames({"divs", "projection", "threads"})
     ->Args({64, 0, 1})
-    ->Args({64, 1, 0})
+    ->Args({64, 0, 8})
     ->Args({64, 1, 1})
-    ->Args({256, 0, 0})
+    ->Args({64, 1, 8})
     ->Args({256, 0, 1})
-    ->Args({256, 1, 0})
+    ->Args({256, 0, 8})
     ->Args({256, 1, 1})
+    ->Args({256, 1, 8})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -2,41 +2,18 @@
 #include "mesh/mesh_utilities.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "foundation/geometry.h"
 #include "foundation/scalar.h"
 #include "mesh/grid_storage.h"
 #include "mesh/mesh.h"
-
-// A cell's references and, while fill_from_quads records in parallel, the
-// position each reference first had in the serial order of the fill (see
-// cOrder). The keys are dropped once the lists are sorted.
-struct cCell_grid::cItems {
-    std::vector<uint32_t> refs;
-    std::vector<uint64_t> keys;
-};
-
-// The serial position of an append inside fill_from_quads: the quad number in
-// the high bits, the number of the append within that quad's rasterising in
-// the low 36 bits. A serial fill appends in increasing key order, so sorting
-// each list by the smallest key of every reference gives the serial lists
-// whatever the thread count or timing.
-struct cCell_grid::cOrder {
-    uint64_t base;
-    uint64_t step;
-    uint64_t next()
-    {
-        constexpr uint64_t mask = (uint64_t{1} << 36) - 1;
-        const uint64_t key = base | std::min(step, mask);
-        ++step;
-        return key;
-    }
-};
+#include "mesh/parallel_passes.h"
 
 namespace {
 
@@ -44,15 +21,14 @@ namespace {
 // need far fewer levels (each level shrinks the triangle by about a third).
 constexpr int k_max_raster_depth = 200;
 
-// Striped locks for item appends: one lock per group of cells, no lock per cell.
-constexpr int k_item_stripes = 64;
-std::array<std::mutex, k_item_stripes> g_item_stripes;
+// The item table is created once, by whichever append comes first.
 std::mutex g_item_table_mutex;
 
-std::mutex& item_stripe(size_t cell)
-{
-    return g_item_stripes[static_cast<size_t>((static_cast<uint64_t>(cell) * 0x9E3779B97F4A7C15ull) >> 58)];
-}
+// fill_from_quads: quads per run of the collecting pass, and the number of
+// cell ranges of the layout pass. Both are fixed, so the work split (and
+// with it every list) is the same at any thread count.
+constexpr size_t k_fill_run_quads = 256;
+constexpr size_t k_fill_ranges = 256;
 
 cVec3 centroid(const cVec3& a, const cVec3& b, const cVec3& c)
 {
@@ -81,12 +57,14 @@ cCell_grid::cCell_grid() = default;
 
 cCell_grid::cCell_grid(cCell_grid&& o) noexcept
     : cell_size(o.cell_size), half_cell(o.half_cell), box(o.box), progress(o.progress), source_mesh(o.source_mesh),
-      nx_(o.nx_), ny_(o.ny_), nz_(o.nz_), states_(std::move(o.states_)), items_(std::move(o.items_)),
-      items_ready_(o.items_ready_.load())
+      nx_(o.nx_), ny_(o.ny_), nz_(o.nz_), states_(std::move(o.states_)), starts_(std::move(o.starts_)),
+      refs_(std::move(o.refs_)), changed_(std::move(o.changed_)), items_ready_(o.items_ready_.load())
 {
     o.nx_ = o.ny_ = o.nz_ = 0;
     o.states_.clear();
-    o.items_.clear();
+    o.starts_.clear();
+    o.refs_.clear();
+    o.changed_.clear();
     o.items_ready_.store(false);
 }
 
@@ -102,11 +80,15 @@ cCell_grid& cCell_grid::operator=(cCell_grid&& o) noexcept
     ny_ = o.ny_;
     nz_ = o.nz_;
     states_ = std::move(o.states_);
-    items_ = std::move(o.items_);
+    starts_ = std::move(o.starts_);
+    refs_ = std::move(o.refs_);
+    changed_ = std::move(o.changed_);
     items_ready_.store(o.items_ready_.load());
     o.nx_ = o.ny_ = o.nz_ = 0;
     o.states_.clear();
-    o.items_.clear();
+    o.starts_.clear();
+    o.refs_.clear();
+    o.changed_.clear();
     o.items_ready_.store(false);
     return *this;
 }
@@ -119,22 +101,34 @@ bool cCell_grid::resize(int32_t nx, int32_t ny, int32_t nz, bool set_box)
     if (!grid_cell_count(nx, ny, nz, count)) return false;
     const bool with_items = items_ready_.load(std::memory_order_acquire);
     if (!grid_fits_budget(count, 1)) return false;
-    if (with_items && !grid_fits_budget(count, sizeof(std::unique_ptr<cItems>))) return false;
+    if (with_items && !grid_fits_budget(count + 1, sizeof(uint32_t))) return false;
     if (nx != nx_ || ny != ny_ || nz != nz_) {
-        // Both new arrays exist before anything moves, so a failure leaves
-        // the grid untouched.
+        // The new arrays exist before anything moves, so a failure leaves
+        // the grid untouched. The lists move with their cells: each new cell
+        // learns its old cell number the way the states move.
         std::vector<uint8_t> states;
-        std::vector<std::unique_ptr<cItems>> items;
+        std::vector<uint32_t> starts, refs;
         try {
-            states.assign(count, k_cell_empty);
-            if (with_items) items.resize(count);
+            resize_touched(states, count, true);  // all k_cell_empty
+            if (with_items) {
+                std::vector<size_t> old_cell(states_.size()), from(count, k_no_cell);
+                for (size_t c = 0; c < old_cell.size(); ++c) old_cell[c] = c;
+                grid_move_cells(old_cell, nx_, ny_, nz_, from, nx, ny, nz);
+                starts.assign(count + 1, 0);
+                for (size_t c = 0; c < count; ++c)
+                    starts[c + 1] = starts[c] + static_cast<uint32_t>(from[c] == k_no_cell ? 0 : items(from[c]).size());
+                refs.resize(starts[count]);
+                for (size_t c = 0; c < count; ++c)
+                    if (from[c] != k_no_cell) std::copy(items(from[c]).begin(), items(from[c]).end(), refs.begin() + starts[c]);
+            }
         } catch (const std::bad_alloc&) {
             return false;
         }
         grid_move_cells(states_, nx_, ny_, nz_, states, nx, ny, nz);
-        if (with_items) grid_move_cells(items_, nx_, ny_, nz_, items, nx, ny, nz);
         states_.swap(states);
-        items_.swap(items);
+        starts_.swap(starts);
+        refs_.swap(refs);
+        changed_.clear();
         nx_ = nx;
         ny_ = ny;
         nz_ = nz;
@@ -150,7 +144,9 @@ bool cCell_grid::resize(int32_t nx, int32_t ny, int32_t nz, bool set_box)
 void cCell_grid::clear()
 {
     std::fill(states_.begin(), states_.end(), k_cell_empty);
-    std::vector<std::unique_ptr<cItems>>().swap(items_);
+    std::vector<uint32_t>().swap(starts_);
+    std::vector<uint32_t>().swap(refs_);
+    changed_.clear();
     items_ready_.store(false);
 }
 
@@ -189,11 +185,14 @@ void cCell_grid::store_state(size_t cell, uint8_t value)
     std::atomic_ref<uint8_t>(states_[cell]).store(value, std::memory_order_relaxed);
 }
 
-const std::vector<uint32_t>* cCell_grid::items(size_t cell) const
+cCell_items cCell_grid::items(size_t cell) const
 {
-    if (!items_ready_.load(std::memory_order_acquire) || cell >= items_.size()) return nullptr;
-    const cItems* list = items_[cell].get();
-    return list && !list->refs.empty() ? &list->refs : nullptr;
+    if (!items_ready_.load(std::memory_order_acquire) || cell >= states_.size()) return {};
+    if (!changed_.empty()) {
+        const auto found = changed_.find(cell);
+        if (found != changed_.end()) return {found->second.data(), found->second.size()};
+    }
+    return {refs_.data() + starts_[cell], starts_[cell + 1] - starts_[cell]};
 }
 
 // ---- single cells and runs ---------------------------------------------------
@@ -253,9 +252,11 @@ bool cCell_grid::ensure_item_table()
     if (items_ready_.load(std::memory_order_acquire)) return true;
     std::lock_guard<std::mutex> lock(g_item_table_mutex);
     if (items_ready_.load(std::memory_order_relaxed)) return true;
-    if (!grid_fits_budget(states_.size(), sizeof(std::unique_ptr<cItems>))) return false;
+    // Cell numbers are 32-bit in the fill's pairs.
+    if (states_.size() >= UINT32_MAX || !grid_fits_budget(states_.size() + 1, sizeof(uint32_t))) return false;
     try {
-        items_.resize(states_.size());
+        starts_.clear();
+        resize_touched(starts_, states_.size() + 1, true);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -269,102 +270,300 @@ void cCell_grid::add_item(size_t cell, uint32_t ref)
     record_refs(cell, &ref, 1, nullptr);
 }
 
-// Appends the non-zero references not yet listed, all under one lock, so a
-// group of three (a whole triangle) stays together in the list even when
-// other threads append to the same cell.
-void cCell_grid::record_refs(size_t cell, const uint32_t* refs, int count, cOrder* order)
-{
-    if (cell >= states_.size() || !ensure_item_table()) return;
-    std::lock_guard<std::mutex> lock(item_stripe(cell));
-    try {
-        std::unique_ptr<cItems>& slot = items_[cell];
-        if (!slot) slot = std::make_unique<cItems>();
-        cItems& list = *slot;
-        for (int k = 0; k < count; ++k) {
-            const uint32_t ref = refs[k];
-            const uint64_t key = order ? order->next() : 0;
-            if (ref == 0) continue;
-            const bool keyed = order != nullptr || !list.keys.empty();
-            if (keyed && list.keys.size() < list.refs.size()) list.keys.resize(list.refs.size(), 0);
-            size_t found = list.refs.size();
-            for (size_t i = list.refs.size(); i-- > 0;)
-                if (list.refs[i] == ref) {
-                    found = i;
-                    break;
-                }
-            if (found < list.refs.size()) {
-                if (keyed && key < list.keys[found]) list.keys[found] = key;
-                continue;
-            }
-            if (keyed) list.keys.reserve(list.refs.size() + 1);
-            list.refs.push_back(ref);
-            if (keyed) list.keys.push_back(key);
+// One (cell, reference) pair of the collecting pass.
+struct cCell_ref {
+    uint32_t cell;
+    uint32_t ref;
+};
+
+// The pairs one run of quads adds, sorted stably by cell range: range r
+// holds pairs[range_starts[r], range_starts[r + 1]).
+struct cCell_grid::cFill_run {
+    std::vector<cCell_ref> pairs;
+    std::vector<uint32_t> range_starts;
+};
+
+// Collects the appends of one quad in the order a serial fill makes them
+// and keeps the first of each repeated (cell, reference) pair: a table of
+// the quad's pairs, stamped with the quad's number instead of being
+// emptied, tells a repeat in constant time. One sink per thread, its
+// storage reused from quad to quad.
+class cCell_grid::cPair_sink {
+public:
+    void start_quad()
+    {
+        quad_pairs_.clear();
+        if (++stamp_ == 0) {
+            std::fill(slots_.begin(), slots_.end(), cSlot{});
+            stamp_ = 1;
         }
+    }
+    void add(size_t cell, uint32_t ref)
+    {
+        const uint64_t key = (static_cast<uint64_t>(cell) << 32) | ref;
+        if (2 * (quad_pairs_.size() + 1) > slots_.size()) grow();
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;; at = (at + 1) & mask) {
+            cSlot& slot = slots_[at];
+            if (slot.stamp != stamp_) {
+                slot = {key, stamp_};
+                quad_pairs_.push_back({static_cast<uint32_t>(cell), ref});
+                return;
+            }
+            if (slot.key == key) return;
+        }
+    }
+    const std::vector<cCell_ref>& quad_pairs() const { return quad_pairs_; }
+
+private:
+    struct cSlot {
+        uint64_t key = 0;
+        uint32_t stamp = 0;
+    };
+    // Doubles the table and puts the quad's pairs back in.
+    void grow()
+    {
+        slots_.assign(std::max<size_t>(64, 2 * slots_.size()), cSlot{});
+        stamp_ = 1;
+        const size_t mask = slots_.size() - 1;
+        for (const cCell_ref& p : quad_pairs_) {
+            const uint64_t key = (static_cast<uint64_t>(p.cell) << 32) | p.ref;
+            size_t at = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+            while (slots_[at].stamp == stamp_) at = (at + 1) & mask;
+            slots_[at] = {key, stamp_};
+        }
+    }
+    std::vector<cSlot> slots_;
+    std::vector<cCell_ref> quad_pairs_;
+    uint32_t stamp_ = 0;
+};
+
+// With a sink (fill_from_quads) the pairs go to it; otherwise the
+// non-zero references not yet listed are appended under one lock, so a
+// group of three (a whole triangle) stays together in the list even when
+// other threads append to the same cell. Running out of memory loses them.
+void cCell_grid::record_refs(size_t cell, const uint32_t* refs, int count, cPair_sink* sink)
+{
+    if (cell >= states_.size()) return;
+    if (sink) {
+        for (int k = 0; k < count; ++k)
+            if (refs[k] != 0) sink->add(cell, refs[k]);
+        return;
+    }
+    if (!ensure_item_table()) return;
+    std::lock_guard<std::mutex> lock(changed_lock_);
+    try {
+        auto [it, added] = changed_.try_emplace(cell);
+        std::vector<uint32_t>& list = it->second;
+        if (added) {
+            const uint32_t* first = refs_.data() + starts_[cell];
+            list.assign(first, first + (starts_[cell + 1] - starts_[cell]));
+        }
+        for (int k = 0; k < count; ++k)
+            if (refs[k] != 0 && std::find(list.begin(), list.end(), refs[k]) == list.end()) list.push_back(refs[k]);
     } catch (const std::bad_alloc&) {
         // Out of memory: the reference is lost, as documented.
     }
 }
 
-void cCell_grid::finish_ordered_items()
+// The layout pass of fill_from_quads: every cell range, in parallel, counts
+// its pairs per cell, gathers them run by run (so in the serial order of the
+// fill) after the cell's earlier list, and keeps each reference's first
+// listing per cell (a reference's last cell, noted per reference, tells a
+// repeat). The ranges' lists are then placed one after the other.
+void cCell_grid::lay_out_items(std::vector<cFill_run>& runs, size_t range_cells)
 {
-    if (!items_ready_.load(std::memory_order_acquire)) return;
-    const int64_t n = static_cast<int64_t>(items_.size());
-#pragma omp parallel for schedule(static) if (items_.size() > k_parallel_cells)
-    for (int64_t c = 0; c < n; ++c) {
-        cItems* list = items_[static_cast<size_t>(c)].get();
-        if (!list || list->keys.empty()) continue;
-        std::vector<uint32_t>& refs = list->refs;
-        std::vector<uint64_t>& keys = list->keys;
-        if (keys.size() != refs.size()) {
-            // Not reached: once a list is keyed every append keeps both arrays equal.
-            std::vector<uint64_t>().swap(keys);
-            continue;
+    const size_t cells = states_.size();
+    const size_t vertex_refs = source_mesh ? source_mesh->vertices.size() + 1 : 1;
+    // Without earlier lists the counts go straight into the table (all zero
+    // then); otherwise into a new one, as the earlier lists are read meanwhile.
+    const bool earlier = !refs_.empty() || !changed_.empty();
+    std::vector<uint32_t> fresh;
+    if (earlier) {
+        try {
+            fresh.assign(cells + 1, 0);
+        } catch (const std::bad_alloc&) {
+            return;
         }
-        // Insertion sort on both arrays together: lists are short and no
-        // allocation is needed. Keys of different references differ.
-        for (size_t i = 1; i < refs.size(); ++i) {
-            const uint64_t k = keys[i];
-            const uint32_t r = refs[i];
-            size_t j = i;
-            for (; j > 0 && keys[j - 1] > k; --j) {
-                keys[j] = keys[j - 1];
-                refs[j] = refs[j - 1];
-            }
-            keys[j] = k;
-            refs[j] = r;
-        }
-        std::vector<uint64_t>().swap(keys);
     }
+    std::vector<uint32_t>& starts = earlier ? fresh : starts_;
+    auto give_up = [&] {
+        if (!earlier) std::fill(starts_.begin(), starts_.end(), 0);
+    };
+    std::vector<std::vector<uint32_t>> range_refs(k_fill_ranges);
+    bool failed = false;
+#pragma omp parallel
+    {
+        std::vector<uint32_t> at, gathered;
+        std::vector<size_t> last_cell;
+        try {
+            last_cell.assign(vertex_refs, k_no_cell);
+        } catch (const std::bad_alloc&) {
+#pragma omp atomic write
+            failed = true;
+        }
+#pragma omp for schedule(dynamic, 1)
+        for (long long rr = 0; rr < static_cast<long long>(k_fill_ranges); ++rr) {
+            bool stop;
+#pragma omp atomic read
+            stop = failed;
+            if (stop) continue;
+            const size_t r = static_cast<size_t>(rr);
+            const size_t first = std::min(cells, r * range_cells), last = std::min(cells, first + range_cells);
+            if (first == last) continue;
+            try {
+                // Per cell: its earlier list, then how many pairs it gets.
+                at.assign(last - first + 1, 0);
+                if (earlier)
+                    for (size_t c = first; c < last; ++c) at[c - first + 1] = static_cast<uint32_t>(items(c).size());
+                for (const cFill_run& run : runs)
+                    for (uint32_t i = run.range_starts[r]; i < run.range_starts[r + 1]; ++i)
+                        ++at[run.pairs[i].cell - first + 1];
+                for (size_t i = 1; i < at.size(); ++i) at[i] += at[i - 1];
+                gathered.resize(at.back());
+                if (earlier)
+                    for (size_t c = first; c < last; ++c) {
+                        const cCell_items listed = items(c);
+                        std::copy(listed.begin(), listed.end(), gathered.begin() + at[c - first]);
+                        at[c - first] += static_cast<uint32_t>(listed.size());
+                    }
+                for (const cFill_run& run : runs)
+                    for (uint32_t i = run.range_starts[r]; i < run.range_starts[r + 1]; ++i) {
+                        const cCell_ref& p = run.pairs[i];
+                        gathered[at[p.cell - first]++] = p.ref;
+                    }
+                // at[c - first] is now the end of cell c's run, the start of the next.
+                std::vector<uint32_t>& out = range_refs[r];
+                out.clear();
+                out.reserve(gathered.size());
+                size_t begin = 0;
+                for (size_t c = first; c < last; ++c) {
+                    const size_t end = at[c - first];
+                    const size_t before = out.size();
+                    for (size_t i = begin; i < end; ++i) {
+                        const uint32_t ref = gathered[i];
+                        if (ref < vertex_refs) {
+                            if (last_cell[ref] == c) continue;
+                            last_cell[ref] = c;
+                        } else if (std::find(out.begin() + static_cast<std::ptrdiff_t>(before), out.end(), ref) !=
+                                   out.end()) {
+                            continue;  // a reference beyond the mesh (not made by this fill)
+                        }
+                        out.push_back(ref);
+                    }
+                    starts[c + 1] = static_cast<uint32_t>(out.size() - before);
+                    begin = end;
+                }
+            } catch (const std::bad_alloc&) {
+#pragma omp atomic write
+                failed = true;
+            }
+        }
+    }
+    // The ranges' totals are checked against the 32-bit starts before
+    // anything is placed; then each range turns its cells' counts into
+    // starts from its own offset and copies its lists in.
+    std::vector<uint64_t> offsets(k_fill_ranges + 1, 0);
+    for (size_t r = 0; r < k_fill_ranges; ++r) offsets[r + 1] = offsets[r] + range_refs[r].size();
+    std::vector<uint32_t> refs;
+    if (!failed && offsets.back() <= UINT32_MAX) {
+        try {
+            resize_touched(refs, static_cast<size_t>(offsets.back()), true);
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
+    } else {
+        failed = true;
+    }
+    if (failed) {
+        give_up();
+        return;
+    }
+#pragma omp parallel for schedule(static)
+    for (long long rr = 0; rr < static_cast<long long>(k_fill_ranges); ++rr) {
+        const size_t r = static_cast<size_t>(rr);
+        const size_t first = std::min(cells, r * range_cells), last = std::min(cells, first + range_cells);
+        uint32_t running = static_cast<uint32_t>(offsets[r]);
+        for (size_t c = first; c < last; ++c) {
+            running += starts[c + 1];
+            starts[c + 1] = running;
+        }
+        std::copy(range_refs[r].begin(), range_refs[r].end(), refs.begin() + static_cast<std::ptrdiff_t>(offsets[r]));
+    }
+    if (earlier) starts_.swap(fresh);
+    refs_.swap(refs);
+    changed_.clear();
 }
 
 // ---- rasterising -------------------------------------------------------------
 
-void cCell_grid::mark_point(const cVec3& p, uint32_t ref)
-{
-    const size_t cell = cell_at(p);
-    if (cell == k_no_cell) return;
-    store_state(cell, ref != 0 ? k_cell_surface : k_cell_marked);
-}
+// What the rasterisers share: the pair sink of fill_from_quads (none for
+// single appends) and the clamped cell of a point, cell_at's arithmetic
+// with the per-axis constants formed once.
+struct cCell_grid::cRaster {
+    cPair_sink* sink;
+    size_t ny, nz;
+    float lo[3], range[3], step[3], top[3];
+    size_t last[3];
+
+    cRaster(const cCell_grid& g, cPair_sink* pair_sink)
+        : sink(pair_sink), ny(static_cast<size_t>(g.ny_)), nz(static_cast<size_t>(g.nz_))
+    {
+        const float mins[3] = {g.box.min.x, g.box.min.y, g.box.min.z};
+        const float maxs[3] = {g.box.max.x, g.box.max.y, g.box.max.z};
+        const int counts[3] = {g.nx_, g.ny_, g.nz_};
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = mins[a];
+            range[a] = maxs[a] - mins[a];
+            step[a] = 1.0f / static_cast<float>(counts[a]);
+            top[a] = static_cast<float>(counts[a] - 1);
+            last[a] = static_cast<size_t>(std::max(counts[a] - 1, 0));
+        }
+    }
+    // cell_index(v, lo, hi, n, true) of one axis.
+    size_t index(float v, int a) const
+    {
+        const float t = (v - lo[a]) / range[a] / step[a];
+        if (std::isnan(t) || t < 0.0f) return 0;
+        if (t > top[a]) return last[a];
+        return static_cast<size_t>(static_cast<int>(t));
+    }
+    size_t cell(const cVec3& p) const { return (index(p.x, 0) * ny + index(p.y, 1)) * nz + index(p.z, 2); }
+};
 
 void cCell_grid::raster_step(const cVec3& q0, const cVec3& q1, const cVec3& q2, uint32_t s0, uint32_t s1,
-                             uint32_t s2, bool record, float h2, int depth, cOrder* order)
+                             uint32_t s2, bool record, float h2, int depth, const cRaster& raster)
 {
+    // Each sub-triangle lists two of these corners with their references
+    // before this step lists its own; a corner listed that way would only
+    // be listed again, which changes no list, so it is left out.
+    bool listed0 = false, listed1 = false, listed2 = false;
     if (depth < k_max_raster_depth) {
         const cVec3 m = centroid(q0, q1, q2);
-        if (vec3_distance_sq(q2, m) >= h2) raster_step(m, q0, q1, s2, s0, s1, record, h2, depth + 1, order);
-        if (vec3_distance_sq(q1, m) >= h2) raster_step(m, q0, q2, s1, s0, s2, record, h2, depth + 1, order);
-        if (vec3_distance_sq(q0, m) >= h2) raster_step(m, q2, q1, s0, s2, s1, record, h2, depth + 1, order);
+        if (vec3_distance_sq(q2, m) >= h2) {
+            raster_step(m, q0, q1, s2, s0, s1, record, h2, depth + 1, raster);
+            listed0 = listed1 = true;
+        }
+        if (vec3_distance_sq(q1, m) >= h2) {
+            raster_step(m, q0, q2, s1, s0, s2, record, h2, depth + 1, raster);
+            listed0 = listed2 = true;
+        }
+        if (vec3_distance_sq(q0, m) >= h2) {
+            raster_step(m, q2, q1, s0, s2, s1, record, h2, depth + 1, raster);
+            listed2 = listed1 = true;
+        }
     }
-    mark_point(q0, s0);
+    const size_t c0 = raster.cell(q0);
+    store_state(c0, s0 != 0 ? k_cell_surface : k_cell_marked);
     if (record) {
-        record_refs(cell_at(q0), &s0, 1, order);
-        record_refs(cell_at(q1), &s1, 1, order);
-        record_refs(cell_at(q2), &s2, 1, order);
+        if (!listed0) record_refs(c0, &s0, 1, raster.sink);
+        if (!listed1) record_refs(raster.cell(q1), &s1, 1, raster.sink);
+        if (!listed2) record_refs(raster.cell(q2), &s2, 1, raster.sink);
     }
 }
 
 void cCell_grid::raster_top(const cVec3& p0, const cVec3& p1, const cVec3& p2, uint32_t r0, uint32_t r1, uint32_t r2,
-                            bool record, bool to_all_corners, cOrder* order)
+                            bool record, bool to_all_corners, const cRaster& raster)
 {
     if (cell_count() == 0) return;
     // Splitting needs a positive half cell (a zero one would split for ever)
@@ -378,23 +577,24 @@ void cCell_grid::raster_top(const cVec3& p0, const cVec3& p1, const cVec3& p2, u
             std::max(vec3_largest_magnitude(p0), std::max(vec3_largest_magnitude(p1), vec3_largest_magnitude(p2))) * 0x1p-21f;
         h2 = std::max(h2, resolution * resolution);
         const cVec3 m = centroid(p0, p1, p2);
-        if (vec3_distance_sq(p2, m) >= h2) raster_step(m, p0, p1, r2, r0, r1, record, h2, 1, order);
-        if (vec3_distance_sq(p1, m) >= h2) raster_step(m, p0, p2, r1, r0, r2, record, h2, 1, order);
-        if (vec3_distance_sq(p0, m) >= h2) raster_step(m, p2, p1, r0, r2, r1, record, h2, 1, order);
+        if (vec3_distance_sq(p2, m) >= h2) raster_step(m, p0, p1, r2, r0, r1, record, h2, 1, raster);
+        if (vec3_distance_sq(p1, m) >= h2) raster_step(m, p0, p2, r1, r0, r2, record, h2, 1, raster);
+        if (vec3_distance_sq(p0, m) >= h2) raster_step(m, p2, p1, r0, r2, r1, record, h2, 1, raster);
     }
-    mark_point(p0, r0);
-    mark_point(p1, r1);
-    mark_point(p2, r2);
+    const size_t c0 = raster.cell(p0), c1 = raster.cell(p1), c2 = raster.cell(p2);
+    store_state(c0, r0 != 0 ? k_cell_surface : k_cell_marked);
+    store_state(c1, r1 != 0 ? k_cell_surface : k_cell_marked);
+    store_state(c2, r2 != 0 ? k_cell_surface : k_cell_marked);
     if (record) {
         if (to_all_corners) {
             const uint32_t all[3] = {r0, r1, r2};
-            record_refs(cell_at(p0), all, 3, order);
-            record_refs(cell_at(p1), all, 3, order);
-            record_refs(cell_at(p2), all, 3, order);
+            record_refs(c0, all, 3, raster.sink);
+            record_refs(c1, all, 3, raster.sink);
+            record_refs(c2, all, 3, raster.sink);
         } else {
-            record_refs(cell_at(p0), &r0, 1, order);
-            record_refs(cell_at(p1), &r1, 1, order);
-            record_refs(cell_at(p2), &r2, 1, order);
+            record_refs(c0, &r0, 1, raster.sink);
+            record_refs(c1, &r1, 1, raster.sink);
+            record_refs(c2, &r2, 1, raster.sink);
         }
     }
 }
@@ -402,14 +602,15 @@ void cCell_grid::raster_top(const cVec3& p0, const cVec3& p1, const cVec3& p2, u
 void cCell_grid::rasterise_triangle(const cVec3& p0, const cVec3& p1, const cVec3& p2, uint32_t r0, uint32_t r1,
                                     uint32_t r2, bool record, bool to_all_corners)
 {
-    raster_top(p0, p1, p2, r0, r1, r2, record, to_all_corners, nullptr);
+    raster_top(p0, p1, p2, r0, r1, r2, record, to_all_corners, cRaster(*this, nullptr));
 }
 
 void cCell_grid::rasterise_thick_triangle(const cVec3& p0, const cVec3& p1, const cVec3& p2, uint32_t r0, uint32_t r1,
                                           uint32_t r2, const cVec3& offset, bool record, bool to_all_corners)
 {
-    raster_top(p0 + offset, p1 + offset, p2 + offset, r0, r1, r2, record, to_all_corners, nullptr);
-    raster_top(p0 - offset, p1 - offset, p2 - offset, r0, r1, r2, record, to_all_corners, nullptr);
+    const cRaster raster(*this, nullptr);
+    raster_top(p0 + offset, p1 + offset, p2 + offset, r0, r1, r2, record, to_all_corners, raster);
+    raster_top(p0 - offset, p1 - offset, p2 - offset, r0, r1, r2, record, to_all_corners, raster);
 }
 
 bool cCell_grid::fill_from_quads(const cMesh& mesh, bool thick, bool record, bool to_all_corners)
@@ -420,41 +621,95 @@ bool cCell_grid::fill_from_quads(const cMesh& mesh, bool thick, bool record, boo
     const std::vector<cMesh_vertex>& vertices = mesh.vertices;
     const std::vector<uint32_t>& quads = mesh.quads;
     const size_t vertex_count = vertices.size();
-    const int64_t n = static_cast<int64_t>(mesh.face_count());
+    const size_t n = mesh.face_count();
     const int32_t n32 = static_cast<int32_t>(n);
     const float offset_length = 0.75f * half_cell;
-#pragma omp parallel for schedule(static)
-    for (int64_t q = 0; q < n; ++q) {
-        if (progress.is_cancelled()) continue;
-        const int32_t q32 = static_cast<int32_t>(q);
-        if (progress.progress_step_due(q32, n32))
-            progress.report_progress(static_cast<float>(q32), static_cast<float>(n32));
-        if (progress.is_cancelled()) continue;
-        const uint32_t* c = &quads[static_cast<size_t>(q) * 4];
-        if (c[0] >= vertex_count || c[1] >= vertex_count || c[2] >= vertex_count || c[3] >= vertex_count) continue;
+    const size_t cells = states_.size();
+    const size_t range_cells = (cells + k_fill_ranges - 1) / k_fill_ranges;
+    const size_t run_count = record ? (n + k_fill_run_quads - 1) / k_fill_run_quads : 0;
+    std::vector<cFill_run> runs;
+    try {
+        runs.resize(run_count);
+    } catch (const std::bad_alloc&) {
+        return true;  // the references are lost, as documented
+    }
+    std::atomic<bool> out_of_memory{false};
+
+    auto raster_quad = [&](size_t q, const cRaster& raster) {
+        const uint32_t* c = &quads[q * 4];
+        if (c[0] >= vertex_count || c[1] >= vertex_count || c[2] >= vertex_count || c[3] >= vertex_count) return;
         const cVec3& p0 = vertices[c[0]].position;
         const cVec3& p1 = vertices[c[1]].position;
         const cVec3& p2 = vertices[c[2]].position;
         const cVec3& p3 = vertices[c[3]].position;
         const uint32_t r0 = c[0] + 1, r1 = c[1] + 1, r2 = c[2] + 1, r3 = c[3] + 1;
-        cOrder order{static_cast<uint64_t>(q) << 36, 0};
-        cOrder* op = record ? &order : nullptr;
         if (thick) {
             cVec3 n1, n2;
             triangle_normal(n1, p0, p1, p2);
             n1.scale(offset_length);
-            raster_top(p0 + n1, p1 + n1, p2 + n1, r0, r1, r2, record, to_all_corners, op);
-            raster_top(p0 - n1, p1 - n1, p2 - n1, r0, r1, r2, record, to_all_corners, op);
+            raster_top(p0 + n1, p1 + n1, p2 + n1, r0, r1, r2, record, to_all_corners, raster);
+            raster_top(p0 - n1, p1 - n1, p2 - n1, r0, r1, r2, record, to_all_corners, raster);
             triangle_normal(n2, p0, p3, p2);
             n2.scale(offset_length);
-            raster_top(p0 + n2, p3 + n2, p2 + n2, r0, r3, r2, record, to_all_corners, op);
-            raster_top(p0 - n2, p3 - n2, p2 - n2, r0, r3, r2, record, to_all_corners, op);
+            raster_top(p0 + n2, p3 + n2, p2 + n2, r0, r3, r2, record, to_all_corners, raster);
+            raster_top(p0 - n2, p3 - n2, p2 - n2, r0, r3, r2, record, to_all_corners, raster);
         } else {
-            raster_top(p0, p1, p2, r0, r1, r2, record, to_all_corners, op);
-            raster_top(p0, p3, p2, r0, r3, r2, record, to_all_corners, op);
+            raster_top(p0, p1, p2, r0, r1, r2, record, to_all_corners, raster);
+            raster_top(p0, p3, p2, r0, r3, r2, record, to_all_corners, raster);
+        }
+    };
+    auto visit = [&](size_t q) {
+        if (progress.is_cancelled()) return false;
+        const int32_t q32 = static_cast<int32_t>(q);
+        if (progress.progress_step_due(q32, n32))
+            progress.report_progress(static_cast<float>(q32), static_cast<float>(n32));
+        return !progress.is_cancelled();
+    };
+
+    if (!record) {
+        const long long total = static_cast<long long>(n);
+        const cRaster raster(*this, nullptr);
+#pragma omp parallel for schedule(static)
+        for (long long q = 0; q < total; ++q)
+            if (visit(static_cast<size_t>(q))) raster_quad(static_cast<size_t>(q), raster);
+        return true;
+    }
+
+    // Collecting pass: each run of quads keeps its pairs, each quad's
+    // repeats dropped, then sorted stably by cell range.
+#pragma omp parallel
+    {
+        cPair_sink sink;
+        const cRaster raster(*this, &sink);
+        std::vector<cCell_ref> collected;
+        // Static: the calling thread's share of the quads, and with it the
+        // progress it draws, is the same from fill to fill.
+#pragma omp for schedule(static, 1)
+        for (long long rr = 0; rr < static_cast<long long>(run_count); ++rr) {
+            if (out_of_memory.load(std::memory_order_relaxed)) continue;
+            const size_t r = static_cast<size_t>(rr);
+            try {
+                collected.clear();
+                const size_t last = std::min(n, (r + 1) * k_fill_run_quads);
+                for (size_t q = r * k_fill_run_quads; q < last; ++q) {
+                    if (!visit(q)) continue;
+                    sink.start_quad();
+                    raster_quad(q, raster);
+                    collected.insert(collected.end(), sink.quad_pairs().begin(), sink.quad_pairs().end());
+                }
+                cFill_run& run = runs[r];
+                run.range_starts.assign(k_fill_ranges + 1, 0);
+                for (const cCell_ref& p : collected) ++run.range_starts[p.cell / range_cells + 1];
+                for (size_t i = 0; i < k_fill_ranges; ++i) run.range_starts[i + 1] += run.range_starts[i];
+                run.pairs.resize(collected.size());
+                std::vector<uint32_t> at(run.range_starts.begin(), run.range_starts.end() - 1);
+                for (const cCell_ref& p : collected) run.pairs[at[p.cell / range_cells]++] = p;
+            } catch (const std::bad_alloc&) {
+                out_of_memory.store(true);
+            }
         }
     }
-    if (record) finish_ordered_items();
+    if (!out_of_memory.load()) lay_out_items(runs, range_cells);
     return true;
 }
 
@@ -641,10 +896,9 @@ bool cCell_grid::nearest_surface_point(cVec3& point, bool flag) const
     cVec3 best{};
 
     auto scan = [&](int x, int y, int z) {
-        const std::vector<uint32_t>* list = items(cell_of(x, y, z));
-        if (!list) return;
-        for (size_t t = 0; t + 3 <= list->size(); t += 3) {
-            const uint32_t a = (*list)[t], b = (*list)[t + 1], c = (*list)[t + 2];
+        const cCell_items list = items(cell_of(x, y, z));
+        for (size_t t = 0; t + 3 <= list.size(); t += 3) {
+            const uint32_t a = list[t], b = list[t + 1], c = list[t + 2];
             if (a == 0 || b == 0 || c == 0 || a > vertices.size() || b > vertices.size() || c > vertices.size())
                 continue;
             const cVec3& pa = vertices[a - 1].position;

@@ -20,17 +20,25 @@
 // belong to the mesh last given to fill_from_quads (source_mesh), which must
 // stay unchanged while the grid is queried.
 //
+// Item lists are kept in one counting layout: the references of all cells in
+// cell order in one array, and where each cell's run starts. fill_from_quads
+// builds it in bulk without locks (see there). Single appends (add_item and
+// the rasterisers called on their own) copy the touched cell's list into a
+// side table of changed cells, under one lock per call.
+//
 // Concurrency: every state write is one atomic byte store that sets the new
-// state outright, and item appends take one of a set of striped locks, so the
-// marking functions (mark_sphere, the rasterisers, add_item, the line
-// setters) may be called from parallel loops. fill_from_quads and
-// fill_enclosed run their own OpenMP loops; their results, item lists
-// included, do not depend on the thread count. Queries (states, items,
-// is_open, nearest_surface_point) must not overlap a fill that appends items.
+// state outright, and single appends are locked, so the marking functions
+// (mark_sphere, the rasterisers, add_item, the line setters) may be called
+// from parallel loops. fill_from_quads and fill_enclosed run their own OpenMP
+// loops; their results, item lists included, do not depend on the thread
+// count. Queries (states, items, is_open, nearest_surface_point) must not
+// overlap a fill that appends items.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/box_bounds.h"
@@ -45,6 +53,18 @@ constexpr uint8_t k_cell_marked = 2;   // marked without a reference, or filled
 constexpr size_t k_no_cell = static_cast<size_t>(-1);
 // Whole-grid loops of the enclosure fill run in parallel above this many cells.
 constexpr size_t k_parallel_cells = 32768;
+
+// A read view of one cell's references.
+struct cCell_items {
+    const uint32_t* refs = nullptr;
+    size_t count = 0;
+
+    bool empty() const { return count == 0; }
+    size_t size() const { return count; }
+    const uint32_t* begin() const { return refs; }
+    const uint32_t* end() const { return refs + count; }
+    uint32_t operator[](size_t i) const { return refs[i]; }
+};
 
 class cCell_grid {
 public:
@@ -90,9 +110,9 @@ public:
     uint8_t state_at(int x, int y, int z) const { return state(cell_of(x, y, z)); }
     // All states in cell order, for bulk readers while no fill runs.
     const uint8_t* states() const { return states_.data(); }
-    // The references of a cell in the order they were first added (null when
-    // it has none). Valid until the next append, resize or clear.
-    const std::vector<uint32_t>* items(size_t cell) const;
+    // The references of a cell in the order they were first added (empty
+    // when it has none). Valid until the next append, resize or clear.
+    cCell_items items(size_t cell) const;
 
     // Sets a non-zero state to 0.
     void clear_cell(size_t cell);
@@ -132,10 +152,16 @@ public:
     // normal. Faces with an index outside the vertex array are skipped.
     // Parallel over the quads; reports progress through `progress` and skips
     // the remaining quads once it is cancelled. Remembers the mesh as
-    // source_mesh. Item lists come out in the order a serial pass would give.
-    // False, with nothing done, when `record` needs an item table that does
-    // not fit the memory budget; true otherwise (also on a grid without cells,
-    // where nothing happens).
+    // source_mesh. Item lists come out in the order a serial pass would give:
+    // fixed runs of quads collect their (cell, reference) pairs, each quad's
+    // repeats dropped and the pairs sorted by cell range; each range of cells
+    // then gathers its pairs run by run, keeps every reference's first
+    // listing per cell, and the ranges are laid out one after the other. No
+    // lock, no list per cell; the pairs and the layout are the only
+    // storage. A fill that runs out of memory loses its references (the
+    // lists stay as they were). False, with nothing done, when `record`
+    // needs an item table that does not fit the memory budget; true
+    // otherwise (also on a grid without cells, where nothing happens).
     bool fill_from_quads(const cMesh& mesh, bool thick, bool record, bool to_all_corners);
 
     // True when the cell is out of range, or when one of the six axis rays
@@ -175,24 +201,29 @@ public:
     const cMesh* source_mesh = nullptr;
 
 private:
-    struct cItems;
-    struct cOrder;
+    class cPair_sink;
+    struct cFill_run;
+    struct cRaster;
 
     void store_state(size_t cell, uint8_t value);
-    void mark_point(const cVec3& p, uint32_t ref);
-    void record_refs(size_t cell, const uint32_t* refs, int count, cOrder* order);
+    void record_refs(size_t cell, const uint32_t* refs, int count, cPair_sink* sink);
     void raster_top(const cVec3& p0, const cVec3& p1, const cVec3& p2, uint32_t r0, uint32_t r1, uint32_t r2,
-                    bool record, bool to_all_corners, cOrder* order);
+                    bool record, bool to_all_corners, const cRaster& raster);
     void raster_step(const cVec3& q0, const cVec3& q1, const cVec3& q2, uint32_t s0, uint32_t s1, uint32_t s2,
-                     bool record, float h2, int depth, cOrder* order);
+                     bool record, float h2, int depth, const cRaster& raster);
     bool ensure_item_table();
-    void finish_ordered_items();
+    void lay_out_items(std::vector<cFill_run>& runs, size_t range_cells);
     void fill_enclosed_by_rays(int x0, int y0, int z0, int x1, int y1, int z1);
 
     int32_t nx_ = 0, ny_ = 0, nz_ = 0;
     std::vector<uint8_t> states_;
-    // One list per cell, created on the first append; the table itself is
-    // created on the first append of any cell.
-    std::vector<std::unique_ptr<cItems>> items_;
+    // The counting layout: cell c lists refs_[starts_[c], starts_[c + 1]).
+    // Created (all lists empty) on the first append of any cell.
+    std::vector<uint32_t> starts_;
+    std::vector<uint32_t> refs_;
+    // Whole lists of the cells changed by single appends since the layout
+    // was built; they replace the layout's lists of those cells.
+    std::unordered_map<size_t, std::vector<uint32_t>> changed_;
+    std::mutex changed_lock_;
     std::atomic<bool> items_ready_{false};
 };

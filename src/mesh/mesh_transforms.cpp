@@ -70,80 +70,6 @@ cVec3 angles_of_xyz_turn(const cMatrix3& r)
     return {atan2_deg(-r.m[1][2], r.m[2][2]), b, atan2_deg(-r.m[0][1], r.m[0][0])};
 }
 
-// cVec3::rotate_euler with its six sines and cosines formed once instead of
-// at every point; the arithmetic on the point is the same, step for step.
-struct cEuler_turn {
-    float cz, sz, cx, sx, cy, sy;
-
-    explicit cEuler_turn(const cVec3& angles)
-        : cz(cos_deg(angles.z)), sz(sin_deg(angles.z)), cx(cos_deg(angles.x)), sx(sin_deg(angles.x)),
-          cy(cos_deg(angles.y)), sy(sin_deg(angles.y))
-    {
-    }
-
-    void apply(cVec3& p) const
-    {
-        float nx = cz * p.x - sz * p.y;
-        float ny = sz * p.x + cz * p.y;
-        p.x = nx;
-        p.y = ny;
-        ny = cx * p.y - sx * p.z;
-        float nz = sx * p.y + cx * p.z;
-        p.y = ny;
-        p.z = nz;
-        nz = cy * p.z - sy * p.x;
-        nx = cy * p.x + sy * p.z;
-        p.z = nz;
-        p.x = nx;
-    }
-};
-
-// cCoord_frame::rotate_point_about_axes with the unit axes, sines and
-// cosines formed once: turns about the frame's x, y and z axis lines through
-// its origin (cVec3::rotate_about_line), zero angles and collapsed axes
-// skipped. The arithmetic on the point is the same, step for step.
-class cFrame_axes_turn {
-public:
-    cFrame_axes_turn(const cCoord_frame& frame, const cVec3& angles)
-    {
-        const cVec3* ends[3] = {&frame.x_end, &frame.y_end, &frame.z_end};
-        const float turns[3] = {angles.x, angles.y, angles.z};
-        for (int i = 0; i < 3; ++i) {
-            if (turns[i] == 0.0f || *ends[i] == frame.origin) continue;
-            cStep& step = steps_[count_++];
-            step.origin = frame.origin;
-            step.axis = *ends[i] - frame.origin;
-            step.axis.normalize();
-            const float theta = turns[i] * k_rad_per_deg;
-            step.c = static_cast<float>(std::cos(static_cast<double>(theta)));
-            step.s = static_cast<float>(std::sin(static_cast<double>(theta)));
-        }
-    }
-
-    void apply(cVec3& p) const
-    {
-        for (int i = 0; i < count_; ++i) {
-            const cStep& step = steps_[i];
-            const cVec3 v = p - step.origin;
-            const cVec3 along = step.axis * step.axis.dot(v);
-            const cVec3 across = v - along;
-            const cVec3 side = vec3_cross(step.axis, v);
-            cVec3 r = along + across * step.c + side * step.s;
-            // Rescaled to the exact input length so that repeated turns do not drift.
-            if (r.length() != 0.0f) r.set_length(v.length());
-            p = step.origin + r;
-        }
-    }
-
-private:
-    struct cStep {
-        cVec3 origin, axis;
-        float c, s;
-    };
-    cStep steps_[3];
-    int count_ = 0;
-};
-
 // Distances along a path to parameters, bit for bit as cPath::param_at_distance
 // (which walks the segments from the start for every call): the running
 // distance is summed once in the same order and searched by halving, so a
@@ -221,17 +147,8 @@ void cMesh::rotate_in_frame(float ax, float ay, float az, const cCoord_frame& fr
     if (is_zero_angles(ax, ay, az)) return;
     const cVec3 angles{ax, ay, az};
     cMesh_vertex* v = vertices.data();
-    // The normal travels as its tip p + n, which turns with the position;
-    // the new normal is the unit vector from the turned position to it.
     auto turn_all = [&](const auto& turn) {
-        for_each_index(first_vertex, vertices.size(), k_parallel_vertices, [&](size_t i) {
-            cVec3 p = v[i].position;
-            cVec3 tip = p + v[i].normal;
-            turn.apply(p);
-            turn.apply(tip);
-            v[i].position = p;
-            v[i].normal = vec3_unit(tip - p);
-        });
+        for_each_index(first_vertex, vertices.size(), k_parallel_vertices, [&](size_t i) { turn_vertex(turn, v[i]); });
     };
     if (frame.is_identity())
         turn_all(cEuler_turn(angles));

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "foundation/coord_frame.h"
+#include "foundation/scalar.h"
+#include "foundation/vec3.h"
+#include "mesh/mesh.h"
 
 // The number of orientations cMesh::best_rotation_angle measures for a step
 // in degrees: every i = 0, 1, ... with i < 360 / step compared as floats (72
@@ -58,4 +61,127 @@ private:
     cVec3 origin_, factors_;
     cVec3 x_, y_, z_;
     cVec3 nx_, ny_, nz_;
+};
+
+// cVec3::rotate_euler with its six sines and cosines formed once instead of
+// at every point; the arithmetic on the point is the same, step for step.
+struct cEuler_turn {
+    float cz, sz, cx, sx, cy, sy;
+
+    explicit cEuler_turn(const cVec3& angles)
+        : cz(cos_deg(angles.z)), sz(sin_deg(angles.z)), cx(cos_deg(angles.x)), sx(sin_deg(angles.x)),
+          cy(cos_deg(angles.y)), sy(sin_deg(angles.y))
+    {
+    }
+
+    void apply(cVec3& p) const
+    {
+        float nx = cz * p.x - sz * p.y;
+        float ny = sz * p.x + cz * p.y;
+        p.x = nx;
+        p.y = ny;
+        ny = cx * p.y - sx * p.z;
+        float nz = sx * p.y + cx * p.z;
+        p.y = ny;
+        p.z = nz;
+        nz = cy * p.z - sy * p.x;
+        nx = cy * p.x + sy * p.z;
+        p.z = nz;
+        p.x = nx;
+    }
+};
+
+// cCoord_frame::rotate_point_about_axes with the unit axes, sines and
+// cosines formed once: turns about the frame's x, y and z axis lines through
+// its origin (cVec3::rotate_about_line), zero angles and collapsed axes
+// skipped. The arithmetic on the point is the same, step for step.
+class cFrame_axes_turn {
+public:
+    cFrame_axes_turn(const cCoord_frame& frame, const cVec3& angles)
+    {
+        const cVec3* ends[3] = {&frame.x_end, &frame.y_end, &frame.z_end};
+        const float turns[3] = {angles.x, angles.y, angles.z};
+        for (int i = 0; i < 3; ++i) {
+            if (turns[i] == 0.0f || *ends[i] == frame.origin) continue;
+            cStep& step = steps_[count_++];
+            step.origin = frame.origin;
+            step.axis = *ends[i] - frame.origin;
+            step.axis.normalize();
+            const float theta = turns[i] * k_rad_per_deg;
+            step.c = static_cast<float>(std::cos(static_cast<double>(theta)));
+            step.s = static_cast<float>(std::sin(static_cast<double>(theta)));
+        }
+    }
+
+    void apply(cVec3& p) const
+    {
+        for (int i = 0; i < count_; ++i) {
+            const cStep& step = steps_[i];
+            const cVec3 v = p - step.origin;
+            const cVec3 along = step.axis * step.axis.dot(v);
+            const cVec3 across = v - along;
+            const cVec3 side = vec3_cross(step.axis, v);
+            cVec3 r = along + across * step.c + side * step.s;
+            // Rescaled to the exact input length so that repeated turns do not drift.
+            if (r.length() != 0.0f) r.set_length(v.length());
+            p = step.origin + r;
+        }
+    }
+
+private:
+    struct cStep {
+        cVec3 origin, axis;
+        float c, s;
+    };
+    cStep steps_[3];
+    int count_ = 0;
+};
+
+// The normal travels as its tip p + n, which turns with the position; the
+// new normal is the unit vector from the turned position to it.
+template <typename Turn>
+void turn_vertex(const Turn& turn, cMesh_vertex& v)
+{
+    cVec3 p = v.position;
+    cVec3 tip = p + v.normal;
+    turn.apply(p);
+    turn.apply(tip);
+    v.position = p;
+    v.normal = vec3_unit(tip - p);
+}
+
+// One copy's placement: the move of cMesh::translate_in_frame and then the
+// turn of cMesh::rotate_in_frame, formed once and applied to each vertex as
+// it is copied, so that a builder writes a moved and turned copy in one pass
+// with the same bits as copying, moving and turning it.
+class cVertex_placement {
+public:
+    cVertex_placement(const cVec3& move, const cCoord_frame& move_frame, const cVec3& angles,
+                      const cCoord_frame& turn_frame)
+        : moved_(move.x != 0.0f || move.y != 0.0f || move.z != 0.0f), offset_(move),
+          turn_kind_(angles.x == 0.0f && angles.y == 0.0f && angles.z == 0.0f ? 0
+                     : turn_frame.is_identity()                               ? 1
+                                                                              : 2),
+          euler_(angles), axes_(turn_frame, turn_kind_ == 2 ? angles : cVec3{0.0f, 0.0f, 0.0f})
+    {
+        if (moved_ && !move_frame.is_identity())
+            offset_ = move_frame.x_axis(1.0f) * move.x + move_frame.y_axis(1.0f) * move.y +
+                      move_frame.z_axis(1.0f) * move.z;
+    }
+
+    void place(const cMesh_vertex& in, cMesh_vertex& out) const
+    {
+        cMesh_vertex v = in;
+        if (moved_) v.position.add(offset_);
+        if (turn_kind_ == 1) turn_vertex(euler_, v);
+        else if (turn_kind_ == 2) turn_vertex(axes_, v);
+        out = v;
+    }
+
+private:
+    bool moved_;
+    cVec3 offset_;
+    int turn_kind_;  // 0 none, 1 about the world axes, 2 about the frame's
+    cEuler_turn euler_;
+    cFrame_axes_turn axes_;
 };

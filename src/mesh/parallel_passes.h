@@ -9,8 +9,8 @@
 //    whose answer does not depend on which thread arrives first.
 //  - cFirst_code_table: the first (smallest) code of every key, filled by
 //    many threads at once without locks.
-//  - touch_pages, resize_touched: large arrays whose page faults are shared
-//    out over the threads.
+//  - touch_pages, resize_touched (one or two vectors): large arrays whose
+//    page faults are shared out over the threads.
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -176,4 +176,17 @@ void resize_touched(std::vector<A>& a, size_t na, std::vector<B>& b, size_t nb, 
     }
     a.resize(na);
     b.resize(nb);
+}
+
+// One vector grown as resize_touched grows two.
+template <typename T>
+void resize_touched(std::vector<T>& v, size_t n, bool parallel)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (parallel) {
+        v.reserve(n);
+        const size_t old = std::min(v.size(), n);
+        touch_pages({{v.data() + old, (n - old) * sizeof(T)}}, true);
+    }
+    v.resize(n);
 }

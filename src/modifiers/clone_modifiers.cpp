@@ -8,12 +8,15 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <vector>
 
 #include "foundation/box_bounds.h"
 #include "foundation/random.h"
 #include "foundation/scalar.h"
 #include "foundation/text.h"
 #include "mesh/mesh_memory.h"
+#include "mesh/mesh_transforms.h"
+#include "mesh/parallel_passes.h"
 #include "mesh/vertex_loop.h"
 #include "modifiers/primitives.h"
 #include "modifiers/profile_primitives.h"
@@ -91,12 +94,13 @@ void cMDF_mesh_array::process(cMesh& mesh)
     const cVec3 centre{bool_params[0].get() ? count * move.x * 0.5f : 0.0f,
                        bool_params[1].get() ? count * move.y * 0.5f : 0.0f,
                        bool_params[2].get() ? count * move.z * 0.5f : 0.0f};
-    // Every copy lands straight in the output, whose arrays are sized once:
-    // copy i is the mesh moved by i steps in the gizmo frame, then turned by
-    // i steps about the frame walked i steps along (the walk is serial and
-    // cheap; the moves and turns run in parallel over each copy's vertices).
-    // An empty output starts with the target itself, so that the pipeline
-    // takes the result over without copying it again.
+    // Every copy lands straight in the output, whose arrays are sized once
+    // (their fresh pages first touched by all threads): copy i is the mesh
+    // moved by i steps in the gizmo frame, then turned by i steps about the
+    // frame walked i steps along. The walk is serial and cheap; each copy is
+    // read from the mesh, moved, turned and written once, in parallel over
+    // its vertices. An empty output starts with the target itself, so that
+    // the pipeline takes the result over without copying it again.
     const size_t nv = mesh.vertices.size(), ni = mesh.quads.size();
     if (nv == 0) return;  // nothing to copy (a mesh of paths only brings none)
     const bool with_target = output.vertices.empty() && output.quads.empty();
@@ -106,33 +110,56 @@ void cMDF_mesh_array::process(cMesh& mesh)
     try {
         check_mesh_vertices(base_vertices + nv * blocks);
         check_mesh_indices(base_indices + ni * blocks);
-        output.reserve_vertices(base_vertices + nv * blocks);
-        output.reserve_quads(base_indices + ni * blocks);
         output.sync_mask_sizes();
         output.vertex_mask.reserve(base_vertices + nv * blocks);
+        // The fresh pages are first touched by the whole team.
+        resize_touched(output.vertices, base_vertices + nv * blocks, output.quads, base_indices + ni * blocks, true);
+        // Each block's vertices keep the mesh's selection (a clear one needs no copying).
         cBit_vector block_mask = mesh.vertex_mask;
         block_mask.resize(nv);
-        output.quads.resize(base_indices + ni * blocks);
+        const bool selected = mask_any_set(block_mask);
+        if (!selected) output.vertex_mask.resize(base_vertices + nv * blocks);
+        std::vector<cVertex_placement> placements;
+        placements.reserve(blocks);
+        const cVec3 still{0.0f, 0.0f, 0.0f};
         cCoord_frame walker = gizmo;
         for (size_t b = 0; b < blocks; ++b) {
-            const size_t first = output.vertices.size();
-            output.vertices.insert(output.vertices.end(), mesh.vertices.begin(), mesh.vertices.end());
-            output.vertex_mask.append(block_mask);
-            if (with_target && b == 0) continue;
+            if (selected) output.vertex_mask.append(block_mask);
+            if (with_target && b == 0) {
+                placements.emplace_back(still, gizmo, still, gizmo);
+                continue;
+            }
             const float k = static_cast<float>(with_target ? b - 1 : b);
-            output.translate_in_frame(k * move.x - centre.x, k * move.y - centre.y, k * move.z - centre.z, gizmo,
-                                      first);
-            output.rotate_in_frame(k * turn.x, k * turn.y, k * turn.z, walker, first);
+            const cVec3 step_move{k * move.x - centre.x, k * move.y - centre.y, k * move.z - centre.z};
+            placements.emplace_back(step_move, gizmo, turn * k, walker);
             walker.move_local(move - centre);
         }
-        // The faces of each block name its own vertices; removed corners stay removed.
+        // One parallel pass over fixed runs of every block: vertices placed,
+        // and face corners renumbered to the block's own vertices (removed
+        // corners stay removed).
+        const cMesh_vertex* from = mesh.vertices.data();
+        cMesh_vertex* to = output.vertices.data() + base_vertices;
         const uint32_t* source = mesh.quads.data();
-        for (size_t b = 0; b < blocks; ++b) {
-            uint32_t* block = output.quads.data() + base_indices + b * ni;
-            const uint32_t offset = static_cast<uint32_t>(base_vertices + b * nv);
-            for_each_index(0, ni, 4 * k_parallel_faces, [&](size_t j) {
-                block[j] = source[j] == k_removed_index ? source[j] : source[j] + offset;
-            });
+        uint32_t* faces = output.quads.data() + base_indices;
+        constexpr size_t run = 4096;
+        const size_t vertex_runs = (nv + run - 1) / run, index_runs = (ni + run - 1) / run;
+        const long long jobs = static_cast<long long>(blocks * (vertex_runs + index_runs));
+#pragma omp parallel for schedule(static) if (blocks * (nv + ni) > k_parallel_vertices)
+        for (long long job = 0; job < jobs; ++job) {
+            const size_t j = static_cast<size_t>(job);
+            if (j < blocks * vertex_runs) {
+                const size_t b = j / vertex_runs, first = (j % vertex_runs) * run, last = std::min(nv, first + run);
+                const cVertex_placement& place = placements[b];
+                cMesh_vertex* out = to + b * nv;
+                for (size_t i = first; i < last; ++i) place.place(from[i], out[i]);
+            } else {
+                const size_t r = j - blocks * vertex_runs;
+                const size_t b = r / index_runs, first = (r % index_runs) * run, last = std::min(ni, first + run);
+                const uint32_t offset = static_cast<uint32_t>(base_vertices + b * nv);
+                uint32_t* out = faces + b * ni;
+                for (size_t i = first; i < last; ++i)
+                    out[i] = source[i] == k_removed_index ? source[i] : source[i] + offset;
+            }
         }
     } catch (const std::exception& e) {
         if (!is_memory_failure(e)) throw;

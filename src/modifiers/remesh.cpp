@@ -162,11 +162,14 @@ void cMDF_remesh::grid_pass(cMesh& mesh, cCell_grid& grid)
         // Every vertex onto the nearest recorded triangle of the target;
         // each thread writes only its own vertices. After a cancel the
         // remaining vertices are skipped (the result is dropped anyway).
+        // The search costs more far from the surface, so the vertices are
+        // dealt out in small runs in turn (a fixed deal: the calling
+        // thread's share, and the progress it draws, stay the same).
         const size_t n = output.vertices.size();
         const long long count = static_cast<long long>(n);
         const int32_t n32 = static_cast<int32_t>(std::min<size_t>(n, INT32_MAX));
         cMesh_vertex* v = output.vertices.data();
-#pragma omp parallel for schedule(static) if (n > k_parallel_vertices)
+#pragma omp parallel for schedule(static, 64) if (n > k_parallel_vertices)
         for (long long ii = 0; ii < count; ++ii) {
             if (is_cancelled()) continue;
             const int32_t i32 = static_cast<int32_t>(std::min<long long>(ii, INT32_MAX));

@@ -40,8 +40,8 @@ std::vector<uint8_t> all_states(const cCell_grid& g) { return std::vector<uint8_
 
 std::vector<uint32_t> items_of(const cCell_grid& g, int x, int y, int z)
 {
-    const std::vector<uint32_t>* list = g.items(g.cell_of(x, y, z));
-    return list ? *list : std::vector<uint32_t>{};
+    const cCell_items list = g.items(g.cell_of(x, y, z));
+    return std::vector<uint32_t>(list.begin(), list.end());
 }
 
 int marked_count(const cCell_grid& g)
@@ -152,7 +152,7 @@ TEST(cell_grid, a_resize_beyond_the_memory_budget_changes_nothing)
         EXPECT_EQ(g.cell_count(), 64u);
         EXPECT_EQ(g.box.max.x, 4.0f);
         EXPECT_EQ(g.state_at(3, 3, 3), k_cell_marked);
-        // The item table (eight bytes a cell) does not fit either: a
+        // The item table (four bytes a cell) does not fit either: a
         // recording fill refuses and marks nothing.
         cMesh mesh = cube_mesh(0.5f, 3.5f, 3);
         EXPECT_FALSE(g.fill_from_quads(mesh, false, true, false));
@@ -180,7 +180,7 @@ TEST(cell_grid, add_item_keeps_each_reference_once_in_first_added_order)
     for (uint32_t ref : {5u, 7u, 5u, 0u, 7u, 9u}) g.add_item(c, ref);
     EXPECT_EQ(items_of(g, 1, 0, 1), (std::vector<uint32_t>{5, 7, 9}));
     g.add_item(g.cell_of(0, 0, 0), 0);
-    EXPECT_EQ(g.items(g.cell_of(0, 0, 0)), nullptr);
+    EXPECT_TRUE(g.items(g.cell_of(0, 0, 0)).empty());
     // Items never change a state.
     EXPECT_EQ(marked_count(g), 0);
 }
@@ -331,7 +331,7 @@ TEST(cell_grid, fill_from_quads_records_vertex_index_plus_one)
     // Without record nothing is listed, the cells are still marked 1.
     cCell_grid g = unit_grid(4, 4, 4);
     ASSERT_TRUE(g.fill_from_quads(mesh, false, false, false));
-    EXPECT_EQ(g.items(g.cell_of(1, 1, 1)), nullptr);
+    EXPECT_TRUE(g.items(g.cell_of(1, 1, 1)).empty());
     EXPECT_EQ(g.state_at(1, 1, 1), k_cell_surface);
 }
 
@@ -349,9 +349,11 @@ TEST(cell_grid, a_grid_without_cells_ignores_every_fill)
     EXPECT_EQ(g.cell_count(), 0u);
 }
 
-TEST(cell_grid, parallel_fills_are_identical_at_one_thread_and_all)
+TEST(cell_grid, parallel_fills_are_identical_on_1_2_and_all_threads)
 {
+    // 1152 quads: five runs of the collecting pass, over 256 cell ranges.
     const cMesh mesh = grid_test::sphere_mesh({16.0f, 16.0f, 16.0f}, 12.0f, 24, 48);
+    ASSERT_EQ(mesh.face_count(), 1152u);
     auto build = [&](int threads) {
         omp_set_num_threads(threads);
         cCell_grid g = unit_grid(32, 32, 32);
@@ -360,23 +362,80 @@ TEST(cell_grid, parallel_fills_are_identical_at_one_thread_and_all)
         return g;
     };
     cThread_count_guard guard;
-    const int all = std::max(4, guard.saved);
     const cCell_grid one = build(1);
-    const cCell_grid many = build(all);
-    EXPECT_EQ(all_states(one), all_states(many));
     size_t listed = 0;
-    for (size_t c = 0; c < one.cell_count(); ++c) {
-        const std::vector<uint32_t>* a = one.items(c);
-        const std::vector<uint32_t>* b = many.items(c);
-        ASSERT_EQ(a == nullptr, b == nullptr) << c;
-        if (!a) continue;
-        EXPECT_EQ(*a, *b) << c;
-        listed += a->size();
-    }
+    for (size_t c = 0; c < one.cell_count(); ++c) listed += one.items(c).size();
     EXPECT_GT(listed, 1000u);
+    for (int threads : {2, std::max(4, guard.saved)}) {
+        SCOPED_TRACE(threads);
+        const cCell_grid many = build(threads);
+        EXPECT_EQ(all_states(one), all_states(many));
+        for (size_t c = 0; c < one.cell_count(); ++c) {
+            const cCell_items a = one.items(c), b = many.items(c);
+            ASSERT_EQ(std::vector<uint32_t>(a.begin(), a.end()), std::vector<uint32_t>(b.begin(), b.end())) << c;
+        }
+    }
     // The sphere is closed: its inside is filled.
     EXPECT_EQ(one.state_at(16, 16, 16), k_cell_marked);
     EXPECT_EQ(one.state_at(1, 1, 1), k_cell_empty);
+}
+
+TEST(cell_grid, fill_lists_keep_the_first_quad_to_list_a_reference_across_runs_and_earlier_lists)
+{
+    // Vertices 4..7 stand where 0..3 stand: the corners of a quad smaller
+    // than half a cell in the cells (1, 1), (2, 1), (2, 2), (1, 2) of layer 1.
+    // 300 quads (two runs of the collecting pass): quad 0 and quad 299 use
+    // one set, the 298 between use the other.
+    cMesh mesh;
+    for (int copy = 0; copy < 2; ++copy) {
+        add_point(mesh, 1.9f, 1.9f, 1.5f);
+        add_point(mesh, 2.1f, 1.9f, 1.5f);
+        add_point(mesh, 2.1f, 2.1f, 1.5f);
+        add_point(mesh, 1.9f, 2.1f, 1.5f);
+    }
+    struct cRow {
+        bool later_first;  // quad 0 and quad 299 use vertices 4..7
+        std::vector<uint32_t> c00, c10, c11, c01;
+    } rows[] = {
+        {false, {1, 5}, {2, 6}, {3, 7}, {4, 8}},
+        {true, {5, 1}, {6, 2}, {7, 3}, {8, 4}},
+    };
+    cThread_count_guard guard;
+    for (const cRow& r : rows)
+        for (int threads : {1, 2, std::max(4, guard.saved)}) {
+            SCOPED_TRACE(threads);
+            omp_set_num_threads(threads);
+            cMesh m = mesh;
+            for (uint32_t q = 0; q < 300; ++q) {
+                const uint32_t base = (q == 0 || q == 299) == r.later_first ? 4 : 0;
+                push_quad(m, base, base + 1, base + 2, base + 3);
+            }
+            cCell_grid g = unit_grid(4, 4, 4);
+            ASSERT_TRUE(g.fill_from_quads(m, false, true, false));
+            EXPECT_EQ(items_of(g, 1, 1, 1), r.c00);
+            EXPECT_EQ(items_of(g, 2, 1, 1), r.c10);
+            EXPECT_EQ(items_of(g, 2, 2, 1), r.c11);
+            EXPECT_EQ(items_of(g, 1, 2, 1), r.c01);
+        }
+    // Lists made before a fill stay in front of it; a second fill of the
+    // same quads adds nothing, and single appends after it still land.
+    cMesh m = mesh;
+    push_quad(m, 0, 1, 2, 3);
+    cCell_grid g = unit_grid(4, 4, 4);
+    g.add_item(g.cell_of(1, 1, 1), 9);
+    g.add_item(g.cell_of(1, 1, 1), 1);
+    g.add_item(g.cell_of(3, 3, 3), 7);
+    ASSERT_TRUE(g.fill_from_quads(m, false, true, false));
+    EXPECT_EQ(items_of(g, 1, 1, 1), (std::vector<uint32_t>{9, 1}));
+    EXPECT_EQ(items_of(g, 2, 1, 1), std::vector<uint32_t>{2});
+    EXPECT_EQ(items_of(g, 3, 3, 3), std::vector<uint32_t>{7});
+    ASSERT_TRUE(g.fill_from_quads(m, false, true, true));
+    EXPECT_EQ(items_of(g, 1, 1, 1), (std::vector<uint32_t>{9, 1, 2, 3, 4}));
+    EXPECT_EQ(items_of(g, 2, 1, 1), (std::vector<uint32_t>{2, 1, 3}));
+    g.add_item(g.cell_of(2, 1, 1), 5);
+    g.add_item(g.cell_of(2, 1, 1), 2);
+    EXPECT_EQ(items_of(g, 2, 1, 1), (std::vector<uint32_t>{2, 1, 3, 5}));
+    EXPECT_EQ(items_of(g, 1, 1, 1), (std::vector<uint32_t>{9, 1, 2, 3, 4}));
 }
 
 // ---- progress and cancel ----------------------------------------------------------

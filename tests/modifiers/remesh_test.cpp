@@ -1,6 +1,8 @@
 // The Remesh modifier and the remesh to a wanted vertex count.
 #include <gtest/gtest.h>
+#include <omp.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -218,6 +220,30 @@ TEST_F(remesh, a_closed_box_gives_a_closed_surface_within_two_cells_of_it)
                                           std::fabs(p.y - hi.y), std::fabs(p.z - lo.z), std::fabs(p.z - hi.z)});
                 ASSERT_LT(d, 0.2f * cell) << p.x << " " << p.y << " " << p.z;
             }
+        }
+    }
+}
+
+// The cell grid's lists (read by the projection) and every pass after it
+// are parallel: the same bytes on 1, 2 and all threads, relaxed and
+// projected (864 quads: several runs of the grid's collecting pass).
+TEST_F(remesh, gives_the_same_bytes_on_1_2_and_all_threads)
+{
+    const cMesh source = box_mesh({-1.0f, -0.5f, 0.0f}, {1.0f, 0.5f, 0.75f}, 12);
+    ASSERT_EQ(source.face_count(), 864u);
+    for (bool projection : {false, true}) {
+        SCOPED_TRACE(projection);
+        std::vector<uint8_t> first;
+        for (int count : {1, 2, std::max(4, threads.saved)}) {
+            SCOPED_TRACE(count);
+            omp_set_num_threads(count);
+            cMesh mesh = source;
+            cMDF_remesh m(32, false, false, projection, 0.5f);
+            m.apply(mesh);
+            ASSERT_EQ(m.failed, 0);
+            ASSERT_GT(mesh.face_count(), 500u);
+            if (first.empty()) first = mesh_bits(mesh);
+            else EXPECT_EQ(mesh_bits(mesh), first);
         }
     }
 }
