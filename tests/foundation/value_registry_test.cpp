@@ -169,7 +169,8 @@ TEST(value_registry, a_missing_file_says_so_and_changes_nothing)
     bool loaded = s.registry.load_from(folder.file("absent.txt").c_str());
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(loaded);
-    EXPECT_EQ(out, "Can't open file: " + folder.file("absent.txt"));
+    // One line of its own, so that the next output starts on a new line.
+    EXPECT_EQ(out, "Can't open file: " + folder.file("absent.txt") + "\n");
     EXPECT_EQ(s.flag, 1);
     EXPECT_EQ(std::string(s.label), "abc def");
 }

@@ -471,12 +471,13 @@ TEST_F(ui_messages, eight_threads_post_a_thousand_each_while_the_main_thread_dra
             running.fetch_sub(1);
         });
     }
-    int frames_drawn = 0;
-    while (running.load() > 0 || frames_drawn == 0) {
+    // Frames while the workers post, and one more once the last has ended,
+    // so that a frame draws the full list however the threads were scheduled.
+    for (bool posting = true; posting;) {
+        posting = running.load() > 0;
         g_ui_messages.draw();
         g_ui_messages.update(20.0f);
         g_ui_messages.needs_redraw();
-        ++frames_drawn;
     }
     for (std::thread& w : workers) w.join();
     install_ui_services(nullptr);
