@@ -5,8 +5,7 @@
 // their corners would. Above the face threshold each thread sums the
 // vertices that only its own run of faces touches, and the few vertices on
 // the borders between runs are summed after it in face order, so the floats
-// are the same at any thread count. One thread takes the same runs (one
-// run), which finishes each vertex in the face pass as the threads do.
+// are the same at any thread count. With one thread the serial pass runs.
 #include <omp.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -306,9 +305,10 @@ void cMesh::compute_normals(bool keep_orientation)
         // One vote per corner slot of every complete face: a triangle, whose
         // fourth corner repeats the first, counts twice at that vertex. The
         // face normals are unit vectors, so faces are weighted by count.
-        // Small meshes take the plain pass, as does any mesh when the runs'
-        // scratch does not fit.
-        if (face_count() <= k_parallel_faces || !sum_face_normals_by_runs(*this)) {
+        // Small meshes and one thread take the plain pass (at one thread it
+        // costs fewer steps than the runs' bookkeeping), as does any mesh
+        // when the runs' scratch does not fit.
+        if (face_count() <= k_parallel_faces || omp_get_max_threads() == 1 || !sum_face_normals_by_runs(*this)) {
 #pragma omp parallel for schedule(static) if (n > k_parallel_vertices)
             for (long long i = 0; i < count; ++i) vertices[static_cast<size_t>(i)].normal.set_all(0.0f);
             const size_t faces = quads.size() / 4;
@@ -323,8 +323,13 @@ void cMesh::compute_normals(bool keep_orientation)
                     for (int k = 0; k < 4; ++k) vertices[q[k]].normal.add(normal[i]);
                 }
             }
-#pragma omp parallel for schedule(static) if (n > k_parallel_vertices)
-            for (long long i = 0; i < count; ++i) vertices[static_cast<size_t>(i)].normal.set_length(-1.0f);
+#pragma omp parallel if (n > k_parallel_vertices)
+            {
+                cPending_normals complete;
+#pragma omp for schedule(static)
+                for (long long i = 0; i < count; ++i) complete.add(vertices[static_cast<size_t>(i)].normal);
+                complete.flush();
+            }
         }
     } else {
         // An outline or point ring: the turn from each position to the next.
