@@ -143,7 +143,9 @@ TEST(deformers, catalogue_entries_match_the_golden_table)
         EXPECT_STREQ(m->category_description(text), "Deforms mesh:");
         expect_params(*m, row.params);
         std::unique_ptr<cModificator> copy(m->clone());
-        EXPECT_EQ(typeid(*copy), typeid(*m));
+        const cModificator& copied = *copy;
+        const cModificator& original = *m;
+        EXPECT_EQ(typeid(copied), typeid(original));
         EXPECT_EQ(copy->change_hash(), m->change_hash());
     }
 }

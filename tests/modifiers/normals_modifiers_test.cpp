@@ -120,7 +120,8 @@ TEST(normals_modifiers, constructors_and_clones_keep_switches_and_frame)
     for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(normals.bool_params[i].get(), expected[i]) << i;
     cModifier_ptr copy(normals.clone());
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(typeid(*copy), typeid(cMDF_normals_mdf));
+    const cModificator& copied = *copy;
+    EXPECT_EQ(typeid(copied), typeid(cMDF_normals_mdf));
     for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(copy->bool_params[i].get(), expected[i]) << i;
 
     cCoord_frame frame;
@@ -128,7 +129,8 @@ TEST(normals_modifiers, constructors_and_clones_keep_switches_and_frame)
     cMDF_nrm_from_crd pivot(frame);
     cModifier_ptr pivot_copy(pivot.clone());
     ASSERT_NE(pivot_copy, nullptr);
-    EXPECT_EQ(typeid(*pivot_copy), typeid(cMDF_nrm_from_crd));
+    const cModificator& pivot_copied = *pivot_copy;
+    EXPECT_EQ(typeid(pivot_copied), typeid(cMDF_nrm_from_crd));
     EXPECT_EQ(std::memcmp(&pivot_copy->gizmo, &frame, sizeof frame), 0);
 }
 

@@ -77,7 +77,8 @@ inline void expect_clone_and_presets(cModificator& m, const std::vector<float>& 
 {
     std::unique_ptr<cModificator> copy(m.clone());
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(typeid(*copy), typeid(m));
+    const cModificator& copied = *copy;
+    EXPECT_EQ(typeid(copied), typeid(m));
     EXPECT_EQ(param_values(*copy), param_values(m));
     m.help_preset_start();
     EXPECT_EQ(param_values(m), start) << "start preset";

@@ -268,7 +268,9 @@ TEST(primitive_modifiers, clones_keep_their_kind_frame_and_values)
         m->int_params[0].set(7);
         cModifier_ptr copy(m->clone());
         ASSERT_NE(copy, nullptr) << id;
-        EXPECT_EQ(typeid(*copy), typeid(*m)) << id;
+        const cModificator& copied = *copy;
+        const cModificator& original = *m;
+        EXPECT_EQ(typeid(copied), typeid(original)) << id;
         EXPECT_EQ(std::memcmp(&copy->gizmo, &m->gizmo, sizeof m->gizmo), 0) << id;
         EXPECT_EQ(copy->float_params[0].get(), 4.5f) << id;
         EXPECT_EQ(copy->int_params[0].get(), 7) << id;

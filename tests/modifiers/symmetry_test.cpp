@@ -114,7 +114,7 @@ std::vector<cVec3> reference_images(const cVec3& p, const cCoord_frame& f, const
         const size_t size = list.size();
         for (size_t e = 0; e < size; ++e) {
             cVec3 local = f.to_local(list[e]);
-            (&local.x)[a] = -(&local.x)[a];
+            component(local, a) = -component(local, a);
             list.push_back(f.origin + axes[0] * local.x + axes[1] * local.y + axes[2] * local.z);
         }
     }
@@ -201,7 +201,9 @@ TEST(symmetry_modifiers, catalogue_entries_carry_their_names_settings_texts_and_
         text256 text;
         EXPECT_STREQ(m->description(text), row.description);
         std::unique_ptr<cModificator> copy(m->clone());
-        EXPECT_EQ(typeid(*copy), typeid(*m));
+        const cModificator& copied = *copy;
+        const cModificator& original = *m;
+        EXPECT_EQ(typeid(copied), typeid(original));
         EXPECT_EQ(copy->id, row.id);
     }
 

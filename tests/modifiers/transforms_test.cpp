@@ -139,7 +139,9 @@ TEST(transform_modifiers, clones_keep_their_kind_and_fields)
         ASSERT_NE(m, nullptr) << id;
         m->gizmo.move_origin_to({4, 5, 6});
         std::unique_ptr<cModificator> copy(m->clone());
-        EXPECT_EQ(typeid(*copy), typeid(*m)) << id;
+        const cModificator& copied = *copy;
+        const cModificator& original = *m;
+        EXPECT_EQ(typeid(copied), typeid(original)) << id;
         EXPECT_EQ(copy->id, id);
         EXPECT_EQ(copy->gizmo.origin, (cVec3{4, 5, 6})) << id;
         EXPECT_EQ(copy->float_params.count, m->float_params.count) << id;

@@ -41,12 +41,12 @@ cMesh separate_sided_cube()
     for (int axis = 0; axis < 3; ++axis)
         for (float side : {-0.5f, 0.5f}) {
             cVec3 n{0, 0, 0};
-            (&n.x)[axis] = side * 2.0f;
+            component(n, axis) = side * 2.0f;
             for (int k = 0; k < 4; ++k) {
                 cVec3 p{0, 0, 0};
-                (&p.x)[axis] = side;
-                (&p.x)[(axis + 1) % 3] = (k == 1 || k == 2) ? 0.5f : -0.5f;
-                (&p.x)[(axis + 2) % 3] = k >= 2 ? 0.5f : -0.5f;
+                component(p, axis) = side;
+                component(p, (axis + 1) % 3) = (k == 1 || k == 2) ? 0.5f : -0.5f;
+                component(p, (axis + 2) % 3) = k >= 2 ? 0.5f : -0.5f;
                 m.add_vertex(vertex_at(p, n));
             }
             const uint32_t f = static_cast<uint32_t>(m.vertices.size() - 4);

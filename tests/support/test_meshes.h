@@ -20,6 +20,10 @@
 #include "mesh/mesh_memory.h"
 #include "mesh/voxel_grid.h"
 
+// Coordinate `axis` (0 x, 1 y, 2 z) of v, named member by member: indexing
+// past &v.x is undefined, and clang's optimiser does drop such writes.
+inline float& component(cVec3& v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
+
 inline cMesh_vertex vertex_at(const cVec3& p, const cVec3& n = {0, 0, 1})
 {
     cMesh_vertex v;
