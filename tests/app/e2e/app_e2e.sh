@@ -132,7 +132,9 @@ window_geometry() {  # sets win_x win_y win_w win_h of the one window
 dump_state() {
     rm -f "$dump"
     kill -USR1 "$app_pid" || return 1
-    poll 10 test -s "$dump"
+    # The main tick writes it; a loaded machine (the whole test suite at
+    # once, a software renderer) can hold the tick back for a while.
+    poll 60 test -s "$dump"
 }
 json_number() { sed -n "s/^ *\"$1\": \\(-\\?[0-9.e+-]*\\).*/\\1/p" "$dump" | head -n1; }
 json_list() { sed -n "s/^ *\"$1\": \\[\\(.*\\)\\].*/\\1/p" "$dump" | head -n1; }
@@ -227,7 +229,7 @@ drawing_allowed() {
     dump_state || return 1
     [ "$(json_number draw_blocked_by)" = "0" ]
 }
-poll 10 drawing_allowed || fail "a press over the viewport may not draw (test $(json_number draw_blocked_by) of can_draw_now; panels under the pointer: $(json_list panels_under_pointer))"
+poll 60 drawing_allowed || fail "a press over the viewport may not draw (test $(json_number draw_blocked_by) of can_draw_now; panels under the pointer: $(json_list panels_under_pointer))"
 undo_before="$(json_number undo_count)"
 vertices_before="$(total_vertices)"
 cx=$((win_x + win_w / 2))
@@ -254,7 +256,7 @@ stroke_done() {
     undo_after="$(json_number undo_count)"
     [ "$undo_after" = "$((undo_before + 1))" ]
 }
-poll 20 stroke_done || fail "the drag gave $undo_after undo steps, not $((undo_before + 1))"
+poll 60 stroke_done || fail "the drag gave $undo_after undo steps, not $((undo_before + 1))"
 [ "$(total_vertices)" -gt "$vertices_before" ] || fail "the drag added no vertices ($(total_vertices))"
 
 # ---- 4. Caps Lock and the bracket keys; held modifiers -------------------------------------------
@@ -269,14 +271,14 @@ radius_is_expected() {
     dump_state || return 1
     awk -v a="$(json_number brush_radius)" -v b="$expected" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d <= 1e-3 * b) }'
 }
-poll 10 radius_is_expected || fail "the radius is $(json_number brush_radius) after Caps Lock and '[' twice, not $expected"
+poll 60 radius_is_expected || fail "the radius is $(json_number brush_radius) after Caps Lock and '[' twice, not $expected"
 xdotool keydown Shift_L
 xdotool keydown Control_R
 modifiers_held() {
     dump_state || return 1
     [ -n "$(json_list special_keys_held)" ]
 }
-poll 5 modifiers_held || fail "Shift_L and Control_R show in no key table"
+poll 60 modifiers_held || fail "Shift_L and Control_R show in no key table"
 for code in 112 115; do
     if json_list keys_held | tr ',' '\n' | tr -d ' ' | grep -qx "$code"; then
         fail "holding Shift_L and Control_R holds the character $code"
