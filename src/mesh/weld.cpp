@@ -336,8 +336,11 @@ int cMesh::weld_coincident(bool rebuild_normals)
         // How far ahead the passes over the corner words ask for their
         // table slots.
         constexpr size_t k_words_ahead = 512;
-        auto prefetch_slot = [&](size_t corner) {
-            if (corner < corners && !(words[corner] & k_alone)) positions.prefetch(words[corner] & k_slot_bits);
+        // Only corners below `end` are read: a pass that rewrites its own
+        // block's words passes the block's end, so that it never reads a word
+        // another thread is writing.
+        auto prefetch_slot = [&](size_t corner, size_t end) {
+            if (corner < end && !(words[corner] & k_alone)) positions.prefetch(words[corner] & k_slot_bits);
         };
         // Stand-ins for the kept corners of a named face: the slots, and
         // for a corner that never merges one apart from all else.
@@ -379,7 +382,7 @@ int cMesh::weld_coincident(bool rebuild_normals)
                 size_t made = 0;
                 bool may_repeat = false;
                 for (size_t f = from; f < to; ++f) {
-                    for (size_t k = 0; k < 4; ++k) prefetch_slot(4 * f + k + k_words_ahead);
+                    for (size_t k = 0; k < 4; ++k) prefetch_slot(4 * f + k + k_words_ahead, 4 * to);
                     if (words[4 * f] == k_unnamed) continue;
                     size_t made_here = 0;
                     for (uint32_t k = 0; k < 4; ++k) {
@@ -463,7 +466,7 @@ int cMesh::weld_coincident(bool rebuild_normals)
                 const size_t from = static_cast<size_t>(b) * k_scan_block, to = std::min(faces, from + k_scan_block);
                 size_t out = 4 * face_offsets[static_cast<size_t>(b)];
                 for (size_t f = from; f < to; ++f) {
-                    for (size_t k = 0; k < 4; ++k) prefetch_slot(4 * f + k + k_words_ahead);
+                    for (size_t k = 0; k < 4; ++k) prefetch_slot(4 * f + k + k_words_ahead, corners);
                     if (!stays(f)) continue;
                     for (size_t k = 0; k < 4; ++k) {
                         const uint32_t w = words[4 * f + k];
