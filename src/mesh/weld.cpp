@@ -246,6 +246,11 @@ int cMesh::weld_coincident(bool rebuild_normals)
         // positions do not know are counted first: at least one per
         // position, they bound the table's size.
         const long long groups = static_cast<long long>((faces + k_ahead - 1) / k_ahead);
+        // The faces [first, end) of group g.
+        auto group_faces = [&](long long g) {
+            const size_t first = static_cast<size_t>(g) * k_ahead;
+            return std::pair<size_t, size_t>{first, std::min(faces, first + k_ahead)};
+        };
         auto named_position = [&](const uint32_t* q, size_t k, cPosition_key& key, uint64_t& hash) {
             const cVec3& p = vertices[q[k]].position;
             if (!vec3_is_finite(p)) return false;
@@ -259,7 +264,7 @@ int cMesh::weld_coincident(bool rebuild_normals)
             cRecent<cPosition_key> recent;
 #pragma omp for schedule(static)
             for (long long b = 0; b < groups; ++b) {
-                const size_t from = static_cast<size_t>(b) * k_ahead, to = std::min(faces, from + k_ahead);
+                const auto [from, to] = group_faces(b);
                 for (size_t f = from; f < to; ++f) {
                     const uint32_t* q = &quads[4 * f];
                     if (!quad_corners_below(q, old_count)) continue;
@@ -281,7 +286,7 @@ int cMesh::weld_coincident(bool rebuild_normals)
             cRecent<cPosition_key> recent;
 #pragma omp for schedule(static)
             for (long long b = 0; b < groups; ++b) {
-                const size_t from = static_cast<size_t>(b) * k_ahead, to = std::min(faces, from + k_ahead);
+                const auto [from, to] = group_faces(b);
                 cPosition_key key[4 * k_ahead];
                 uint64_t hash[4 * k_ahead];
                 bool named[4 * k_ahead];
