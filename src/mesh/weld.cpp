@@ -246,20 +246,10 @@ int cMesh::weld_coincident(bool rebuild_normals)
         // positions do not know are counted first: at least one per
         // position, they bound the table's size.
         const long long groups = static_cast<long long>((faces + k_ahead - 1) / k_ahead);
-        // The sum of count(from, to, recent) over the face groups [from, to),
-        // each thread with its own list of recent positions.
-        auto sum_over_groups = [&](auto&& count) {
-            size_t sum = 0;
-#pragma omp parallel if (par) reduction(+ : sum)
-            {
-                cRecent<cPosition_key> recent;
-#pragma omp for schedule(static)
-                for (long long b = 0; b < groups; ++b) {
-                    const size_t from = static_cast<size_t>(b) * k_ahead;
-                    sum += count(from, std::min(faces, from + k_ahead), recent);
-                }
-            }
-            return sum;
+        // The faces [first, end) of group g.
+        auto group_faces = [&](long long g) {
+            const size_t first = static_cast<size_t>(g) * k_ahead;
+            return std::pair<size_t, size_t>{first, std::min(faces, first + k_ahead)};
         };
         auto named_position = [&](const uint32_t* q, size_t k, cPosition_key& key, uint64_t& hash) {
             const cVec3& p = vertices[q[k]].position;
@@ -268,61 +258,71 @@ int cMesh::weld_coincident(bool rebuild_normals)
             hash = hash_key(key);
             return true;
         };
-        const size_t unknown = sum_over_groups([&](size_t from, size_t to, cRecent<cPosition_key>& recent) {
-            size_t n = 0;
-            for (size_t f = from; f < to; ++f) {
-                const uint32_t* q = &quads[4 * f];
-                if (!quad_corners_below(q, old_count)) continue;
-                for (size_t k = 0; k < 4; ++k) {
-                    cPosition_key key;
-                    uint64_t hash;
-                    if (!named_position(q, k, key, hash) || recent.find(key, hash) != k_none) continue;
-                    recent.note(key, hash, 0);
-                    ++n;
+        size_t unknown = 0;
+#pragma omp parallel if (par) reduction(+ : unknown)
+        {
+            cRecent<cPosition_key> recent;
+#pragma omp for schedule(static)
+            for (long long b = 0; b < groups; ++b) {
+                const auto [from, to] = group_faces(b);
+                for (size_t f = from; f < to; ++f) {
+                    const uint32_t* q = &quads[4 * f];
+                    if (!quad_corners_below(q, old_count)) continue;
+                    for (size_t k = 0; k < 4; ++k) {
+                        cPosition_key key;
+                        uint64_t hash;
+                        if (!named_position(q, k, key, hash) || recent.find(key, hash) != k_none) continue;
+                        recent.note(key, hash, 0);
+                        ++unknown;
+                    }
                 }
             }
-            return n;
-        });
+        }
         cFirst_corners positions(unknown, vertices.data(), quads.data());
         // One kept vertex per position and per non-merging corner.
-        const size_t kept_count = sum_over_groups([&](size_t from, size_t to, cRecent<cPosition_key>& recent) {
-            size_t n = 0;
-            cPosition_key key[4 * k_ahead];
-            uint64_t hash[4 * k_ahead];
-            bool named[4 * k_ahead];
-            for (size_t f = from; f < to; ++f) {
-                const uint32_t* q = &quads[4 * f];
-                if (!quad_corners_below(q, old_count)) continue;
-                for (size_t k = 0; k < 4; ++k) {
-                    const size_t i = 4 * (f - from) + k;
-                    named[i] = named_position(q, k, key[i], hash[i]);
-                    if (named[i] && recent.find(key[i], hash[i]) == k_none) positions.prefetch(positions.slot_of(hash[i]));
+        size_t kept_count = 0;
+#pragma omp parallel if (par) reduction(+ : kept_count)
+        {
+            cRecent<cPosition_key> recent;
+#pragma omp for schedule(static)
+            for (long long b = 0; b < groups; ++b) {
+                const auto [from, to] = group_faces(b);
+                cPosition_key key[4 * k_ahead];
+                uint64_t hash[4 * k_ahead];
+                bool named[4 * k_ahead];
+                for (size_t f = from; f < to; ++f) {
+                    const uint32_t* q = &quads[4 * f];
+                    if (!quad_corners_below(q, old_count)) continue;
+                    for (size_t k = 0; k < 4; ++k) {
+                        const size_t i = 4 * (f - from) + k;
+                        named[i] = named_position(q, k, key[i], hash[i]);
+                        if (named[i] && recent.find(key[i], hash[i]) == k_none) positions.prefetch(positions.slot_of(hash[i]));
+                    }
                 }
-            }
-            for (size_t f = from; f < to; ++f) {
-                const uint32_t* q = &quads[4 * f];
-                uint32_t* w = &words[4 * f];
-                if (!quad_corners_below(q, old_count)) {
-                    w[0] = w[1] = w[2] = w[3] = k_unnamed;
-                    continue;
-                }
-                for (size_t k = 0; k < 4; ++k) {
-                    const size_t i = 4 * (f - from) + k;
-                    if (!named[i]) {
-                        w[k] = k_alone;
-                        ++n;
+                for (size_t f = from; f < to; ++f) {
+                    const uint32_t* q = &quads[4 * f];
+                    uint32_t* w = &words[4 * f];
+                    if (!quad_corners_below(q, old_count)) {
+                        w[0] = w[1] = w[2] = w[3] = k_unnamed;
                         continue;
                     }
-                    w[k] = recent.find(key[i], hash[i]);
-                    if (w[k] != k_none) continue;
-                    const uint32_t found = positions.insert(static_cast<uint32_t>(4 * f + k), key[i], hash[i]);
-                    n += found & cFirst_corners::k_claimed ? 1 : 0;
-                    w[k] = found & ~cFirst_corners::k_claimed;
-                    recent.note(key[i], hash[i], w[k] & k_slot_bits);
+                    for (size_t k = 0; k < 4; ++k) {
+                        const size_t i = 4 * (f - from) + k;
+                        if (!named[i]) {
+                            w[k] = k_alone;
+                            ++kept_count;
+                            continue;
+                        }
+                        w[k] = recent.find(key[i], hash[i]);
+                        if (w[k] != k_none) continue;
+                        const uint32_t found = positions.insert(static_cast<uint32_t>(4 * f + k), key[i], hash[i]);
+                        kept_count += found & cFirst_corners::k_claimed ? 1 : 0;
+                        w[k] = found & ~cFirst_corners::k_claimed;
+                        recent.note(key[i], hash[i], w[k] & k_slot_bits);
+                    }
                 }
             }
-            return n;
-        });
+        }
 
         // Blocks of faces count the kept vertices they create: the first
         // corner of each group and every corner at a non-finite position.
