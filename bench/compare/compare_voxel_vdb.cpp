@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "compare_timing.h"
+#include "foundation/process_memory.h"
 #include "mesh/mesh.h"
 #include "mesh/voxel_grid.h"
 #include "mesh/voxel_mesh.h"
@@ -33,6 +34,7 @@ bool in_ball(int x, int y, int z)
 
 int main()
 {
+    keep_freed_memory_for_reuse();
     compare::print_header("voxels to mesh: voxel_grid_to_mesh vs openvdb::tools::volumeToMesh, 256^3 ball");
     openvdb::initialize();
     cVoxel_grid grid;

@@ -11,10 +11,12 @@
 
 #include "../bench_meshes.h"
 #include "compare_timing.h"
+#include "foundation/process_memory.h"
 #include "mesh/mesh.h"
 
 int main()
 {
+    keep_freed_memory_for_reuse();
     compare::print_header("exact weld: weld_coincident vs meshopt_generateVertexRemap");
     for (int side : {512, 1024}) {
         const cMesh source = bench_meshes::unshared_grid(side, 1.0f, 0.0f);

@@ -38,6 +38,7 @@
 #include "foundation/app_state_base.h"
 #include "foundation/files.h"
 #include "foundation/log.h"
+#include "foundation/process_memory.h"
 #include "foundation/random.h"
 #include "foundation/services.h"
 #include "foundation/text.h"
@@ -406,6 +407,7 @@ void register_glut_callbacks()
 
 int run_startup(int argc, char** argv)
 {
+    keep_freed_memory_for_reuse();
     install_app_state(&g_app_state);
     set_locale_and_random();
     const eProgram_folder folder = open_program_folder(argv);

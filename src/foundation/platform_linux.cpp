@@ -1,7 +1,12 @@
 // What the foundation needs of the operating system on Linux: the machine
-// identifier from sysfs, the processor count and affinity, and handing files
-// and web addresses to the desktop's default application.
+// identifier from sysfs, the processor count and affinity, handing files
+// and web addresses to the desktop's default application, and how freed
+// memory is kept.
+#include <malloc.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -21,6 +26,7 @@
 #include "foundation/files.h"
 #include "foundation/fnv_hash.h"
 #include "foundation/log.h"
+#include "foundation/process_memory.h"
 #include "foundation/text.h"
 #include "foundation/threads.h"
 
@@ -179,3 +185,23 @@ bool cDesktop_opener::open(const char* text)
 }
 
 void install_desktop_opener(cDesktop_opener* opener) { g_opener.store(opener ? opener : &g_default_opener); }
+
+size_t retained_free_memory_limit()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || page <= 0) return size_t{1} << 30;
+    const size_t eighth = static_cast<size_t>(pages) / 8 * static_cast<size_t>(page);
+    return std::min<size_t>(eighth, static_cast<size_t>(INT_MAX));
+}
+
+void keep_freed_memory_for_reuse()
+{
+    // No separate mappings for large blocks: they come from the heap like
+    // small ones, so a freed block is reused with its pages already present.
+    // The allocator's per-thread heaps are mappings of their own and keep
+    // serving what fits in them.
+    mallopt(M_MMAP_MAX, 0);
+    // Free memory at the top of the heap is given back only beyond the limit
+    // (M_TRIM_THRESHOLD is an int, hence the 2 GiB cap).
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(retained_free_memory_limit()));
+}

@@ -144,7 +144,7 @@ void cMDF_mesh_array::process(cMesh& mesh)
         constexpr size_t run = 4096;
         const size_t vertex_runs = (nv + run - 1) / run, index_runs = (ni + run - 1) / run;
         const long long jobs = static_cast<long long>(blocks * (vertex_runs + index_runs));
-#pragma omp parallel for schedule(static) if (blocks * (nv + ni) > k_parallel_vertices)
+#pragma omp parallel for schedule(dynamic, 2) if (blocks * (nv + ni) > k_parallel_vertices)
         for (long long job = 0; job < jobs; ++job) {
             const size_t j = static_cast<size_t>(job);
             if (j < blocks * vertex_runs) {
