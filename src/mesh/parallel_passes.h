@@ -11,11 +11,18 @@
 //    many threads at once without locks.
 //  - touch_pages, resize_touched (one or two vectors): large arrays whose
 //    page faults are shared out over the threads.
+//  - grow_while_working: two vectors grown on one thread while the others
+//    already fill what has been grown.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <omp.h>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -189,4 +196,79 @@ void resize_touched(std::vector<T>& v, size_t n, bool parallel)
         touch_pages({{v.data() + old, (n - old) * sizeof(T)}}, true);
     }
     v.resize(n);
+}
+
+// The two ends a job of grow_while_working writes below.
+struct cGrowth_reach {
+    size_t a;
+    size_t b;
+};
+
+// Grows a to na and b to nb elements, the new ones zero as resize makes
+// them, while jobs 0 .. jobs - 1 fill them: one thread of the team grows a,
+// then b, in steps, publishing each new size, while the others take the
+// jobs in increasing order (shared out dynamically). A job j writes only
+// elements below reach(j) and starts once both vectors have grown that far,
+// so the zeroing of resize, which runs on one thread, is hidden behind the
+// work instead of coming before it. The jobs' reaches must not decrease (a's
+// jobs first, then b's). The storage is reserved first (its pages touched
+// by the team), so the elements never move while jobs write them. With
+// `parallel` off, or one thread, the vectors grow first and the jobs run
+// after, in order. Throws std::bad_alloc when the storage cannot be had,
+// before any job ran; a job must not throw.
+template <typename A, typename B, typename Reach, typename Job>
+void grow_while_working(std::vector<A>& a, size_t na, std::vector<B>& b, size_t nb, long long jobs, bool parallel,
+                        Reach&& reach, Job&& job)
+{
+    static_assert(std::is_trivially_copyable_v<A> && std::is_trivially_copyable_v<B>);
+    if (!parallel || omp_get_max_threads() < 2 || jobs < 2) {
+        resize_touched(a, na, b, nb, parallel);
+        for (long long j = 0; j < jobs; ++j) job(j);
+        return;
+    }
+    a.reserve(na);
+    b.reserve(nb);
+    {
+        const size_t old_a = std::min(a.size(), na), old_b = std::min(b.size(), nb);
+        touch_pages({{a.data() + old_a, (na - old_a) * sizeof(A)}, {b.data() + old_b, (nb - old_b) * sizeof(B)}},
+                    true);
+    }
+    // About 1 MiB a step: small enough that the first jobs start early,
+    // large enough that publishing costs nothing.
+    constexpr size_t k_step_bytes = size_t{1} << 20;
+    const size_t step_a = std::max<size_t>(1, k_step_bytes / sizeof(A)), step_b = std::max<size_t>(1, k_step_bytes / sizeof(B));
+    std::atomic<size_t> grown_a{a.size()}, grown_b{b.size()};
+    if (na < a.size()) {
+        a.resize(na);
+        grown_a.store(na, std::memory_order_relaxed);
+    }
+    if (nb < b.size()) {
+        b.resize(nb);
+        grown_b.store(nb, std::memory_order_relaxed);
+    }
+#pragma omp parallel
+    {
+        if (omp_get_thread_num() == 0) {
+            for (size_t size = a.size(); size < na;) {
+                size = std::min(na, size + step_a);
+                a.resize(size);
+                grown_a.store(size, std::memory_order_release);
+            }
+            for (size_t size = b.size(); size < nb;) {
+                size = std::min(nb, size + step_b);
+                b.resize(size);
+                grown_b.store(size, std::memory_order_release);
+            }
+        }
+#pragma omp for schedule(dynamic, 1)
+        for (long long j = 0; j < jobs; ++j) {
+            const cGrowth_reach r = reach(j);
+            while (grown_a.load(std::memory_order_acquire) < r.a || grown_b.load(std::memory_order_acquire) < r.b) {
+#if defined(__SSE2__)
+                _mm_pause();
+#endif
+            }
+            job(j);
+        }
+    }
 }

@@ -95,7 +95,7 @@ void cMDF_mesh_array::process(cMesh& mesh)
                        bool_params[1].get() ? count * move.y * 0.5f : 0.0f,
                        bool_params[2].get() ? count * move.z * 0.5f : 0.0f};
     // Every copy lands straight in the output, whose arrays are sized once
-    // (their fresh pages first touched by all threads): copy i is the mesh
+    // (their pages first touched by all threads): copy i is the mesh
     // moved by i steps in the gizmo frame, then turned by i steps about the
     // frame walked i steps along. The walk is serial and cheap; each copy is
     // read from the mesh, moved, turned and written once, in parallel over
@@ -112,8 +112,6 @@ void cMDF_mesh_array::process(cMesh& mesh)
         check_mesh_indices(base_indices + ni * blocks);
         output.sync_mask_sizes();
         output.vertex_mask.reserve(base_vertices + nv * blocks);
-        // The fresh pages are first touched by the whole team.
-        resize_touched(output.vertices, base_vertices + nv * blocks, output.quads, base_indices + ni * blocks, true);
         // Each block's vertices keep the mesh's selection (a clear one needs no copying).
         cBit_vector block_mask = mesh.vertex_mask;
         block_mask.resize(nv);
@@ -134,33 +132,47 @@ void cMDF_mesh_array::process(cMesh& mesh)
             placements.emplace_back(step_move, gizmo, turn * k, walker);
             walker.move_local(move - centre);
         }
-        // One parallel pass over fixed runs of every block: vertices placed,
-        // and face corners renumbered to the block's own vertices (removed
-        // corners stay removed).
+        // One parallel pass over fixed runs of every block, all vertex runs
+        // first: vertices placed, and face corners renumbered to the block's
+        // own vertices (removed corners stay removed). The output grows on
+        // one thread while the others already fill what has grown.
         const cMesh_vertex* from = mesh.vertices.data();
-        cMesh_vertex* to = output.vertices.data() + base_vertices;
         const uint32_t* source = mesh.quads.data();
-        uint32_t* faces = output.quads.data() + base_indices;
         constexpr size_t run = 4096;
         const size_t vertex_runs = (nv + run - 1) / run, index_runs = (ni + run - 1) / run;
         const long long jobs = static_cast<long long>(blocks * (vertex_runs + index_runs));
-#pragma omp parallel for schedule(dynamic, 2) if (blocks * (nv + ni) > k_parallel_vertices)
-        for (long long job = 0; job < jobs; ++job) {
+        const size_t total_vertices = base_vertices + nv * blocks, total_indices = base_indices + ni * blocks;
+        auto run_of = [&](long long job, size_t& b, size_t& first, size_t& last) {
             const size_t j = static_cast<size_t>(job);
-            if (j < blocks * vertex_runs) {
-                const size_t b = j / vertex_runs, first = (j % vertex_runs) * run, last = std::min(nv, first + run);
-                const cVertex_placement& place = placements[b];
-                cMesh_vertex* out = to + b * nv;
-                for (size_t i = first; i < last; ++i) place.place(from[i], out[i]);
-            } else {
-                const size_t r = j - blocks * vertex_runs;
-                const size_t b = r / index_runs, first = (r % index_runs) * run, last = std::min(ni, first + run);
-                const uint32_t offset = static_cast<uint32_t>(base_vertices + b * nv);
-                uint32_t* out = faces + b * ni;
-                for (size_t i = first; i < last; ++i)
-                    out[i] = source[i] == k_removed_index ? source[i] : source[i] + offset;
-            }
-        }
+            const bool vertex_job = j < blocks * vertex_runs;
+            const size_t r = vertex_job ? j : j - blocks * vertex_runs;
+            const size_t per_block = vertex_job ? vertex_runs : index_runs, items = vertex_job ? nv : ni;
+            b = r / per_block;
+            first = (r % per_block) * run;
+            last = std::min(items, first + run);
+            return vertex_job;
+        };
+        grow_while_working(
+            output.vertices, total_vertices, output.quads, total_indices, jobs,
+            blocks * (nv + ni) > k_parallel_vertices,
+            [&](long long job) {
+                size_t b, first, last;
+                if (run_of(job, b, first, last)) return cGrowth_reach{base_vertices + b * nv + last, 0};
+                return cGrowth_reach{total_vertices, base_indices + b * ni + last};
+            },
+            [&](long long job) {
+                size_t b, first, last;
+                if (run_of(job, b, first, last)) {
+                    const cVertex_placement& place = placements[b];
+                    cMesh_vertex* out = output.vertices.data() + base_vertices + b * nv;
+                    for (size_t i = first; i < last; ++i) place.place(from[i], out[i]);
+                } else {
+                    const uint32_t offset = static_cast<uint32_t>(base_vertices + b * nv);
+                    uint32_t* out = output.quads.data() + base_indices + b * ni;
+                    for (size_t i = first; i < last; ++i)
+                        out[i] = source[i] == k_removed_index ? source[i] : source[i] + offset;
+                }
+            });
     } catch (const std::exception& e) {
         if (!is_memory_failure(e)) throw;
         post_merge_memory_error();

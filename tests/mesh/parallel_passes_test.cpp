@@ -1,0 +1,76 @@
+// The parallel building blocks whose results must not depend on the thread
+// count.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "mesh/parallel_passes.h"
+#include "support/thread_count_guard.h"
+
+namespace {
+
+// Two vectors that already hold a few elements grow by several of the
+// growing thread's steps (about 1 MiB each) while jobs of 1000 elements
+// fill them, a's jobs first: every new element is the job's value, the old
+// ones stay, and a vector that is asked to shrink is cut first.
+TEST(parallel_passes, grow_while_working_fills_every_new_element_once_on_1_2_and_all_threads)
+{
+    cThread_count_guard guard;
+    for (int threads : {1, 2, std::max(4, guard.saved)}) {
+        SCOPED_TRACE(threads);
+        omp_set_num_threads(threads);
+        std::vector<uint32_t> a = {7, 8, 9};
+        std::vector<uint64_t> b(5, 42);
+        const size_t na = 3 + 700000, nb = 5 + 400000;  // 2.8 MB and 3.2 MB of new elements
+        const long long a_jobs = 700, b_jobs = 400;
+        std::vector<uint8_t> ran(static_cast<size_t>(a_jobs + b_jobs), 0);
+        grow_while_working(
+            a, na, b, nb, a_jobs + b_jobs, true,
+            [&](long long j) {
+                if (j < a_jobs) return cGrowth_reach{3 + 1000 * static_cast<size_t>(j + 1), 0};
+                return cGrowth_reach{na, 5 + 1000 * static_cast<size_t>(j - a_jobs + 1)};
+            },
+            [&](long long j) {
+                ++ran[static_cast<size_t>(j)];
+                if (j < a_jobs) {
+                    for (size_t i = 0; i < 1000; ++i) a[3 + 1000 * static_cast<size_t>(j) + i] = 1000000u + static_cast<uint32_t>(j);
+                } else {
+                    for (size_t i = 0; i < 1000; ++i) b[5 + 1000 * static_cast<size_t>(j - a_jobs) + i] = 5000000u + static_cast<uint64_t>(j);
+                }
+            });
+        ASSERT_EQ(a.size(), na);
+        ASSERT_EQ(b.size(), nb);
+        EXPECT_EQ(std::count(ran.begin(), ran.end(), uint8_t{1}), a_jobs + b_jobs);
+        EXPECT_EQ(a[0], 7u);
+        EXPECT_EQ(a[2], 9u);
+        EXPECT_EQ(a[3], 1000000u);
+        EXPECT_EQ(a[1002], 1000000u);
+        EXPECT_EQ(a[1003], 1000001u);
+        EXPECT_EQ(a[na - 1], 1000699u);
+        EXPECT_EQ(b[4], 42u);
+        EXPECT_EQ(b[5], 5000700u);
+        EXPECT_EQ(b[nb - 1], 5001099u);
+        size_t wrong = 0;
+        for (size_t i = 3; i < na; ++i) wrong += a[i] != 1000000u + (i - 3) / 1000;
+        for (size_t i = 5; i < nb; ++i) wrong += b[i] != 5000700u + (i - 5) / 1000;
+        EXPECT_EQ(wrong, 0u);
+
+        // A vector longer than asked is cut, the jobs write only the other.
+        std::vector<uint32_t> c(10, 1);
+        std::vector<uint32_t> d;
+        grow_while_working(
+            c, 4, d, 3000, 3, true, [&](long long j) { return cGrowth_reach{4, 1000 * static_cast<size_t>(j + 1)}; },
+            [&](long long j) {
+                for (size_t i = 0; i < 1000; ++i) d[1000 * static_cast<size_t>(j) + i] = static_cast<uint32_t>(j + 1);
+            });
+        EXPECT_EQ(c, std::vector<uint32_t>(4, 1));
+        ASSERT_EQ(d.size(), 3000u);
+        EXPECT_EQ(d[0], 1u);
+        EXPECT_EQ(d[1999], 2u);
+        EXPECT_EQ(d[2999], 3u);
+    }
+}
+
+} // namespace
