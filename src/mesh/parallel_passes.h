@@ -11,8 +11,8 @@
 //    many threads at once without locks.
 //  - touch_pages, resize_touched (one or two vectors): large arrays whose
 //    page faults are shared out over the threads.
-//  - grow_while_working: two vectors grown on one thread while the others
-//    already fill what has been grown.
+//  - grow_while_working: two vectors grown by one thread each while the
+//    others already fill what has been grown.
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -205,9 +205,10 @@ struct cGrowth_reach {
 };
 
 // Grows a to na and b to nb elements, the new ones zero as resize makes
-// them, while jobs 0 .. jobs - 1 fill them: one thread of the team grows a,
-// then b, in steps, publishing each new size, while the others take the
-// jobs in increasing order (shared out dynamically). A job j writes only
+// them, while jobs 0 .. jobs - 1 fill them: one thread of the team grows a
+// and another b (in a team of two the first grows both, a first), in steps,
+// publishing each new size, while the others take the jobs in increasing
+// order (shared out dynamically; the growing threads join them when done). A job j writes only
 // elements below reach(j) and starts once both vectors have grown that far,
 // so the zeroing of resize, which runs on one thread, is hidden behind the
 // work instead of coming before it. The jobs' reaches must not decrease (a's
@@ -248,12 +249,17 @@ void grow_while_working(std::vector<A>& a, size_t na, std::vector<B>& b, size_t 
     }
 #pragma omp parallel
     {
-        if (omp_get_thread_num() == 0) {
+        // In a team of three or more, a second thread grows b meanwhile.
+        const int thread = omp_get_thread_num();
+        const bool apart = omp_get_num_threads() > 2;
+        if (thread == 0) {
             for (size_t size = a.size(); size < na;) {
                 size = std::min(na, size + step_a);
                 a.resize(size);
                 grown_a.store(size, std::memory_order_release);
             }
+        }
+        if ((thread == 0 && !apart) || (thread == 1 && apart)) {
             for (size_t size = b.size(); size < nb;) {
                 size = std::min(nb, size + step_b);
                 b.resize(size);
