@@ -15,6 +15,7 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <climits>
@@ -116,14 +117,25 @@ unsigned filled_bits(uint64_t w)
     return static_cast<unsigned>((w * 0x0102040810204080ull) >> 56);
 }
 
+// Ors eight bits into a row of bits at bit z (the row has room past z + 7).
+void mark_eight(uint64_t* row, int32_t z, unsigned bits)
+{
+    const unsigned shift = static_cast<unsigned>(z) & 63u;
+    uint64_t* word = row + (static_cast<size_t>(z) >> 6);
+    word[0] |= uint64_t{bits} << shift;
+    if (shift > 56) word[1] |= uint64_t{bits} >> (64 - shift);
+}
+
 // The faces of slab x, in the order of the per-voxel rules. Away from the
 // grid border, runs of eight voxels along z are taken a word at a time: a
 // filled voxel there gives no face (only the border closes a filled voxel),
 // an empty one a face towards each filled neighbour, so a run of filled
 // voxels, or of empty ones among empty neighbours, is passed over, and the
 // others give their faces voxel by voxel from bit masks of their six
-// neighbours. The rest goes voxel by voxel.
-void scan_slab(const cVoxel_grid& grid, int32_t x, std::vector<cFace_record>& out)
+// neighbours. The rest goes voxel by voxel. With `filled` (the slab's rows
+// of row_words words, cleared), bit z of row y is set for each filled voxel.
+void scan_slab(const cVoxel_grid& grid, int32_t x, std::vector<cFace_record>& out, uint64_t* filled = nullptr,
+               size_t row_words = 0)
 {
     const int32_t nx = grid.nx(), ny = grid.ny(), nz = grid.nz();
     const uint8_t* cells = grid.cells().data();
@@ -131,6 +143,7 @@ void scan_slab(const cVoxel_grid& grid, int32_t x, std::vector<cFace_record>& ou
     const size_t sy = static_cast<size_t>(nz);
     for (int32_t y = 0; y < ny; ++y) {
         size_t i = grid.index_of(x, y, 0);
+        uint64_t* filled_row = filled ? filled + static_cast<size_t>(y) * row_words : nullptr;
         // Runs z .. z + 7 with 0 < z and z + 8 < nz: inside the grid along z,
         // their neighbours at z - 1 and z + 8 included.
         const bool inner_row = x > 0 && x + 1 < nx && y > 0 && y + 1 < ny;
@@ -138,10 +151,12 @@ void scan_slab(const cVoxel_grid& grid, int32_t x, std::vector<cFace_record>& ou
             if (inner_row && z > 0 && z + 8 < nz) {
                 const uint64_t run = eight_cells(cells + i);
                 if (no_zero_byte(run)) {
+                    if (filled_row) mark_eight(filled_row, z, 0xFFu);
                     z += 7;
                     i += 7;
                     continue;
                 }
+                if (filled_row && run != 0) mark_eight(filled_row, z, filled_bits(run));
                 const uint64_t px = eight_cells(cells + i + sx), mx = eight_cells(cells + i - sx);
                 const uint64_t py = eight_cells(cells + i + sy), my = eight_cells(cells + i - sy);
                 const uint64_t pz = eight_cells(cells + i + 1), mz = eight_cells(cells + i - 1);
@@ -165,6 +180,7 @@ void scan_slab(const cVoxel_grid& grid, int32_t x, std::vector<cFace_record>& ou
                 continue;
             }
             if (cells[i]) {
+                if (filled_row) filled_row[static_cast<size_t>(z) >> 6] |= uint64_t{1} << (static_cast<unsigned>(z) & 63u);
                 if (x == nx - 1) out.push_back({y, z, 7});
                 if (x == 0) out.push_back({y, z, 6});
                 if (y == ny - 1) out.push_back({y, z, 9});
@@ -293,25 +309,32 @@ struct cFinished_corners {
     bool move = false;  // origin not all zero (moving by 0 leaves the mesh as it is)
     bool reverse = true;
     cVec3 normal[256];  // by corner_cells
+    // The filled voxels as rows of bits (row (x, y) at (x ny + y) row_words,
+    // z at bit z % 64 of word z / 64), set by the build's scan: the corners
+    // read them there instead of the grid's bytes, 8 times the size.
+    uint64_t* filled = nullptr;
+    int32_t nx = 0, ny = 0, nz = 0;
+    size_t row_words = 0;
 };
 
-// Bit a + 2b + 4c set when voxel (i - 1 + a, j - 1 + b, k - 1 + c) of the
-// grid is filled.
-unsigned corner_cells(const cVoxel_grid& grid, int32_t i, int32_t j, int32_t k)
+// Bit a + 2b + 4c set when voxel (i - 1 + a, j - 1 + b, k - 1 + c) is
+// filled, read from the grid's rows of bits (see cFinished_corners).
+unsigned corner_cells(const cFinished_corners& finish, int32_t i, int32_t j, int32_t k)
 {
-    const uint8_t* cells = grid.cells().data();
     unsigned bits = 0;
     for (int a = 0; a < 2; ++a) {
         const int32_t x = i - 1 + a;
-        if (x < 0 || x >= grid.nx()) continue;
+        if (x < 0 || x >= finish.nx) continue;
         for (int b = 0; b < 2; ++b) {
             const int32_t y = j - 1 + b;
-            if (y < 0 || y >= grid.ny()) continue;
-            const size_t first = grid.index_of(x, y, 0);
+            if (y < 0 || y >= finish.ny) continue;
+            const uint64_t* row = finish.filled + (static_cast<size_t>(x) * static_cast<size_t>(finish.ny) +
+                                                   static_cast<size_t>(y)) * finish.row_words;
             for (int c = 0; c < 2; ++c) {
                 const int32_t z = k - 1 + c;
-                if (z >= 0 && z < grid.nz() && cells[first + static_cast<size_t>(z)])
-                    bits |= 1u << (a + 2 * b + 4 * c);
+                if (z < 0 || z >= finish.nz) continue;
+                const uint64_t bit = row[static_cast<size_t>(z) >> 6] >> (static_cast<unsigned>(z) & 63u) & 1u;
+                bits |= static_cast<unsigned>(bit) << (a + 2 * b + 4 * c);
             }
         }
     }
@@ -359,7 +382,7 @@ bool corner_steps_regular(int32_t n, float size, float origin)
 // `finish`, the mesh comes out as finish_volume_mesh without a relax would
 // leave it (the caller has checked that it may): the vertices moved to the
 // grid box and given their normals, every face reversed.
-bool mesh_voxel_boundary_fresh(cMesh& mesh, const cVoxel_grid& grid, const cFinished_corners* finish)
+bool mesh_voxel_boundary_fresh(cMesh& mesh, const cVoxel_grid& grid, cFinished_corners* finish)
 {
     const int32_t nx = grid.nx(), ny = grid.ny(), nz = grid.nz();
     if (nx == 0 || ny == 0 || nz == 0) return true;
@@ -373,8 +396,20 @@ bool mesh_voxel_boundary_fresh(cMesh& mesh, const cVoxel_grid& grid, const cFini
     std::vector<std::vector<uint64_t>> lower_used;  // per slab, until counted: the corners of plane x it uses
     std::vector<cWalk_scratch> scratch;
     std::vector<size_t> first_vertex(slabs_n + 1, 0), first_face(slabs_n + 1, 0);
+    std::unique_ptr<uint64_t[]> filled;
+    const size_t row_words = (static_cast<size_t>(nz) + 63) / 64;
+    const size_t slab_words = static_cast<size_t>(ny) * row_words;
     std::atomic<bool> out_of_memory{false};
     try {
+        if (finish) {
+            check_mesh_allocation(slabs_n * slab_words * sizeof(uint64_t));
+            filled = std::make_unique_for_overwrite<uint64_t[]>(slabs_n * slab_words);
+            finish->filled = filled.get();
+            finish->nx = nx;
+            finish->ny = ny;
+            finish->nz = nz;
+            finish->row_words = row_words;
+        }
         check_mesh_allocation(slabs_n * words * sizeof(uint64_t));
         check_mesh_allocation(plane * sizeof(uint32_t));
         slabs.resize(slabs_n);
@@ -406,8 +441,16 @@ bool mesh_voxel_boundary_fresh(cMesh& mesh, const cVoxel_grid& grid, const cFini
             for (int32_t x = 0; x < nx; ++x)
                 guarded([&] {
                     const size_t s = static_cast<size_t>(x);
-                    std::vector<cFace_record>& faces = slabs[s];
-                    scan_slab(grid, x, faces);
+                    // Filled here and moved in at the end: the list heads of
+                    // neighbouring slabs share cache lines, and each face
+                    // added would take the line from the thread on the next slab.
+                    std::vector<cFace_record> faces;
+                    uint64_t* rows = nullptr;
+                    if (filled) {
+                        rows = filled.get() + s * slab_words;
+                        std::fill(rows, rows + slab_words, uint64_t{0});
+                    }
+                    scan_slab(grid, x, faces, rows, row_words);
                     std::vector<uint64_t>& upper = upper_used[s];
                     std::vector<uint64_t>& lower = lower_used[s];
                     upper.assign(words, 0);
@@ -417,6 +460,7 @@ bool mesh_voxel_boundary_fresh(cMesh& mesh, const cVoxel_grid& grid, const cFini
                             const cFace_corner c = corners.corner(x, r, k);
                             (c.plane != x ? upper : lower)[c.at / 64] |= uint64_t{1} << (c.at % 64);
                         }
+                    slabs[s] = std::move(faces);
                 });
 #pragma omp for schedule(dynamic, 1)
             for (int32_t x = 0; x < nx; ++x)
@@ -477,7 +521,6 @@ bool mesh_voxel_boundary_fresh(cMesh& mesh, const cVoxel_grid& grid, const cFini
     const float size = grid.cell_size;
     cMesh_vertex* vertices = mesh.vertices.data();
     uint32_t* indices = mesh.quads.data();
-    const size_t row = static_cast<size_t>(nz) + 1;
 #pragma omp parallel
     {
         cWalk_scratch& mine = scratch[static_cast<size_t>(omp_get_thread_num())];
@@ -524,13 +567,12 @@ bool mesh_voxel_boundary_fresh(cMesh& mesh, const cVoxel_grid& grid, const cFini
                     const uint32_t number = in[4 * f + static_cast<size_t>(k)];
                     out[4 * f + static_cast<size_t>(finish && finish->reverse ? 3 - k : k)] = number;
                     if (number != next) continue;
-                    const cFace_corner c = corners.corner(x, list[f], k);
-                    const int32_t j = static_cast<int32_t>(c.at / row), i = static_cast<int32_t>(c.at % row);
-                    cVec3 p{static_cast<float>(c.plane) * size, static_cast<float>(j) * size,
-                            static_cast<float>(i) * size};
+                    const uint8_t* o = k_lattice_face_corners[list[f].face][k];
+                    const int32_t i = x + o[0], j = list[f].y + o[1], h = list[f].z + o[2];
+                    cVec3 p{static_cast<float>(i) * size, static_cast<float>(j) * size, static_cast<float>(h) * size};
                     if (finish) {
                         if (finish->move) p.add(finish->origin);
-                        vertices[next].init_pos_normal(p, finish->normal[corner_cells(grid, c.plane, j, i)]);
+                        vertices[next].init_pos_normal(p, finish->normal[corner_cells(*finish, i, j, h)]);
                     } else {
                         vertices[next].init_pos(p);
                     }
@@ -594,7 +636,10 @@ bool mesh_voxel_boundary(cMesh& mesh, const cVoxel_grid& grid, cVertex_lattice& 
         for (int32_t x = 0; x < nx; ++x) {
             if (out_of_memory.load(std::memory_order_relaxed)) continue;
             try {
-                scan_slab(grid, x, slabs[static_cast<size_t>(x)]);
+                // Filled apart and moved in (see mesh_voxel_boundary_fresh).
+                std::vector<cFace_record> faces;
+                scan_slab(grid, x, faces);
+                slabs[static_cast<size_t>(x)] = std::move(faces);
             } catch (...) {
                 // bad_alloc or length_error from a list: no exception may leave the region.
                 out_of_memory.store(true);
