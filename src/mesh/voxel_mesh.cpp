@@ -466,11 +466,15 @@ bool mesh_voxel_boundary_fresh(cMesh& mesh, const cVoxel_grid& grid, cFinished_c
             for (int32_t x = 0; x < nx; ++x)
                 guarded([&] {
                     const size_t s = static_cast<size_t>(x);
+                    // A slab uses few of its planes' corners: most words are 0.
                     size_t made = 0;
+                    const uint64_t* upper = upper_used[s].data();
+                    const uint64_t* lower = lower_used[s].data();
+                    const uint64_t* left = x > 0 ? upper_used[s - 1].data() : nullptr;
                     for (size_t w = 0; w < words; ++w) {
-                        const uint64_t left = x > 0 ? upper_used[s - 1][w] : 0;
-                        made += static_cast<size_t>(std::popcount(upper_used[s][w]) +
-                                                    std::popcount(lower_used[s][w] & ~left));
+                        const uint64_t own = lower[w] & ~(left ? left[w] : 0);
+                        if ((upper[w] | own) == 0) continue;
+                        made += static_cast<size_t>(std::popcount(upper[w]) + std::popcount(own));
                     }
                     first_vertex[s + 1] = made;
                     first_face[s + 1] = slabs[s].size();
@@ -525,12 +529,12 @@ bool mesh_voxel_boundary_fresh(cMesh& mesh, const cVoxel_grid& grid, cFinished_c
     {
         cWalk_scratch& mine = scratch[static_cast<size_t>(omp_get_thread_num())];
         guarded([&] { mine.init(plane); });
+        // Within the reserved room: no allocation, nothing thrown. Two
+        // threads, so that the larger array alone sets the time.
 #pragma omp single nowait
-        {
-            // Within the reserved room: no allocation, nothing thrown.
-            mesh.vertices.resize(vertex_total);
-            mesh.quads.resize(index_total);
-        }
+        mesh.vertices.resize(vertex_total);
+#pragma omp single nowait
+        mesh.quads.resize(index_total);
 #pragma omp for schedule(dynamic, 1)
         for (int32_t x = 0; x < nx; ++x) {
             if (out_of_memory.load(std::memory_order_relaxed)) continue;
