@@ -239,20 +239,30 @@ private:
 };
 
 // Per-thread scratch over two corner planes: which corners the current walk
-// has met (a stamp per walk, so nothing is cleared between walks) and the
-// number it gave each.
+// has met (a one-byte stamp per walk, so nothing is cleared between walks
+// but once every 255 walks) and the number it gave each. Only the stamps
+// start cleared: a number is written before it is read.
 struct cWalk_scratch {
-    std::vector<uint32_t> stamp[2];
-    std::vector<uint32_t> local[2];
-    std::vector<uint32_t> left_index;  // numbers of the plane-x corners made by slab x - 1
-    uint32_t walk = 0;
+    std::vector<uint8_t> stamp[2];
+    std::unique_ptr<uint32_t[]> local[2];
+    std::unique_ptr<uint32_t[]> left_index;  // numbers of the plane-x corners made by slab x - 1
+    uint8_t walk = 0;
     void init(size_t plane_size)
     {
         for (int p = 0; p < 2; ++p) {
             stamp[p].assign(plane_size, 0);
-            local[p].resize(plane_size);
+            local[p] = std::make_unique_for_overwrite<uint32_t[]>(plane_size);
         }
-        left_index.resize(plane_size);
+        left_index = std::make_unique_for_overwrite<uint32_t[]>(plane_size);
+    }
+    // The stamp of a new walk.
+    uint8_t next_walk()
+    {
+        if (++walk == 0) {
+            for (std::vector<uint8_t>& s : stamp) std::fill(s.begin(), s.end(), uint8_t{0});
+            walk = 1;
+        }
+        return walk;
     }
 };
 
@@ -266,7 +276,7 @@ template <typename Made, typename Used>
 uint32_t walk_slab(const cSlab_corners& corners, int32_t x, const std::vector<cFace_record>& faces,
                    const std::vector<uint64_t>* left_used, cWalk_scratch& scratch, Made&& made, Used&& used)
 {
-    const uint32_t stamp = ++scratch.walk;
+    const uint8_t stamp = scratch.next_walk();
     uint32_t count = 0;
     for (size_t f = 0; f < faces.size(); ++f)
         for (int k = 0; k < 4; ++k) {
@@ -411,7 +421,7 @@ bool mesh_voxel_boundary_fresh(cMesh& mesh, const cVoxel_grid& grid, cFinished_c
             finish->row_words = row_words;
         }
         check_mesh_allocation(slabs_n * words * sizeof(uint64_t));
-        check_mesh_allocation(plane * sizeof(uint32_t));
+        check_mesh_allocation(plane * (3 * sizeof(uint32_t) + 2));
         slabs.resize(slabs_n);
         upper_used.resize(slabs_n);
         lower_used.resize(slabs_n);

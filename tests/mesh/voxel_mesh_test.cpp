@@ -287,6 +287,49 @@ TEST(voxel_mesh, the_mesh_is_the_lattice_build_and_the_finish_byte_for_byte_on_1
     }
 }
 
+// A thread walks two slabs' faces per slab, and its corner stamps (one byte
+// a walk) start again after 255 walks. Two grids longer than that, on 1, 2
+// and all threads, must still be the lattice build and the finish: a random
+// one, and a 200 x 3 x 3 one with voxel (0, 1, 1) and the slab x = 127
+// filled. On one thread the restart falls on slab 128, whose walk then meets
+// the inner corners of plane 128 (which slab 127, filled around them, does
+// not use) under the stamp its second walk left there at slab 0.
+TEST(voxel_mesh, grids_longer_than_the_stamps_of_a_walk_are_the_lattice_build_and_the_finish)
+{
+    cThread_count_guard guard;
+    cVoxel_grid random = voxels(300, 4, 5, {}, 0.5f, {1, 2, 3});
+    unsigned state = 7u;
+    for (int x = 0; x < 300; ++x)
+        for (int y = 0; y < 4; ++y)
+            for (int z = 0; z < 5; ++z) {
+                state = state * 1103515245u + 12345u;
+                random.set(x, y, z, (state >> 16) % 100 < 50 ? 1 : 0);
+            }
+    cVoxel_grid sparse = voxels(200, 3, 3, {{0, 1, 1}});
+    for (int y = 0; y < 3; ++y)
+        for (int z = 0; z < 3; ++z) sparse.set(127, y, z, 1);
+    for (const cVoxel_grid* g : {static_cast<const cVoxel_grid*>(&random), static_cast<const cVoxel_grid*>(&sparse)}) {
+        cMesh expected;
+        {
+            cVertex_lattice lattice;
+            ASSERT_TRUE(lattice.init(g->nx(), g->ny(), g->nz()));
+            ASSERT_TRUE(mesh_voxel_boundary(expected, *g, lattice));
+            finish_volume_mesh(expected, *g, 0.0f, 0.0f);
+        }
+        ASSERT_GE(expected.face_count(), 12u);
+        for (int threads : {1, 2, std::max(4, guard.saved)}) {
+            SCOPED_TRACE(threads);
+            omp_set_num_threads(threads);
+            cMesh mesh;
+            voxel_grid_to_mesh(mesh, *g, 0.0f, 0.0f);
+            EXPECT_EQ(mesh.quads, expected.quads);
+            ASSERT_EQ(mesh.vertices.size(), expected.vertices.size());
+            EXPECT_EQ(0, std::memcmp(mesh.vertices.data(), expected.vertices.data(),
+                                     mesh.vertices.size() * sizeof(cMesh_vertex)));
+        }
+    }
+}
+
 // The normal of a corner is the sum of its faces' unit normals scaled to
 // length -1: a lone voxel's corner gets -(1, 1, 1) / sqrt 3 per sign, the
 // corner of two voxels touching along an edge sums (0, 0, 2) (x and y
