@@ -1,11 +1,12 @@
 // The voxel mesher: voxel_grid_to_mesh on a filled 256^3 block and on a
 // ball of radius 128 in a 256^3 grid, blocky (smooth 0) and deflated and
 // relaxed (smooth 1, 3 relax iterations), on 1, 8 and all threads (0). The
-// faces of every run are compared with the one-thread result.
+// faces and vertices of every run are compared with the one-thread result.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 #include <sys/resource.h>
 
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
@@ -42,17 +43,17 @@ const cVoxel_grid& bench_grid(int shape)
     return grids[shape] = std::move(g);
 }
 
-const std::vector<uint32_t>& one_thread_faces(int shape, float smooth)
+const cMesh& one_thread_mesh(int shape, float smooth)
 {
-    static std::map<std::pair<int, float>, std::vector<uint32_t>> results;
+    static std::map<std::pair<int, float>, cMesh> results;
     auto it = results.find({shape, smooth});
     if (it != results.end()) return it->second;
     const int saved = omp_get_max_threads();
     omp_set_num_threads(1);
-    cMesh mesh;
+    cMesh& mesh = results[{shape, smooth}];
     voxel_grid_to_mesh(mesh, bench_grid(shape), 3.0f, smooth);
     omp_set_num_threads(saved);
-    return results[{shape, smooth}] = mesh.quads;
+    return mesh;
 }
 
 double peak_rss_mb()
@@ -68,7 +69,7 @@ void voxel_grid_to_mesh_bench(benchmark::State& state)
     const float smooth = static_cast<float>(state.range(1));
     const int asked = static_cast<int>(state.range(2));
     const cVoxel_grid& grid = bench_grid(shape);
-    const std::vector<uint32_t>& reference = one_thread_faces(shape, smooth);
+    const cMesh& reference = one_thread_mesh(shape, smooth);
     const int saved = omp_get_max_threads();
     const int threads = asked > 0 ? asked : omp_get_num_procs();
     omp_set_num_threads(threads);
@@ -85,7 +86,11 @@ void voxel_grid_to_mesh_bench(benchmark::State& state)
     state.counters["vertices"] = static_cast<double>(mesh.vertices.size());
     state.counters["quads"] = static_cast<double>(mesh.face_count());
     state.counters["peak_rss_mb"] = peak_rss_mb();
-    if (mesh.quads != reference) state.SkipWithError("faces differ from the one-thread result");
+    if (mesh.quads != reference.quads) state.SkipWithError("faces differ from the one-thread result");
+    else if (mesh.vertices.size() != reference.vertices.size() ||
+             std::memcmp(mesh.vertices.data(), reference.vertices.data(),
+                         mesh.vertices.size() * sizeof(cMesh_vertex)) != 0)
+        state.SkipWithError("vertices differ from the one-thread result");
 }
 
 } // namespace

@@ -51,6 +51,12 @@ void finish_volume_mesh(cMesh& mesh, const cVoxel_grid& grid, float relax_iterat
 // corner table for the whole grid (see voxel_mesh.cpp): every stage runs in
 // parallel over x slabs, with the same bytes as the serial adds on any
 // thread count; besides the faces it holds one bit per corner of a plane
-// per slab (two while the corners are counted) and five planes of 32-bit
-// scratch per thread.
+// per slab (two while the corners are counted), five planes of 32-bit
+// scratch per thread and, until they are written out, the four corner
+// numbers of every face. Into an empty mesh whose corner coordinates rise
+// by steps from 2^-30 to 2^30 along every axis, the build itself makes the
+// vertices the finish would leave (moved, with their normals, read from one
+// bit per voxel that the scan sets) and, unless smooth > 0 asks for the
+// deflation and relax before it, the faces reversed; the bytes are those of
+// the two stages.
 void voxel_grid_to_mesh(cMesh& mesh, const cVoxel_grid& grid, float relax_iterations, float smooth);

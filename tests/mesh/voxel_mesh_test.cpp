@@ -223,43 +223,155 @@ TEST(voxel_mesh, solid_runs_a_hole_and_a_voxel_on_the_last_layer_give_every_face
     }
 }
 
-// The whole mesher numbers the corners without a lattice; the faces added
-// one by one through a fresh lattice are the definition it must match, byte
-// for byte, after a mesh already holding a face, at 1, 2 and all threads.
-// The grid is not a cube, so a mix-up of the axes shows.
-TEST(voxel_mesh, the_mesh_is_the_lattice_build_byte_for_byte_on_1_2_and_all_threads)
+// The whole mesher numbers the corners without a lattice and, into an empty
+// mesh, makes the moved vertices with their normals and the reversed faces
+// itself; the faces added one by one through a fresh lattice, then the
+// finish, are the definition it must match, byte for byte, at 1, 2 and all
+// threads: into an empty mesh and after a mesh already holding a face, for
+// cells of 1, 0.3 and 1/256 at and off the origin, blocky and relaxed, and
+// with the corners so far from the origin that neighbouring ones round to
+// the same float (faces without a normal). The grid is not a cube, so a
+// mix-up of the axes shows.
+TEST(voxel_mesh, the_mesh_is_the_lattice_build_and_the_finish_byte_for_byte_on_1_2_and_all_threads)
 {
     cThread_count_guard guard;
-    cVoxel_grid g = voxels(23, 17, 11, {});
-    unsigned state = 99u;
-    for (int x = 0; x < 23; ++x)
-        for (int y = 0; y < 17; ++y)
-            for (int z = 0; z < 11; ++z) {
-                state = state * 1103515245u + 12345u;
-                g.set(x, y, z, (state >> 16) % 100 < 40 ? 1 : 0);
-            }
-    cMesh start;
-    start.vertices.push_back(vertex_at({7, 7, 7}));
-    start.vertices.push_back(vertex_at({8, 7, 7}));
-    start.vertices.push_back(vertex_at({8, 8, 7}));
-    start.quads = {0, 1, 2, 2};
-    cMesh expected = start;
-    {
-        cVertex_lattice lattice;
-        ASSERT_TRUE(lattice.init(23, 17, 11));
-        ASSERT_TRUE(mesh_voxel_boundary(expected, g, lattice));
-        finish_volume_mesh(expected, g, 0.0f, 0.0f);
+    cMesh one_face;
+    one_face.vertices.push_back(vertex_at({7, 7, 7}));
+    one_face.vertices.push_back(vertex_at({8, 7, 7}));
+    one_face.vertices.push_back(vertex_at({8, 8, 7}));
+    one_face.quads = {0, 1, 2, 2};
+    const struct {
+        const char* what;
+        float cell;
+        cVec3 origin;
+        bool after_a_face;
+        float smooth;
+    } cases[] = {
+        {"cells of 1 at the origin", 1.0f, {0, 0, 0}, false, 0.0f},
+        {"cells of 1 after a face", 1.0f, {0, 0, 0}, true, 0.0f},
+        {"cells of 0.3 off the origin", 0.3f, {2.5f, -1.25f, 100.0f}, false, 0.0f},
+        {"cells of 1/256 off the origin, -0 on x", 1.0f / 256.0f, {-0.0f, 0.75f, -3.0f}, false, 0.0f},
+        {"cells of 0.3 off the origin, relaxed", 0.3f, {2.5f, -1.25f, 100.0f}, false, 1.0f},
+        {"cells of 0.3 after a face, relaxed", 0.3f, {2.5f, -1.25f, 100.0f}, true, 1.0f},
+        {"corners rounding together far out", 1.0f, {1.0e9f, 0, 0}, false, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cVoxel_grid g = voxels(23, 17, 11, {}, c.cell, c.origin);
+        unsigned state = 99u;
+        for (int x = 0; x < 23; ++x)
+            for (int y = 0; y < 17; ++y)
+                for (int z = 0; z < 11; ++z) {
+                    state = state * 1103515245u + 12345u;
+                    g.set(x, y, z, (state >> 16) % 100 < 40 ? 1 : 0);
+                }
+        const cMesh start = c.after_a_face ? one_face : cMesh();
+        cMesh expected = start;
+        {
+            cVertex_lattice lattice;
+            ASSERT_TRUE(lattice.init(23, 17, 11));
+            ASSERT_TRUE(mesh_voxel_boundary(expected, g, lattice));
+            finish_volume_mesh(expected, g, 3.0f, c.smooth);
+        }
+        ASSERT_GT(expected.face_count(), 2000u);
+        for (int threads : {1, 2, std::max(4, guard.saved)}) {
+            SCOPED_TRACE(threads);
+            omp_set_num_threads(threads);
+            cMesh mesh = start;
+            voxel_grid_to_mesh(mesh, g, 3.0f, c.smooth);
+            EXPECT_EQ(mesh.quads, expected.quads);
+            ASSERT_EQ(mesh.vertices.size(), expected.vertices.size());
+            EXPECT_EQ(0, std::memcmp(mesh.vertices.data(), expected.vertices.data(),
+                                     mesh.vertices.size() * sizeof(cMesh_vertex)));
+        }
     }
-    ASSERT_GT(expected.face_count(), 2000u);
-    for (int threads : {1, 2, std::max(4, guard.saved)}) {
-        SCOPED_TRACE(threads);
-        omp_set_num_threads(threads);
-        cMesh mesh = start;
-        voxel_grid_to_mesh(mesh, g, 0.0f, 0.0f);
-        EXPECT_EQ(mesh.quads, expected.quads);
-        ASSERT_EQ(mesh.vertices.size(), expected.vertices.size());
-        EXPECT_EQ(0, std::memcmp(mesh.vertices.data(), expected.vertices.data(),
-                                 mesh.vertices.size() * sizeof(cMesh_vertex)));
+}
+
+// A thread walks two slabs' faces per slab, and its corner stamps (one byte
+// a walk) start again after 255 walks. Two grids longer than that, on 1, 2
+// and all threads, must still be the lattice build and the finish: a random
+// one, and a 200 x 3 x 3 one with voxel (0, 1, 1) and the slab x = 127
+// filled. On one thread the restart falls on slab 128, whose walk then meets
+// the inner corners of plane 128 (which slab 127, filled around them, does
+// not use) under the stamp its second walk left there at slab 0.
+TEST(voxel_mesh, grids_longer_than_the_stamps_of_a_walk_are_the_lattice_build_and_the_finish)
+{
+    cThread_count_guard guard;
+    cVoxel_grid random = voxels(300, 4, 5, {}, 0.5f, {1, 2, 3});
+    unsigned state = 7u;
+    for (int x = 0; x < 300; ++x)
+        for (int y = 0; y < 4; ++y)
+            for (int z = 0; z < 5; ++z) {
+                state = state * 1103515245u + 12345u;
+                random.set(x, y, z, (state >> 16) % 100 < 50 ? 1 : 0);
+            }
+    cVoxel_grid sparse = voxels(200, 3, 3, {{0, 1, 1}});
+    for (int y = 0; y < 3; ++y)
+        for (int z = 0; z < 3; ++z) sparse.set(127, y, z, 1);
+    for (const cVoxel_grid* g : {static_cast<const cVoxel_grid*>(&random), static_cast<const cVoxel_grid*>(&sparse)}) {
+        cMesh expected;
+        {
+            cVertex_lattice lattice;
+            ASSERT_TRUE(lattice.init(g->nx(), g->ny(), g->nz()));
+            ASSERT_TRUE(mesh_voxel_boundary(expected, *g, lattice));
+            finish_volume_mesh(expected, *g, 0.0f, 0.0f);
+        }
+        ASSERT_GE(expected.face_count(), 12u);
+        for (int threads : {1, 2, std::max(4, guard.saved)}) {
+            SCOPED_TRACE(threads);
+            omp_set_num_threads(threads);
+            cMesh mesh;
+            voxel_grid_to_mesh(mesh, *g, 0.0f, 0.0f);
+            EXPECT_EQ(mesh.quads, expected.quads);
+            ASSERT_EQ(mesh.vertices.size(), expected.vertices.size());
+            EXPECT_EQ(0, std::memcmp(mesh.vertices.data(), expected.vertices.data(),
+                                     mesh.vertices.size() * sizeof(cMesh_vertex)));
+        }
+    }
+}
+
+// The normal of a corner is the sum of its faces' unit normals scaled to
+// length -1: a lone voxel's corner gets -(1, 1, 1) / sqrt 3 per sign, the
+// corner of two voxels touching along an edge sums (0, 0, 2) (x and y
+// cancel) and comes out (-0, -0, -1) away from them, and the corner two
+// voxels share at a point sums to zero and keeps the zero sum.
+TEST(voxel_mesh, corner_normals_are_the_scaled_sums_of_their_faces)
+{
+    auto normal_at = [](const cMesh& mesh, const cVec3& p) {
+        for (const cMesh_vertex& v : mesh.vertices)
+            if (v.position.x == p.x && v.position.y == p.y && v.position.z == p.z) return v.normal;
+        ADD_FAILURE() << "no vertex at " << p.x << " " << p.y << " " << p.z;
+        return cVec3{9, 9, 9};
+    };
+    auto expect_bits = [](float got, float want) {
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(std::signbit(got), std::signbit(want));
+    };
+    {
+        cMesh mesh;
+        voxel_grid_to_mesh(mesh, voxels(1, 1, 1, {{0, 0, 0}}, 0.5f, {1, 2, 3}), 0.0f, 0.0f);
+        ASSERT_EQ(mesh.vertices.size(), 8u);
+        const cVec3 low = normal_at(mesh, {1.0f, 2.0f, 3.0f}), high = normal_at(mesh, {1.5f, 2.5f, 3.5f});
+        for (float n : {low.x, low.y, low.z}) expect_bits(n, -0.57735026f);
+        for (float n : {high.x, high.y, high.z}) expect_bits(n, 0.57735026f);
+    }
+    {
+        cMesh mesh;
+        voxel_grid_to_mesh(mesh, voxels(2, 2, 1, {{0, 0, 0}, {1, 1, 0}}), 0.0f, 0.0f);
+        ASSERT_EQ(mesh.vertices.size(), 14u);
+        const cVec3 n = normal_at(mesh, {1, 1, 0});
+        expect_bits(n.x, -0.0f);
+        expect_bits(n.y, -0.0f);
+        expect_bits(n.z, -1.0f);
+    }
+    {
+        cMesh mesh;
+        voxel_grid_to_mesh(mesh, voxels(2, 2, 2, {{0, 0, 0}, {1, 1, 1}}), 0.0f, 0.0f);
+        ASSERT_EQ(mesh.vertices.size(), 15u);
+        const cVec3 n = normal_at(mesh, {1, 1, 1});
+        expect_bits(n.x, 0.0f);
+        expect_bits(n.y, 0.0f);
+        expect_bits(n.z, 0.0f);
     }
 }
 
