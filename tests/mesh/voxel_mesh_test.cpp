@@ -43,6 +43,19 @@ cVoxel_grid voxels(int nx, int ny, int nz, const std::vector<cVoxel_at>& filled,
     return g;
 }
 
+// Fills about `percent` per cent of the grid's voxels, from a small
+// congruential sequence started at `state` (the same voxels on every
+// library).
+void fill_at_random(cVoxel_grid& g, unsigned state, unsigned percent)
+{
+    for (int x = 0; x < g.nx(); ++x)
+        for (int y = 0; y < g.ny(); ++y)
+            for (int z = 0; z < g.nz(); ++z) {
+                state = state * 1103515245u + 12345u;
+                g.set(x, y, z, (state >> 16) % 100 < percent ? 1 : 0);
+            }
+}
+
 cVoxel_grid random_voxels(int n, unsigned seed, double density)
 {
     cVoxel_grid g = voxels(n, n, n, {});
@@ -258,13 +271,7 @@ TEST(voxel_mesh, the_mesh_is_the_lattice_build_and_the_finish_byte_for_byte_on_1
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         cVoxel_grid g = voxels(23, 17, 11, {}, c.cell, c.origin);
-        unsigned state = 99u;
-        for (int x = 0; x < 23; ++x)
-            for (int y = 0; y < 17; ++y)
-                for (int z = 0; z < 11; ++z) {
-                    state = state * 1103515245u + 12345u;
-                    g.set(x, y, z, (state >> 16) % 100 < 40 ? 1 : 0);
-                }
+        fill_at_random(g, 99u, 40);
         const cMesh start = c.after_a_face ? one_face : cMesh();
         cMesh expected = start;
         {
@@ -298,13 +305,7 @@ TEST(voxel_mesh, grids_longer_than_the_stamps_of_a_walk_are_the_lattice_build_an
 {
     cThread_count_guard guard;
     cVoxel_grid random = voxels(300, 4, 5, {}, 0.5f, {1, 2, 3});
-    unsigned state = 7u;
-    for (int x = 0; x < 300; ++x)
-        for (int y = 0; y < 4; ++y)
-            for (int z = 0; z < 5; ++z) {
-                state = state * 1103515245u + 12345u;
-                random.set(x, y, z, (state >> 16) % 100 < 50 ? 1 : 0);
-            }
+    fill_at_random(random, 7u, 50);
     cVoxel_grid sparse = voxels(200, 3, 3, {{0, 1, 1}});
     for (int y = 0; y < 3; ++y)
         for (int z = 0; z < 3; ++z) sparse.set(127, y, z, 1);
