@@ -44,8 +44,8 @@ cVoxel_grid voxels(int nx, int ny, int nz, const std::vector<cVoxel_at>& filled,
 }
 
 // Fills about `percent` per cent of the grid's voxels, from a small
-// congruential sequence started at `state` (the same voxels on every
-// library).
+// congruential sequence started at `state`: the same voxels with any
+// standard library, whose random distributions may differ.
 void fill_at_random(cVoxel_grid& g, unsigned state, unsigned percent)
 {
     for (int x = 0; x < g.nx(); ++x)
