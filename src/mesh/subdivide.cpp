@@ -2,32 +2,36 @@
 //
 // cMesh::subdivide works in two phases over the faces it visits (pass 1: the
 // faces to subdivide; pass 2, selective mode only: the faces to keep).
-//  1. Every new vertex gets its index in creation order (corner copies
-//     first use, then the face's new midpoints and its centre), and every
-//     face the range of new vertices it creates and of indices it writes.
-//     Each point use has a code, its place in that order; first uses are
-//     minimums of codes: of the corners through a lock-free minimum per
-//     vertex, of the midpoints and centres through buckets of uses, one per
-//     vertex, filled and sorted in parallel above 256 faces. The indices
-//     follow from counts over fixed blocks of faces, so they do not depend
-//     on the thread count. Kept border faces are then filled, serially, by
-//     add_polygon_as_quads into a scratch list, so their index counts are
-//     exact. Nothing of the mesh changes in this phase.
-//  2. The totals are checked against the memory budget, the new arrays
-//     allocated (their pages touched by all threads), and every face writes
-//     its children and the vertices it created (each vertex by exactly one
-//     face), in parallel above 256 faces.
+//  1. Every new vertex gets its place in creation order (corner copies
+//     first use, then the face's new midpoints and its centre). Each point
+//     use has a code, its place in that order; first uses are minimums of
+//     codes: of the corners through a lock-free minimum per vertex, of the
+//     midpoints and centres through buckets of uses, one per vertex, filled
+//     and sorted in parallel above 256 faces. The sorted buckets also give
+//     the number of new vertices. Nothing of the mesh changes in this phase.
+//  2. The totals are checked against the memory budget. Counts over fixed
+//     blocks of faces give every created point its index, so that no index
+//     depends on the thread count, and every use takes the index of its
+//     first use; every face then writes its children and the vertices it
+//     created (each vertex by exactly one face), in parallel above 256
+//     faces. The new arrays are grown (and zeroed, which one thread must do
+//     alone) by one thread while the others run the passes that do not
+//     write them. Kept border faces (selective mode) are filled serially,
+//     by add_polygon_as_quads into a scratch list, so their index counts are
+//     exact.
 // Only then do the new arrays replace the old ones, so a refusal at any
 // point leaves the mesh as it was.
 #include "mesh/subdivide.h"
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <exception>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <thread>
 
 #include "mesh/mesh.h"
 #include "mesh/mesh_memory.h"
@@ -40,6 +44,14 @@ namespace {
 constexpr uint32_t k_none = 0xFFFFFFFFu;
 // Vertex indices stay below -1 (the removed-face marker).
 constexpr uint64_t k_vertex_index_limit = 0xFFFFFFFFull;
+
+// A hint to the processor inside a wait loop.
+inline void cpu_relax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
 
 void check_vertex_total(uint64_t count)
 {
@@ -123,6 +135,131 @@ void sort_bucket(uint64_t* first, uint64_t* last)
     }
 }
 
+// The buckets a split face's edges and centre go to. With m the face's
+// smallest corner (the first of equal ones), the two edges at m and the
+// centre go to bucket q[m], three entries in one step; each of the other
+// two edges goes to the bucket of its smaller end. Slots: the code offset
+// of the midpoint of the edge from corner k to corner k + 1 (m01, m12, m23,
+// m03 are slots 4, 7, 5, 6).
+struct cSplit_face {
+    static constexpr int k_edge_slot[4] = {4, 7, 5, 6};
+    uint32_t bucket;
+    uint32_t own_end[2];  // the larger ends of the edges at m
+    int own_slot[2];
+    uint32_t other_bucket[2], other_end[2];
+    int other_slot[2];
+
+    explicit cSplit_face(const uint32_t* q)
+    {
+        int m = 0;
+        for (int k = 1; k < 4; ++k)
+            if (q[k] < q[m]) m = k;
+        bucket = q[m];
+        own_end[0] = q[(m + 1) & 3];
+        own_slot[0] = k_edge_slot[m];
+        own_end[1] = q[(m + 3) & 3];
+        own_slot[1] = k_edge_slot[(m + 3) & 3];
+        for (int e = 0; e < 2; ++e) {
+            const int k = (m + 1 + e) & 3;
+            const uint32_t a = q[k], b = q[(k + 1) & 3];
+            other_bucket[e] = std::min(a, b);
+            other_end[e] = std::max(a, b);
+            other_slot[e] = k_edge_slot[k];
+        }
+    }
+};
+
+// k_bits_below[w][s]: the set bits of the 9-bit mask w below bit s (s = 9:
+// all of them), the rank of point s among the points a face creates.
+struct cBits_below {
+    uint8_t counts[512][10];
+    constexpr cBits_below() : counts{}
+    {
+        for (unsigned w = 0; w < 512; ++w)
+            for (unsigned s = 1; s < 10; ++s)
+                counts[w][s] = static_cast<uint8_t>(counts[w][s - 1] + ((w >> (s - 1)) & 1u));
+    }
+    constexpr const uint8_t* operator[](unsigned w) const { return counts[w]; }
+};
+constexpr cBits_below k_bits_below;
+
+// One pass of run_pass_chain: `blocks` blocks, run by block(b) in any order
+// and on any thread; close, when set, runs once after the last block, on
+// the thread that finished it; with after_side_job the pass starts only
+// once the side job is done.
+struct cChain_pass {
+    size_t blocks;
+    std::function<void(size_t)> block;
+    std::function<void()> close;
+    bool after_side_job;
+};
+
+template <typename Ready>
+void wait_until(const Ready& ready)
+{
+    for (unsigned spins = 1; !ready(); ++spins) {
+        if (spins % 64 == 0)
+            std::this_thread::yield();
+        else
+            cpu_relax();
+    }
+}
+
+// Runs passes one after another in one parallel region (one thread when
+// `parallel` is clear), the blocks of each pass handed out one at a time,
+// while the first thread to arrive runs side_job (growing an output array)
+// and then joins in. A pass starts on a thread once the pass before it is
+// closed; only a pass marked after_side_job waits for the side job, so its
+// time is spent by the other threads on the passes before. Nothing the
+// blocks write depends on which thread ran them. A side job that runs out
+// of memory makes the passes after it run no blocks and the call throw
+// std::bad_alloc.
+void run_pass_chain(bool parallel, const std::function<void()>& side_job, std::initializer_list<cChain_pass> list)
+{
+    const cChain_pass* passes = list.begin();
+    const size_t count = list.size();
+    std::unique_ptr<std::atomic<size_t>[]> next(new std::atomic<size_t>[count]);
+    std::unique_ptr<std::atomic<size_t>[]> done(new std::atomic<size_t>[count]);
+    for (size_t p = 0; p < count; ++p) {
+        next[p].store(0, std::memory_order_relaxed);
+        done[p].store(0, std::memory_order_relaxed);
+    }
+    // A pass of no blocks still has one (empty) task, so that it is closed.
+    auto tasks = [&](size_t p) { return std::max<size_t>(passes[p].blocks, 1); };
+    std::atomic<bool> side_claimed{false}, side_done{false}, side_failed{false};
+#pragma omp parallel if (parallel)
+    {
+        if (!side_claimed.exchange(true, std::memory_order_relaxed)) {
+            try {
+                side_job();
+            } catch (const std::exception& e) {
+                if (!is_memory_failure(e)) std::terminate();
+                side_failed.store(true, std::memory_order_relaxed);
+            }
+            side_done.store(true, std::memory_order_release);
+        }
+        for (size_t p = 0; p < count; ++p) {
+            const cChain_pass& pass = passes[p];
+            if (p > 0) wait_until([&] { return done[p - 1].load(std::memory_order_acquire) > tasks(p - 1); });
+            bool skip = false;
+            if (pass.after_side_job) {
+                wait_until([&] { return side_done.load(std::memory_order_acquire); });
+                skip = side_failed.load(std::memory_order_relaxed);
+            }
+            for (;;) {
+                const size_t b = next[p].fetch_add(1, std::memory_order_relaxed);
+                if (b >= tasks(p)) break;
+                if (b < pass.blocks && !skip) pass.block(b);
+                if (done[p].fetch_add(1, std::memory_order_acq_rel) + 1 == tasks(p)) {
+                    if (pass.close && !skip) pass.close();
+                    done[p].fetch_add(1, std::memory_order_release);
+                }
+            }
+        }
+    }
+    if (side_failed.load()) throw std::bad_alloc();
+}
+
 } // namespace
 
 bool cMesh::subdivide(bool weld)
@@ -188,13 +325,11 @@ bool cMesh::subdivide(bool weld)
         const cMesh_vertex* old = vertices.data();
 
         if (weld) {
-            // ---- phase 1: indices in creation order ----
-            // Per visited face: its nine point indices (c0..c3, m01, m23,
-            // m03, m12, centre; a kept face only its corners) and which of
-            // them it created, so that phase 2 needs no lookups and writes
-            // every vertex exactly once. Point s of visited face j has the
-            // code 9 j + s, which is its place in creation order; a point is
-            // created by its smallest code (its first use).
+            // ---- phase 1: first uses ----
+            // Point s of visited face j (c0..c3, m01, m23, m03, m12, centre;
+            // a kept face only its corners) has the code 9 j + s, its place
+            // in creation order; a point is created by its smallest code (its
+            // first use).
             const size_t kept = visited - split;
             const bool parallel = visited > k_parallel_faces;
             // Codes are 32-bit numbers; a split face puts five entries into the buckets.
@@ -202,16 +337,21 @@ bool cMesh::subdivide(bool weld)
             check_array<uint32_t>(vertex_total);
             std::vector<uint32_t> corner_first(vertex_total, k_none);
             std::vector<uint32_t> bucket_end(vertex_total, 0);
-            // points and entries are written before they are read: left unset
+            // The scratch arrays are written before they are read: left unset
             // by the allocation, their pages are touched by all threads.
-            check_array<uint32_t>(9 * visited);
-            std::unique_ptr<uint32_t[]> points_store(new uint32_t[9 * visited]);
-            uint32_t* points = points_store.get();
+            // firsts: the first-use code of every midpoint and centre use
+            // (five a split face); made: per visited face, which of its
+            // points it creates (bits 0..8) and how many the faces before it
+            // in its block create (bits 9 up).
+            check_array<uint32_t>(5 * split);
+            std::unique_ptr<uint32_t[]> firsts(new uint32_t[5 * split]);
             check_array<uint64_t>(5 * split);
             std::unique_ptr<uint64_t[]> entries(new uint64_t[5 * split]);
-            check_array<uint16_t>(visited);
-            std::unique_ptr<uint16_t[]> fresh(new uint16_t[visited]);
-            touch_pages({{points, 9 * visited * sizeof(uint32_t)}, {entries.get(), 5 * split * sizeof(uint64_t)}},
+            check_array<uint32_t>(visited);
+            std::unique_ptr<uint32_t[]> made(new uint32_t[visited]);
+            touch_pages({{firsts.get(), 5 * split * sizeof(uint32_t)},
+                         {entries.get(), 5 * split * sizeof(uint64_t)},
+                         {made.get(), visited * sizeof(uint32_t)}},
                         parallel);
             check_array<uint64_t>(kept + 1);
             std::vector<uint64_t> kept_first(kept + 1);
@@ -221,26 +361,51 @@ bool cMesh::subdivide(bool weld)
             const cUse_buckets buckets{quads.data(), order.data()};
             auto face_of = [&](size_t j) { return quads.data() + 4 * static_cast<size_t>(order[j]); };
             auto code = [](size_t j, int s) { return static_cast<uint32_t>(9 * j + static_cast<size_t>(s)); };
-            static constexpr int edge_ends[4][2] = {{0, 1}, {2, 3}, {0, 3}, {1, 2}};
-            // The bucket of a split face's centre: its smallest corner.
-            auto centre_vertex = [](const uint32_t* q) { return std::min(std::min(q[0], q[1]), std::min(q[2], q[3])); };
-            auto bump = [](uint32_t& counter) {
-                return std::atomic_ref<uint32_t>(counter).fetch_add(1, std::memory_order_relaxed);
+            auto use_of = [](uint32_t c) { return 5 * static_cast<size_t>(c / 9) + c % 9 - 4; };
+            auto bump = [](uint32_t& counter, uint32_t n) {
+                return std::atomic_ref<uint32_t>(counter).fetch_add(n, std::memory_order_relaxed);
             };
+            const size_t face_blocks_visited = scan_block_count(visited);
+            auto block_faces = [&](size_t b, size_t& from, size_t& to, size_t size = k_scan_block) {
+                from = b * size;
+                to = std::min(visited, from + size);
+            };
+            // The passes that count with atomics take larger blocks: faces
+            // near each other share vertices, and fewer block borders mean
+            // fewer counters that two threads update at once.
+            constexpr size_t k_atomic_block = 8 * k_scan_block;
+            // Without selective mode the face indices are known now: one
+            // thread grows their array while the others run 1a.
+            uint64_t indices = 16 * uint64_t{split};
+            if (!selective) {
+                check_mesh_indices(static_cast<size_t>(indices));
+                new_quads.reserve(static_cast<size_t>(indices));
+            }
 
             // 1a: first uses of the corners, as minimums of codes, and the
             // size of every bucket.
-#pragma omp parallel for schedule(dynamic, 2048) if (parallel)
-            for (long long jj = 0; jj < visited_ll; ++jj) {
-                const size_t j = static_cast<size_t>(jj);
-                const uint32_t* q = face_of(j);
-                for (int k = 0; k < 4; ++k) atomic_min_u32(corner_first[q[k]], code(j, k));
-                if (j >= split) continue;
-                for (const auto& e : edge_ends) bump(bucket_end[std::min(q[e[0]], q[e[1]])]);
-                bump(bucket_end[centre_vertex(q)]);
-            }
+            run_pass_chain(
+                parallel,
+                [&] {
+                    if (!selective) new_quads.resize(static_cast<size_t>(indices));
+                },
+                {{(visited + k_atomic_block - 1) / k_atomic_block,
+                  [&](size_t b) {
+                      size_t from, to;
+                      block_faces(b, from, to, k_atomic_block);
+                      for (size_t j = from; j < to; ++j) {
+                          const uint32_t* q = face_of(j);
+                          for (int k = 0; k < 4; ++k) atomic_min_u32(corner_first[q[k]], code(j, k));
+                          if (j >= split) continue;
+                          const cSplit_face sf(q);
+                          bump(bucket_end[sf.bucket], 3);
+                          bump(bucket_end[sf.other_bucket[0]], 1);
+                          bump(bucket_end[sf.other_bucket[1]], 1);
+                      }
+                  },
+                  nullptr, false}});
             // bucket_end[v] then holds where bucket v starts; placing an entry
-            // moves it one on, so that once all are placed it is the bucket's end.
+            // moves it on, so that once all are placed it is the bucket's end.
             {
                 std::vector<size_t> starts;
                 block_offsets(starts, vertex_total, vertex_total > k_parallel_vertices, [&](size_t from, size_t to) {
@@ -262,156 +427,191 @@ bool cMesh::subdivide(bool weld)
                 }
             }
             auto bucket_first = [&](size_t v) { return v == 0 ? size_t{0} : size_t{bucket_end[v - 1]}; };
-#pragma omp parallel for schedule(dynamic, 2048) if (parallel)
+#pragma omp parallel for schedule(dynamic, k_atomic_block) if (parallel)
             for (long long jj = 0; jj < static_cast<long long>(split); ++jj) {
                 const size_t j = static_cast<size_t>(jj);
                 const uint32_t* q = face_of(j);
-                for (int e = 0; e < 4; ++e) {
-                    const uint32_t a = q[edge_ends[e][0]], b = q[edge_ends[e][1]];
-                    entries[bump(bucket_end[std::min(a, b)])] = cUse_buckets::entry(std::max(a, b), code(j, 4 + e));
-                }
-                const uint32_t mix = cUse_buckets::centre_mix(buckets.centre_key(code(j, 8)));
-                entries[bump(bucket_end[centre_vertex(q)])] = cUse_buckets::entry(mix, code(j, 8));
+                const cSplit_face sf(q);
+                uint64_t* at = entries.get() + bump(bucket_end[sf.bucket], 3);
+                at[0] = cUse_buckets::entry(sf.own_end[0], code(j, sf.own_slot[0]));
+                at[1] = cUse_buckets::entry(sf.own_end[1], code(j, sf.own_slot[1]));
+                at[2] = cUse_buckets::entry(cUse_buckets::centre_mix({index_pair_key(q[0], q[2]), index_pair_key(q[1], q[3])}),
+                                            code(j, 8));
+                for (int e = 0; e < 2; ++e)
+                    entries[bump(bucket_end[sf.other_bucket[e]], 1)] =
+                        cUse_buckets::entry(sf.other_end[e], code(j, sf.other_slot[e]));
             }
-            // 1b: every use of a midpoint or centre notes its key's first use.
-            const long long vertex_ll = static_cast<long long>(vertex_total);
-#pragma omp parallel for schedule(dynamic, 1024) if (parallel)
-            for (long long vv = 0; vv < vertex_ll; ++vv) {
-                const size_t v = static_cast<size_t>(vv);
-                uint64_t* first = entries.get() + bucket_first(v);
-                uint64_t* last = entries.get() + bucket_end[v];
-                sort_bucket(first, last);
-                uint64_t* run = first;
-                for (uint64_t* e = first; e < last; ++e) {
-                    if (cUse_buckets::x_of(*e) != cUse_buckets::x_of(*run)) run = e;
-                    uint64_t* same = run;
-                    while (same < e && !buckets.same_key(*same, *e)) ++same;
-                    points[cUse_buckets::code_of(*e)] = cUse_buckets::code_of(*same);
-                }
-            }
-            // 1c: what every face creates, counted over fixed blocks of faces.
-            std::vector<size_t> offsets;
-            block_offsets(offsets, visited, parallel, [&](size_t from, size_t to) {
-                size_t made = 0;
-                for (size_t j = from; j < to; ++j) {
-                    const uint32_t* q = face_of(j);
-                    unsigned bits = 0;
-                    for (int k = 0; k < 4; ++k)
-                        if (corner_first[q[k]] == code(j, k)) bits |= 1u << k;
-                    if (j < split)
-                        for (int s = 4; s < 9; ++s)
-                            if (points[code(j, s)] == code(j, s)) bits |= 1u << s;
-                    fresh[j] = static_cast<uint16_t>(bits);
-                    made += static_cast<size_t>(std::popcount(bits));
-                }
-                return made;
-            });
-            const uint64_t created = offsets.back();
-            check_vertex_total(created);
-            // 1d: created points take their indices in code order; 1e: the
-            // other uses copy the index of their first use, which 1d wrote.
-            const long long blocks = static_cast<long long>(offsets.size() - 1);
-#pragma omp parallel for schedule(dynamic, 2) if (parallel)
-            for (long long b = 0; b < blocks; ++b) {
-                uint32_t next = static_cast<uint32_t>(offsets[static_cast<size_t>(b)]);
-                const size_t from = static_cast<size_t>(b) * k_scan_block, to = std::min(visited, from + k_scan_block);
-                for (size_t j = from; j < to; ++j)
-                    for (int s = 0; s < 9; ++s)
-                        if (fresh[j] & 1u << s) points[9 * j + static_cast<size_t>(s)] = next++;
-            }
-#pragma omp parallel for schedule(dynamic, 2048) if (parallel)
-            for (long long jj = 0; jj < visited_ll; ++jj) {
-                const size_t j = static_cast<size_t>(jj);
-                const uint32_t* q = face_of(j);
-                uint32_t* p = points + 9 * j;
-                for (int k = 0; k < 4; ++k)
-                    if (!(fresh[j] & 1u << k)) p[k] = points[corner_first[q[k]]];
-                if (j >= split) continue;
-                for (int s = 4; s < 9; ++s)
-                    if (!(fresh[j] & 1u << s)) p[s] = points[p[s]];
-            }
-
-            // 1f (selective mode): a kept face bordering subdivided ones
-            // becomes a polygon through the midpoints they made on its edges.
-            uint64_t indices = 16 * uint64_t{split};
-            auto midpoint = [&](uint32_t a, uint32_t b) {
-                const size_t v = std::min(a, b);
+            // 1b: the buckets are sorted and the first uses of corners,
+            // midpoints and centres counted; every use of a midpoint or
+            // centre notes its key's first use later, while the vertex array
+            // grows. uses(v, note) calls note(code, first code) for every
+            // entry of sorted bucket v.
+            auto uses = [&](size_t v, auto&& note) {
                 const uint64_t* first = entries.get() + bucket_first(v);
                 const uint64_t* last = entries.get() + bucket_end[v];
-                for (const uint64_t* e = std::lower_bound(first, last, cUse_buckets::entry(std::max(a, b), 0));
-                     e < last && cUse_buckets::x_of(*e) == std::max(a, b); ++e)
-                    if (!cUse_buckets::is_centre(cUse_buckets::code_of(*e))) return points[cUse_buckets::code_of(*e)];
-                return k_none;
+                const uint64_t* run = first;
+                for (const uint64_t* e = first; e < last; ++e) {
+                    if (cUse_buckets::x_of(*e) != cUse_buckets::x_of(*run)) run = e;
+                    const uint64_t* same = run;
+                    while (same < e && !buckets.same_key(*same, *e)) ++same;
+                    note(cUse_buckets::code_of(*e), cUse_buckets::code_of(*same));
+                }
             };
-            for (size_t j = split; j < visited; ++j) {
-                const uint32_t* q = face_of(j);
-                const uint32_t* p = points + 9 * j;
-                kept_first[j - split] = indices;
-                const uint32_t m01 = midpoint(q[0], q[1]), m12 = midpoint(q[1], q[2]);
-                const uint32_t m23 = midpoint(q[2], q[3]), m03 = midpoint(q[0], q[3]);
-                if (m01 == k_none && m12 == k_none && m23 == k_none && m03 == k_none) {
-                    indices += 4;
-                    continue;
-                }
-                list.clear();
-                list.push_back(p[0]);
-                if (m01 != k_none) list.push_back(m01);
-                list.push_back(p[1]);
-                if (m12 != k_none) list.push_back(m12);
-                list.push_back(p[2]);
-                if (m23 != k_none) list.push_back(m23);
-                list.push_back(p[3]);
-                if (m03 != k_none) list.push_back(m03);
-                const size_t before = polygon_indices.size();
-                add_polygon_as_quads(list, false, false, &polygon_indices);
-                indices += polygon_indices.size() - before;
-                polygon[j - split] = 1;
-                polygon_faces.push_back(static_cast<uint32_t>(j - split));
+            const long long vertex_ll = static_cast<long long>(vertex_total);
+            uint64_t created = 0;
+#pragma omp parallel for schedule(dynamic, 1024) reduction(+ : created) if (parallel)
+            for (long long vv = 0; vv < vertex_ll; ++vv) {
+                const size_t v = static_cast<size_t>(vv);
+                sort_bucket(entries.get() + bucket_first(v), entries.get() + bucket_end[v]);
+                uses(v, [&](uint32_t c, uint32_t first_code) { created += c == first_code ? 1 : 0; });
+                created += corner_first[v] != k_none ? 1 : 0;
             }
-            kept_first[kept] = indices;
-
-            // ---- phase 2: the new arrays ----
-            // The buckets and corner uses are done with; their room goes
-            // before the new arrays take theirs.
-            entries.reset();
-            std::vector<uint32_t>().swap(bucket_end);
-            std::vector<uint32_t>().swap(corner_first);
+            check_vertex_total(created);
             check_mesh_vertices(static_cast<size_t>(created));
-            check_mesh_indices(static_cast<size_t>(indices));
-            resize_touched(new_vertices, static_cast<size_t>(created), new_quads, static_cast<size_t>(indices),
-                           parallel);
-            cMesh_vertex* nv = new_vertices.data();
-            uint32_t* nq = new_quads.data();
-#pragma omp parallel for schedule(dynamic, 2048) if (parallel)
-            for (long long jj = 0; jj < visited_ll; ++jj) {
-                const size_t j = static_cast<size_t>(jj);
+            new_vertices.reserve(static_cast<size_t>(created));
+
+            // ---- phase 2: indices and the new arrays ----
+            // 1c counts what every face creates over fixed blocks of faces, so
+            // that the created points take their indices in code order; the
+            // index of any use is then that of its first use, found from
+            // `made` and the block offsets. One thread grows the vertex array
+            // meanwhile; the face indices (without selective mode) are written
+            // before the vertices, which wait for it.
+            std::vector<size_t> offsets(face_blocks_visited + 1, 0);
+            auto index_of = [&](uint32_t first_code) {
+                const size_t j = first_code / 9;
+                const uint32_t w = made[j];
+                return static_cast<uint32_t>(offsets[j / k_scan_block] + (w >> 9) +
+                                             k_bits_below[w & 0x1FFu][first_code % 9]);
+            };
+            auto corner_index = [&](uint32_t v) { return index_of(corner_first[v]); };
+            auto write_children_of = [&](size_t j, uint32_t* out) {
                 const uint32_t* q = face_of(j);
-                const uint32_t* p = points + 9 * j;
-                const unsigned made = fresh[j];
-                for (int k = 0; k < 4; ++k)
-                    if (made & 1u << k) nv[p[k]] = old[q[k]];
-                if (j < split) {
-                    if (made & 1u << 4) nv[p[4]].init_midpoint(old[q[0]], old[q[1]]);
-                    if (made & 1u << 5) nv[p[5]].init_midpoint(old[q[2]], old[q[3]]);
-                    if (made & 1u << 6) nv[p[6]].init_midpoint(old[q[0]], old[q[3]]);
-                    if (made & 1u << 7) nv[p[7]].init_midpoint(old[q[1]], old[q[2]]);
-                    if (made & 1u << 8) make_centre(nv[p[8]], old[q[0]], old[q[1]], old[q[2]], old[q[3]]);
-                    write_children(nq + 16 * j, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]);
-                } else if (!polygon[j - split]) {
-                    uint32_t* out = nq + kept_first[j - split];
-                    out[0] = p[0];
-                    out[1] = p[1];
-                    out[2] = p[2];
-                    out[3] = p[3];
+                const uint32_t* f = firsts.get() + 5 * j;
+                write_children(out, corner_index(q[0]), corner_index(q[1]), corner_index(q[2]), corner_index(q[3]),
+                               index_of(f[0]), index_of(f[1]), index_of(f[2]), index_of(f[3]), index_of(f[4]));
+            };
+            run_pass_chain(
+                parallel, [&] { new_vertices.resize(static_cast<size_t>(created)); },
+                {{scan_block_count(vertex_total),
+                  [&](size_t b) {
+                      const size_t from = b * k_scan_block, to = std::min(vertex_total, from + k_scan_block);
+                      for (size_t v = from; v < to; ++v)
+                          uses(v, [&](uint32_t c, uint32_t first_code) { firsts[use_of(c)] = first_code; });
+                  },
+                  nullptr, false},
+                 {face_blocks_visited,
+                  [&](size_t b) {
+                      size_t from, to;
+                      block_faces(b, from, to);
+                      uint32_t count = 0;
+                      for (size_t j = from; j < to; ++j) {
+                          const uint32_t* q = face_of(j);
+                          uint32_t bits = 0;
+                          for (int k = 0; k < 4; ++k)
+                              if (corner_first[q[k]] == code(j, k)) bits |= 1u << k;
+                          if (j < split)
+                              for (int s = 4; s < 9; ++s)
+                                  if (firsts[5 * j + static_cast<size_t>(s - 4)] == code(j, s)) bits |= 1u << s;
+                          made[j] = bits | count << 9;
+                          count += k_bits_below[bits][9];
+                      }
+                      offsets[b + 1] = count;
+                  },
+                  [&] {
+                      for (size_t b = 0; b < face_blocks_visited; ++b) offsets[b + 1] += offsets[b];
+                  },
+                  false},
+                 {selective ? 0 : face_blocks_visited,
+                  [&](size_t b) {
+                      size_t from, to;
+                      block_faces(b, from, to);
+                      for (size_t j = from; j < to; ++j) write_children_of(j, new_quads.data() + 16 * j);
+                  },
+                  nullptr, false},
+                 {face_blocks_visited,
+                  [&](size_t b) {
+                      size_t from, to;
+                      block_faces(b, from, to);
+                      cMesh_vertex* nv = new_vertices.data() + offsets[b];
+                      for (size_t j = from; j < to; ++j) {
+                          const uint32_t* q = face_of(j);
+                          const uint32_t bits = made[j];
+                          for (int k = 0; k < 4; ++k)
+                              if (bits & 1u << k) *nv++ = old[q[k]];
+                          if (j >= split) continue;
+                          if (bits & 1u << 4) (nv++)->init_midpoint(old[q[0]], old[q[1]]);
+                          if (bits & 1u << 5) (nv++)->init_midpoint(old[q[2]], old[q[3]]);
+                          if (bits & 1u << 6) (nv++)->init_midpoint(old[q[0]], old[q[3]]);
+                          if (bits & 1u << 7) (nv++)->init_midpoint(old[q[1]], old[q[2]]);
+                          if (bits & 1u << 8) make_centre(*nv++, old[q[0]], old[q[1]], old[q[2]], old[q[3]]);
+                      }
+                  },
+                  nullptr, true}});
+
+            if (selective) {
+                // 1f: a kept face bordering subdivided ones becomes a polygon
+                // through the midpoints they made on its edges.
+                auto midpoint = [&](uint32_t a, uint32_t b) {
+                    const size_t v = std::min(a, b);
+                    const uint64_t* first = entries.get() + bucket_first(v);
+                    const uint64_t* last = entries.get() + bucket_end[v];
+                    for (const uint64_t* e = std::lower_bound(first, last, cUse_buckets::entry(std::max(a, b), 0));
+                         e < last && cUse_buckets::x_of(*e) == std::max(a, b); ++e)
+                        if (!cUse_buckets::is_centre(cUse_buckets::code_of(*e)))
+                            return index_of(firsts[use_of(cUse_buckets::code_of(*e))]);
+                    return k_none;
+                };
+                for (size_t j = split; j < visited; ++j) {
+                    const uint32_t* q = face_of(j);
+                    kept_first[j - split] = indices;
+                    const uint32_t m01 = midpoint(q[0], q[1]), m12 = midpoint(q[1], q[2]);
+                    const uint32_t m23 = midpoint(q[2], q[3]), m03 = midpoint(q[0], q[3]);
+                    if (m01 == k_none && m12 == k_none && m23 == k_none && m03 == k_none) {
+                        indices += 4;
+                        continue;
+                    }
+                    list.clear();
+                    list.push_back(corner_index(q[0]));
+                    if (m01 != k_none) list.push_back(m01);
+                    list.push_back(corner_index(q[1]));
+                    if (m12 != k_none) list.push_back(m12);
+                    list.push_back(corner_index(q[2]));
+                    if (m23 != k_none) list.push_back(m23);
+                    list.push_back(corner_index(q[3]));
+                    if (m03 != k_none) list.push_back(m03);
+                    const size_t before = polygon_indices.size();
+                    add_polygon_as_quads(list, false, false, &polygon_indices);
+                    indices += polygon_indices.size() - before;
+                    polygon[j - split] = 1;
+                    polygon_faces.push_back(static_cast<uint32_t>(j - split));
                 }
-            }
-            size_t cursor = 0;
-            for (uint32_t k : polygon_faces) {
-                const size_t count = static_cast<size_t>(kept_first[k + 1] - kept_first[k]);
-                std::copy(polygon_indices.begin() + static_cast<std::ptrdiff_t>(cursor),
-                          polygon_indices.begin() + static_cast<std::ptrdiff_t>(cursor + count),
-                          new_quads.begin() + static_cast<std::ptrdiff_t>(kept_first[k]));
-                cursor += count;
+                kept_first[kept] = indices;
+                // The buckets are done with; their room goes before the
+                // face array takes its own.
+                entries.reset();
+                check_mesh_indices(static_cast<size_t>(indices));
+                resize_touched(new_quads, static_cast<size_t>(indices), parallel);
+                uint32_t* nq = new_quads.data();
+#pragma omp parallel for schedule(dynamic, 2048) if (parallel)
+                for (long long jj = 0; jj < visited_ll; ++jj) {
+                    const size_t j = static_cast<size_t>(jj);
+                    if (j < split) {
+                        write_children_of(j, nq + 16 * j);
+                    } else if (!polygon[j - split]) {
+                        const uint32_t* q = face_of(j);
+                        uint32_t* out = nq + kept_first[j - split];
+                        for (int k = 0; k < 4; ++k) out[k] = corner_index(q[k]);
+                    }
+                }
+                size_t cursor = 0;
+                for (uint32_t k : polygon_faces) {
+                    const size_t count = static_cast<size_t>(kept_first[k + 1] - kept_first[k]);
+                    std::copy(polygon_indices.begin() + static_cast<std::ptrdiff_t>(cursor),
+                              polygon_indices.begin() + static_cast<std::ptrdiff_t>(cursor + count),
+                              new_quads.begin() + static_cast<std::ptrdiff_t>(kept_first[k]));
+                    cursor += count;
+                }
             }
         } else {
             // Without weld every face has its own vertices: nine for a
