@@ -185,13 +185,11 @@ constexpr cBits_below k_bits_below;
 
 // One pass of run_pass_chain: `blocks` blocks, run by block(b) in any order
 // and on any thread; close, when set, runs once after the last block, on
-// the thread that finished it; with after_side_job the pass starts only
-// once the side job is done.
+// the thread that finished it.
 struct cChain_pass {
     size_t blocks;
     std::function<void(size_t)> block;
     std::function<void()> close;
-    bool after_side_job;
 };
 
 template <typename Ready>
@@ -207,13 +205,11 @@ void wait_until(const Ready& ready)
 
 // Runs passes one after another in one parallel region (one thread when
 // `parallel` is clear), the blocks of each pass handed out one at a time,
-// while the first thread to arrive runs side_job (growing an output array)
-// and then joins in. A pass starts on a thread once the pass before it is
-// closed; only a pass marked after_side_job waits for the side job, so its
-// time is spent by the other threads on the passes before. Nothing the
-// blocks write depends on which thread ran them. A side job that runs out
-// of memory makes the passes after it run no blocks and the call throw
-// std::bad_alloc.
+// while the first thread to arrive runs side_job (growing an output array;
+// it must not throw) and then joins in. A pass starts on a thread once the
+// pass before it is closed; a block that needs the side job's work waits
+// for its part of it, so the side job's time is spent by the other
+// threads. Nothing the blocks write depends on which thread ran them.
 void run_pass_chain(bool parallel, const std::function<void()>& side_job, std::initializer_list<cChain_pass> list)
 {
     const cChain_pass* passes = list.begin();
@@ -226,38 +222,24 @@ void run_pass_chain(bool parallel, const std::function<void()>& side_job, std::i
     }
     // A pass of no blocks still has one (empty) task, so that it is closed.
     auto tasks = [&](size_t p) { return std::max<size_t>(passes[p].blocks, 1); };
-    std::atomic<bool> side_claimed{false}, side_done{false}, side_failed{false};
+    std::atomic<bool> side_claimed{false};
 #pragma omp parallel if (parallel)
     {
-        if (!side_claimed.exchange(true, std::memory_order_relaxed)) {
-            try {
-                side_job();
-            } catch (const std::exception& e) {
-                if (!is_memory_failure(e)) std::terminate();
-                side_failed.store(true, std::memory_order_relaxed);
-            }
-            side_done.store(true, std::memory_order_release);
-        }
+        if (!side_claimed.exchange(true, std::memory_order_relaxed)) side_job();
         for (size_t p = 0; p < count; ++p) {
             const cChain_pass& pass = passes[p];
             if (p > 0) wait_until([&] { return done[p - 1].load(std::memory_order_acquire) > tasks(p - 1); });
-            bool skip = false;
-            if (pass.after_side_job) {
-                wait_until([&] { return side_done.load(std::memory_order_acquire); });
-                skip = side_failed.load(std::memory_order_relaxed);
-            }
             for (;;) {
                 const size_t b = next[p].fetch_add(1, std::memory_order_relaxed);
                 if (b >= tasks(p)) break;
-                if (b < pass.blocks && !skip) pass.block(b);
+                if (b < pass.blocks) pass.block(b);
                 if (done[p].fetch_add(1, std::memory_order_acq_rel) + 1 == tasks(p)) {
-                    if (pass.close && !skip) pass.close();
+                    if (pass.close) pass.close();
                     done[p].fetch_add(1, std::memory_order_release);
                 }
             }
         }
     }
-    if (side_failed.load()) throw std::bad_alloc();
 }
 
 } // namespace
@@ -403,7 +385,7 @@ bool cMesh::subdivide(bool weld)
                           bump(bucket_end[sf.other_bucket[1]], 1);
                       }
                   },
-                  nullptr, false}});
+                  nullptr}});
             // bucket_end[v] then holds where bucket v starts; placing an entry
             // moves it on, so that once all are placed it is the bucket's end.
             {
@@ -441,29 +423,24 @@ bool cMesh::subdivide(bool weld)
                     entries[bump(bucket_end[sf.other_bucket[e]], 1)] =
                         cUse_buckets::entry(sf.other_end[e], code(j, sf.other_slot[e]));
             }
-            // 1b: the buckets are sorted and the first uses of corners,
-            // midpoints and centres counted; every use of a midpoint or
-            // centre notes its key's first use later, while the vertex array
-            // grows. uses(v, note) calls note(code, first code) for every
-            // entry of sorted bucket v.
-            auto uses = [&](size_t v, auto&& note) {
-                const uint64_t* first = entries.get() + bucket_first(v);
-                const uint64_t* last = entries.get() + bucket_end[v];
-                const uint64_t* run = first;
-                for (const uint64_t* e = first; e < last; ++e) {
-                    if (cUse_buckets::x_of(*e) != cUse_buckets::x_of(*run)) run = e;
-                    const uint64_t* same = run;
-                    while (same < e && !buckets.same_key(*same, *e)) ++same;
-                    note(cUse_buckets::code_of(*e), cUse_buckets::code_of(*same));
-                }
-            };
+            // 1b: every use of a midpoint or centre notes its key's first use;
+            // the first uses of corners, midpoints and centres are counted.
             const long long vertex_ll = static_cast<long long>(vertex_total);
             uint64_t created = 0;
 #pragma omp parallel for schedule(dynamic, 1024) reduction(+ : created) if (parallel)
             for (long long vv = 0; vv < vertex_ll; ++vv) {
                 const size_t v = static_cast<size_t>(vv);
-                sort_bucket(entries.get() + bucket_first(v), entries.get() + bucket_end[v]);
-                uses(v, [&](uint32_t c, uint32_t first_code) { created += c == first_code ? 1 : 0; });
+                uint64_t* first = entries.get() + bucket_first(v);
+                uint64_t* last = entries.get() + bucket_end[v];
+                sort_bucket(first, last);
+                uint64_t* run = first;
+                for (uint64_t* e = first; e < last; ++e) {
+                    if (cUse_buckets::x_of(*e) != cUse_buckets::x_of(*run)) run = e;
+                    uint64_t* same = run;
+                    while (same < e && !buckets.same_key(*same, *e)) ++same;
+                    firsts[use_of(cUse_buckets::code_of(*e))] = cUse_buckets::code_of(*same);
+                    created += same == e ? 1 : 0;
+                }
                 created += corner_first[v] != k_none ? 1 : 0;
             }
             check_vertex_total(created);
@@ -474,9 +451,13 @@ bool cMesh::subdivide(bool weld)
             // 1c counts what every face creates over fixed blocks of faces, so
             // that the created points take their indices in code order; the
             // index of any use is then that of its first use, found from
-            // `made` and the block offsets. One thread grows the vertex array
-            // meanwhile; the face indices (without selective mode) are written
-            // before the vertices, which wait for it.
+            // `made` and the block offsets. Then every block writes its faces'
+            // children (without selective mode) and the vertices they create.
+            // One thread grows the vertex array meanwhile, a step at a time
+            // within the room reserved for it (so that its storage stays
+            // put), and a block writes its vertices once they are there:
+            // the writes follow the zeroing closely and find its lines still
+            // in the cache.
             std::vector<size_t> offsets(face_blocks_visited + 1, 0);
             auto index_of = [&](uint32_t first_code) {
                 const size_t j = first_code / 9;
@@ -491,16 +472,20 @@ bool cMesh::subdivide(bool weld)
                 write_children(out, corner_index(q[0]), corner_index(q[1]), corner_index(q[2]), corner_index(q[3]),
                                index_of(f[0]), index_of(f[1]), index_of(f[2]), index_of(f[3]), index_of(f[4]));
             };
+            const size_t vertex_goal = static_cast<size_t>(created);
+            cMesh_vertex* const nv_first = new_vertices.data();
+            std::atomic<size_t> grown{0};
             run_pass_chain(
-                parallel, [&] { new_vertices.resize(static_cast<size_t>(created)); },
-                {{scan_block_count(vertex_total),
-                  [&](size_t b) {
-                      const size_t from = b * k_scan_block, to = std::min(vertex_total, from + k_scan_block);
-                      for (size_t v = from; v < to; ++v)
-                          uses(v, [&](uint32_t c, uint32_t first_code) { firsts[use_of(c)] = first_code; });
-                  },
-                  nullptr, false},
-                 {face_blocks_visited,
+                parallel,
+                [&] {
+                    constexpr size_t k_grow_step = 16384;
+                    for (size_t n = 0; n < vertex_goal;) {
+                        n = std::min(vertex_goal, n + k_grow_step);
+                        new_vertices.resize(n);
+                        grown.store(n, std::memory_order_release);
+                    }
+                },
+                {{face_blocks_visited,
                   [&](size_t b) {
                       size_t from, to;
                       block_faces(b, from, to);
@@ -520,20 +505,15 @@ bool cMesh::subdivide(bool weld)
                   },
                   [&] {
                       for (size_t b = 0; b < face_blocks_visited; ++b) offsets[b + 1] += offsets[b];
-                  },
-                  false},
-                 {selective ? 0 : face_blocks_visited,
-                  [&](size_t b) {
-                      size_t from, to;
-                      block_faces(b, from, to);
-                      for (size_t j = from; j < to; ++j) write_children_of(j, new_quads.data() + 16 * j);
-                  },
-                  nullptr, false},
+                  }},
                  {face_blocks_visited,
                   [&](size_t b) {
                       size_t from, to;
                       block_faces(b, from, to);
-                      cMesh_vertex* nv = new_vertices.data() + offsets[b];
+                      if (!selective)
+                          for (size_t j = from; j < to; ++j) write_children_of(j, new_quads.data() + 16 * j);
+                      wait_until([&] { return grown.load(std::memory_order_acquire) >= offsets[b + 1]; });
+                      cMesh_vertex* nv = nv_first + offsets[b];
                       for (size_t j = from; j < to; ++j) {
                           const uint32_t* q = face_of(j);
                           const uint32_t bits = made[j];
@@ -547,7 +527,7 @@ bool cMesh::subdivide(bool weld)
                           if (bits & 1u << 8) make_centre(*nv++, old[q[0]], old[q[1]], old[q[2]], old[q[3]]);
                       }
                   },
-                  nullptr, true}});
+                  nullptr}});
 
             if (selective) {
                 // 1f: a kept face bordering subdivided ones becomes a polygon
