@@ -203,14 +203,22 @@ void wait_until(const Ready& ready)
     }
 }
 
+// run_pass_chain's side job may start at once.
+constexpr size_t k_side_job_at_start = static_cast<size_t>(-1);
+
 // Runs passes one after another in one parallel region (one thread when
 // `parallel` is clear), the blocks of each pass handed out one at a time,
-// while the first thread to arrive runs side_job (growing an output array;
-// it must not throw) and then joins in. A pass starts on a thread once the
-// pass before it is closed; a block that needs the side job's work waits
-// for its part of it, so the side job's time is spent by the other
-// threads. Nothing the blocks write depends on which thread ran them.
-void run_pass_chain(bool parallel, const std::function<void()>& side_job, std::initializer_list<cChain_pass> list)
+// while one thread runs side_job (growing an output array; it must not
+// throw) and then joins in: the first thread to start, or with side_after
+// a pass, the first to go past that pass once it is closed. A pass starts
+// on a thread once the pass before it is closed; a block that needs the
+// side job's work waits for its part of it, so the side job's time is
+// spent by the other threads. Threads that start late (woken from sleep)
+// join whatever pass is current. Nothing the blocks write depends on which
+// thread ran them. An exception from a close skips every later block and
+// the side job, and is thrown again once the region has ended.
+void run_pass_chain(bool parallel, size_t side_after, const std::function<void()>& side_job,
+                    std::initializer_list<cChain_pass> list)
 {
     const cChain_pass* passes = list.begin();
     const size_t count = list.size();
@@ -222,24 +230,40 @@ void run_pass_chain(bool parallel, const std::function<void()>& side_job, std::i
     }
     // A pass of no blocks still has one (empty) task, so that it is closed.
     auto tasks = [&](size_t p) { return std::max<size_t>(passes[p].blocks, 1); };
-    std::atomic<bool> side_claimed{false};
+    std::atomic<bool> side_claimed{false}, failed{false};
+    std::exception_ptr failure;
+    auto side = [&] {
+        if (!side_claimed.exchange(true, std::memory_order_relaxed) && !failed.load(std::memory_order_acquire))
+            side_job();
+    };
 #pragma omp parallel if (parallel)
     {
-        if (!side_claimed.exchange(true, std::memory_order_relaxed)) side_job();
+        if (side_after == k_side_job_at_start) side();
         for (size_t p = 0; p < count; ++p) {
             const cChain_pass& pass = passes[p];
             if (p > 0) wait_until([&] { return done[p - 1].load(std::memory_order_acquire) > tasks(p - 1); });
+            if (p == side_after + 1) side();
             for (;;) {
                 const size_t b = next[p].fetch_add(1, std::memory_order_relaxed);
                 if (b >= tasks(p)) break;
-                if (b < pass.blocks) pass.block(b);
+                const bool skip = failed.load(std::memory_order_acquire);
+                if (b < pass.blocks && !skip) pass.block(b);
                 if (done[p].fetch_add(1, std::memory_order_acq_rel) + 1 == tasks(p)) {
-                    if (pass.close) pass.close();
+                    if (pass.close && !skip) {
+                        try {
+                            pass.close();
+                        } catch (...) {
+                            failure = std::current_exception();
+                            failed.store(true, std::memory_order_release);
+                        }
+                    }
                     done[p].fetch_add(1, std::memory_order_release);
                 }
             }
         }
+        if (side_after != k_side_job_at_start && side_after + 1 >= count) side();
     }
+    if (failure) std::rethrow_exception(failure);
 }
 
 } // namespace
@@ -265,45 +289,108 @@ bool cMesh::subdivide(bool weld)
         // has at most 1024 faces and the mesh fewer than 2^32, so the halves
         // never carry into each other).
         const bool parallel_faces = face_total > k_parallel_faces;
-        std::vector<size_t> counts;
-        block_offsets(counts, face_total, parallel_faces, [&](size_t from, size_t to) {
-            size_t both = 0;
-            for (size_t f = from; f < to; ++f)
-                if (face_valid(f)) both += face_selected(f) ? size_t{1} << 32 : 1;
-            return both;
-        });
+        const size_t face_blocks = scan_block_count(face_total);
+        std::vector<size_t> counts(face_blocks + 1, 0);
         auto selected_before = [&](size_t b) { return counts[b] >> 32; };
         auto others_before = [&](size_t b) { return counts[b] & 0xFFFFFFFFu; };
-        const size_t face_blocks = counts.size() - 1;
-        const size_t selected = selected_before(face_blocks), valid = selected + others_before(face_blocks);
-        selective = selected > 0 && selected < valid;
-        const bool all_selected = valid > 0 && selected == valid;
-
-        check_array<uint32_t>(valid);
-        std::vector<uint32_t> order(valid);
-        const size_t split = selective ? selected : valid;
-        const long long face_blocks_ll = static_cast<long long>(face_blocks);
-#pragma omp parallel for schedule(static) if (parallel_faces)
-        for (long long bb = 0; bb < face_blocks_ll; ++bb) {
-            const size_t b = static_cast<size_t>(bb);
-            // Pass 1 holds every valid face, or in selective mode the
-            // selected ones; pass 2 the others after them.
-            size_t first = selective ? selected_before(b) : selected_before(b) + others_before(b);
-            size_t second = selected + others_before(b);
-            const size_t from = b * k_scan_block, to = std::min(face_total, from + k_scan_block);
-            for (size_t f = from; f < to; ++f) {
-                if (!face_valid(f)) continue;
-                if (!selective || face_selected(f))
-                    order[first++] = static_cast<uint32_t>(f);
-                else
-                    order[second++] = static_cast<uint32_t>(f);
-            }
-        }
-        const size_t visited = order.size();
-        const long long visited_ll = static_cast<long long>(visited);
-
+        size_t selected = 0, valid = 0, split = 0;
+        bool all_selected = false;
+        // The visiting order has room for every face (the valid ones come first).
+        check_array<uint32_t>(face_total);
+        std::unique_ptr<uint32_t[]> order(new uint32_t[face_total]);
+        // With weld: the first use of every corner and the size of every
+        // bucket (see phase 1), set up by the same run of passes.
+        if (weld) check_array<uint32_t>(2 * vertex_total);
+        std::unique_ptr<uint32_t[]> corner_first(weld ? new uint32_t[vertex_total] : nullptr);
+        std::unique_ptr<uint32_t[]> bucket_end(weld ? new uint32_t[vertex_total] : nullptr);
+        const size_t vertex_blocks = weld ? scan_block_count(vertex_total) : 0;
+        auto face_of = [&](size_t j) { return quads.data() + 4 * static_cast<size_t>(order[j]); };
+        auto code = [](size_t j, int s) { return static_cast<uint32_t>(9 * j + static_cast<size_t>(s)); };
+        auto bump = [](uint32_t& counter, uint32_t n) {
+            return std::atomic_ref<uint32_t>(counter).fetch_add(n, std::memory_order_relaxed);
+        };
+        // The passes that count with atomics take larger blocks: faces near
+        // each other share vertices, and fewer block borders mean fewer
+        // counters that two threads update at once.
+        constexpr size_t k_atomic_block = 8 * k_scan_block;
         std::vector<cMesh_vertex> new_vertices;
         std::vector<uint32_t> new_quads;
+        // Without weld nothing runs beside the passes; with weld and without
+        // selective mode the face indices are known after the counts, and
+        // one thread grows their array while the others run 1a.
+        run_pass_chain(
+            parallel_faces, 0,
+            [&] {
+                if (weld && !selective) new_quads.resize(16 * split);
+            },
+            {{face_blocks,
+              [&](size_t b) {
+                  const size_t from = b * k_scan_block, to = std::min(face_total, from + k_scan_block);
+                  size_t both = 0;
+                  for (size_t f = from; f < to; ++f)
+                      if (face_valid(f)) both += face_selected(f) ? size_t{1} << 32 : 1;
+                  counts[b + 1] = both;
+              },
+              [&] {
+                  for (size_t b = 0; b < face_blocks; ++b) counts[b + 1] += counts[b];
+                  selected = selected_before(face_blocks);
+                  valid = selected + others_before(face_blocks);
+                  selective = selected > 0 && selected < valid;
+                  all_selected = valid > 0 && selected == valid;
+                  split = selective ? selected : valid;
+                  if (weld) {
+                      // Codes are 32-bit numbers (see phase 1).
+                      check_vertex_total(9 * uint64_t{valid});
+                      if (!selective) {
+                          check_mesh_indices(16 * split);
+                          new_quads.reserve(16 * split);
+                      }
+                  }
+              }},
+             {face_blocks + vertex_blocks,
+              [&](size_t b) {
+                  if (b >= face_blocks) {
+                      const size_t from = (b - face_blocks) * k_scan_block;
+                      const size_t to = std::min(vertex_total, from + k_scan_block);
+                      std::fill(corner_first.get() + from, corner_first.get() + to, k_none);
+                      std::fill(bucket_end.get() + from, bucket_end.get() + to, 0u);
+                      return;
+                  }
+                  // Pass 1 holds every valid face, or in selective mode the
+                  // selected ones; pass 2 the others after them.
+                  size_t first = selective ? selected_before(b) : selected_before(b) + others_before(b);
+                  size_t second = selected + others_before(b);
+                  const size_t from = b * k_scan_block, to = std::min(face_total, from + k_scan_block);
+                  for (size_t f = from; f < to; ++f) {
+                      if (!face_valid(f)) continue;
+                      if (!selective || face_selected(f))
+                          order[first++] = static_cast<uint32_t>(f);
+                      else
+                          order[second++] = static_cast<uint32_t>(f);
+                  }
+              },
+              nullptr},
+             // 1a (with weld): first uses of the corners, as minimums of
+             // codes, and the size of every bucket.
+             // (The passes are listed before the counts are known: this one
+             // has a block for every k_atomic_block faces, valid or not.)
+             {weld ? (face_total + k_atomic_block - 1) / k_atomic_block : 0,
+              [&](size_t b) {
+                  const size_t from = b * k_atomic_block, to = std::min(valid, from + k_atomic_block);
+                  for (size_t j = from; j < to; ++j) {
+                      const uint32_t* q = face_of(j);
+                      for (int k = 0; k < 4; ++k) atomic_min_u32(corner_first[q[k]], code(j, k));
+                      if (j >= split) continue;
+                      const cSplit_face sf(q);
+                      bump(bucket_end[sf.bucket], 3);
+                      bump(bucket_end[sf.other_bucket[0]], 1);
+                      bump(bucket_end[sf.other_bucket[1]], 1);
+                  }
+              },
+              nullptr}});
+        const size_t visited = valid;
+        const long long visited_ll = static_cast<long long>(visited);
+
         const cMesh_vertex* old = vertices.data();
 
         if (weld) {
@@ -314,11 +401,6 @@ bool cMesh::subdivide(bool weld)
             // first use).
             const size_t kept = visited - split;
             const bool parallel = visited > k_parallel_faces;
-            // Codes are 32-bit numbers; a split face puts five entries into the buckets.
-            check_vertex_total(9 * uint64_t{visited});
-            check_array<uint32_t>(vertex_total);
-            std::vector<uint32_t> corner_first(vertex_total, k_none);
-            std::vector<uint32_t> bucket_end(vertex_total, 0);
             // The scratch arrays are written before they are read: left unset
             // by the allocation, their pages are touched by all threads.
             // firsts: the first-use code of every midpoint and centre use
@@ -340,52 +422,15 @@ bool cMesh::subdivide(bool weld)
             std::vector<uint8_t> polygon(kept, 0);
             std::vector<uint32_t> polygon_faces, polygon_indices, list;
             list.reserve(8);
-            const cUse_buckets buckets{quads.data(), order.data()};
-            auto face_of = [&](size_t j) { return quads.data() + 4 * static_cast<size_t>(order[j]); };
-            auto code = [](size_t j, int s) { return static_cast<uint32_t>(9 * j + static_cast<size_t>(s)); };
+            const cUse_buckets buckets{quads.data(), order.get()};
             auto use_of = [](uint32_t c) { return 5 * static_cast<size_t>(c / 9) + c % 9 - 4; };
-            auto bump = [](uint32_t& counter, uint32_t n) {
-                return std::atomic_ref<uint32_t>(counter).fetch_add(n, std::memory_order_relaxed);
-            };
             const size_t face_blocks_visited = scan_block_count(visited);
-            auto block_faces = [&](size_t b, size_t& from, size_t& to, size_t size = k_scan_block) {
-                from = b * size;
-                to = std::min(visited, from + size);
+            auto block_faces = [&](size_t b, size_t& from, size_t& to) {
+                from = b * k_scan_block;
+                to = std::min(visited, from + k_scan_block);
             };
-            // The passes that count with atomics take larger blocks: faces
-            // near each other share vertices, and fewer block borders mean
-            // fewer counters that two threads update at once.
-            constexpr size_t k_atomic_block = 8 * k_scan_block;
-            // Without selective mode the face indices are known now: one
-            // thread grows their array while the others run 1a.
             uint64_t indices = 16 * uint64_t{split};
-            if (!selective) {
-                check_mesh_indices(static_cast<size_t>(indices));
-                new_quads.reserve(static_cast<size_t>(indices));
-            }
 
-            // 1a: first uses of the corners, as minimums of codes, and the
-            // size of every bucket.
-            run_pass_chain(
-                parallel,
-                [&] {
-                    if (!selective) new_quads.resize(static_cast<size_t>(indices));
-                },
-                {{(visited + k_atomic_block - 1) / k_atomic_block,
-                  [&](size_t b) {
-                      size_t from, to;
-                      block_faces(b, from, to, k_atomic_block);
-                      for (size_t j = from; j < to; ++j) {
-                          const uint32_t* q = face_of(j);
-                          for (int k = 0; k < 4; ++k) atomic_min_u32(corner_first[q[k]], code(j, k));
-                          if (j >= split) continue;
-                          const cSplit_face sf(q);
-                          bump(bucket_end[sf.bucket], 3);
-                          bump(bucket_end[sf.other_bucket[0]], 1);
-                          bump(bucket_end[sf.other_bucket[1]], 1);
-                      }
-                  },
-                  nullptr}});
             // bucket_end[v] then holds where bucket v starts; placing an entry
             // moves it on, so that once all are placed it is the bucket's end.
             {
@@ -465,7 +510,9 @@ bool cMesh::subdivide(bool weld)
                 return static_cast<uint32_t>(offsets[j / k_scan_block] + (w >> 9) +
                                              k_bits_below[w & 0x1FFu][first_code % 9]);
             };
-            auto corner_index = [&](uint32_t v) { return index_of(corner_first[v]); };
+            // Once the offsets are known, corner_first[v] becomes the index of
+            // vertex v's copy.
+            auto corner_index = [&](uint32_t v) { return corner_first[v]; };
             auto write_children_of = [&](size_t j, uint32_t* out) {
                 const uint32_t* q = face_of(j);
                 const uint32_t* f = firsts.get() + 5 * j;
@@ -476,7 +523,7 @@ bool cMesh::subdivide(bool weld)
             cMesh_vertex* const nv_first = new_vertices.data();
             std::atomic<size_t> grown{0};
             run_pass_chain(
-                parallel,
+                parallel, k_side_job_at_start,
                 [&] {
                     constexpr size_t k_grow_step = 16384;
                     for (size_t n = 0; n < vertex_goal;) {
@@ -506,6 +553,13 @@ bool cMesh::subdivide(bool weld)
                   [&] {
                       for (size_t b = 0; b < face_blocks_visited; ++b) offsets[b + 1] += offsets[b];
                   }},
+                 {scan_block_count(vertex_total),
+                  [&](size_t b) {
+                      const size_t from = b * k_scan_block, to = std::min(vertex_total, from + k_scan_block);
+                      for (size_t v = from; v < to; ++v)
+                          if (corner_first[v] != k_none) corner_first[v] = index_of(corner_first[v]);
+                  },
+                  nullptr},
                  {face_blocks_visited,
                   [&](size_t b) {
                       size_t from, to;
