@@ -2,32 +2,36 @@
 //
 // cMesh::subdivide works in two phases over the faces it visits (pass 1: the
 // faces to subdivide; pass 2, selective mode only: the faces to keep).
-//  1. Every new vertex gets its index in creation order (corner copies
-//     first use, then the face's new midpoints and its centre), and every
-//     face the range of new vertices it creates and of indices it writes.
-//     Each point use has a code, its place in that order; first uses are
-//     minimums of codes: of the corners through a lock-free minimum per
-//     vertex, of the midpoints and centres through buckets of uses, one per
-//     vertex, filled and sorted in parallel above 256 faces. The indices
-//     follow from counts over fixed blocks of faces, so they do not depend
-//     on the thread count. Kept border faces are then filled, serially, by
-//     add_polygon_as_quads into a scratch list, so their index counts are
-//     exact. Nothing of the mesh changes in this phase.
-//  2. The totals are checked against the memory budget, the new arrays
-//     allocated (their pages touched by all threads), and every face writes
-//     its children and the vertices it created (each vertex by exactly one
-//     face), in parallel above 256 faces.
+//  1. Every new vertex gets its place in creation order (corner copies
+//     first use, then the face's new midpoints and its centre). Each point
+//     use has a code, its place in that order; first uses are minimums of
+//     codes: of the corners through a lock-free minimum per vertex, of the
+//     midpoints and centres through buckets of uses, one per vertex, filled
+//     and sorted in parallel above 256 faces. The sorted buckets also give
+//     the number of new vertices. Nothing of the mesh changes in this phase.
+//  2. The totals are checked against the memory budget. Counts over fixed
+//     blocks of faces give every created point its index, so that no index
+//     depends on the thread count, and every use takes the index of its
+//     first use; every face then writes its children and the vertices it
+//     created (each vertex by exactly one face), in parallel above 256
+//     faces. The new arrays are grown (and zeroed, which one thread must do
+//     alone) by one thread while the others run the passes that do not
+//     write them. Kept border faces (selective mode) are filled serially,
+//     by add_polygon_as_quads into a scratch list, so their index counts are
+//     exact.
 // Only then do the new arrays replace the old ones, so a refusal at any
 // point leaves the mesh as it was.
 #include "mesh/subdivide.h"
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <exception>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <thread>
 
 #include "mesh/mesh.h"
 #include "mesh/mesh_memory.h"
@@ -40,6 +44,14 @@ namespace {
 constexpr uint32_t k_none = 0xFFFFFFFFu;
 // Vertex indices stay below -1 (the removed-face marker).
 constexpr uint64_t k_vertex_index_limit = 0xFFFFFFFFull;
+
+// A hint to the processor inside a wait loop.
+inline void cpu_relax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
 
 void check_vertex_total(uint64_t count)
 {
@@ -123,6 +135,137 @@ void sort_bucket(uint64_t* first, uint64_t* last)
     }
 }
 
+// The buckets a split face's edges and centre go to. With m the face's
+// smallest corner (the first of equal ones), the two edges at m and the
+// centre go to bucket q[m], three entries in one step; each of the other
+// two edges goes to the bucket of its smaller end. Slots: the code offset
+// of the midpoint of the edge from corner k to corner k + 1 (m01, m12, m23,
+// m03 are slots 4, 7, 5, 6).
+struct cSplit_face {
+    static constexpr int k_edge_slot[4] = {4, 7, 5, 6};
+    uint32_t bucket;
+    uint32_t own_end[2];  // the larger ends of the edges at m
+    int own_slot[2];
+    uint32_t other_bucket[2], other_end[2];
+    int other_slot[2];
+
+    explicit cSplit_face(const uint32_t* q)
+    {
+        int m = 0;
+        for (int k = 1; k < 4; ++k)
+            if (q[k] < q[m]) m = k;
+        bucket = q[m];
+        own_end[0] = q[(m + 1) & 3];
+        own_slot[0] = k_edge_slot[m];
+        own_end[1] = q[(m + 3) & 3];
+        own_slot[1] = k_edge_slot[(m + 3) & 3];
+        for (int e = 0; e < 2; ++e) {
+            const int k = (m + 1 + e) & 3;
+            const uint32_t a = q[k], b = q[(k + 1) & 3];
+            other_bucket[e] = std::min(a, b);
+            other_end[e] = std::max(a, b);
+            other_slot[e] = k_edge_slot[k];
+        }
+    }
+};
+
+// k_bits_below[w][s]: the set bits of the 9-bit mask w below bit s (s = 9:
+// all of them), the rank of point s among the points a face creates.
+struct cBits_below {
+    uint8_t counts[512][10];
+    constexpr cBits_below() : counts{}
+    {
+        for (unsigned w = 0; w < 512; ++w)
+            for (unsigned s = 1; s < 10; ++s)
+                counts[w][s] = static_cast<uint8_t>(counts[w][s - 1] + ((w >> (s - 1)) & 1u));
+    }
+    constexpr const uint8_t* operator[](unsigned w) const { return counts[w]; }
+};
+constexpr cBits_below k_bits_below;
+
+// One pass of run_pass_chain: `blocks` blocks, run by block(b) in any order
+// and on any thread; close, when set, runs once after the last block, on
+// the thread that finished it.
+struct cChain_pass {
+    size_t blocks;
+    std::function<void(size_t)> block;
+    std::function<void()> close;
+};
+
+template <typename Ready>
+void wait_until(const Ready& ready)
+{
+    for (unsigned spins = 1; !ready(); ++spins) {
+        if (spins % 64 == 0)
+            std::this_thread::yield();
+        else
+            cpu_relax();
+    }
+}
+
+// run_pass_chain's side job may start at once.
+constexpr size_t k_side_job_at_start = static_cast<size_t>(-1);
+
+// Runs passes one after another in one parallel region (one thread when
+// `parallel` is clear), the blocks of each pass handed out one at a time,
+// while one thread runs side_job (growing an output array; it must not
+// throw) and then joins in: the first thread to start, or with side_after
+// a pass, the first to go past that pass once it is closed. A pass starts
+// on a thread once the pass before it is closed; a block that needs the
+// side job's work waits for its part of it, so the side job's time is
+// spent by the other threads. Threads that start late (woken from sleep)
+// join whatever pass is current. Nothing the blocks write depends on which
+// thread ran them. An exception from a close skips every later block and
+// the side job, and is thrown again once the region has ended.
+void run_pass_chain(bool parallel, size_t side_after, const std::function<void()>& side_job,
+                    std::initializer_list<cChain_pass> list)
+{
+    const cChain_pass* passes = list.begin();
+    const size_t count = list.size();
+    std::unique_ptr<std::atomic<size_t>[]> next(new std::atomic<size_t>[count]);
+    std::unique_ptr<std::atomic<size_t>[]> done(new std::atomic<size_t>[count]);
+    for (size_t p = 0; p < count; ++p) {
+        next[p].store(0, std::memory_order_relaxed);
+        done[p].store(0, std::memory_order_relaxed);
+    }
+    // A pass of no blocks still has one (empty) task, so that it is closed.
+    auto tasks = [&](size_t p) { return std::max<size_t>(passes[p].blocks, 1); };
+    std::atomic<bool> side_claimed{false}, failed{false};
+    std::exception_ptr failure;
+    auto side = [&] {
+        if (!side_claimed.exchange(true, std::memory_order_relaxed) && !failed.load(std::memory_order_acquire))
+            side_job();
+    };
+#pragma omp parallel if (parallel)
+    {
+        if (side_after == k_side_job_at_start) side();
+        for (size_t p = 0; p < count; ++p) {
+            const cChain_pass& pass = passes[p];
+            if (p > 0) wait_until([&] { return done[p - 1].load(std::memory_order_acquire) > tasks(p - 1); });
+            if (p == side_after + 1) side();
+            for (;;) {
+                const size_t b = next[p].fetch_add(1, std::memory_order_relaxed);
+                if (b >= tasks(p)) break;
+                const bool skip = failed.load(std::memory_order_acquire);
+                if (b < pass.blocks && !skip) pass.block(b);
+                if (done[p].fetch_add(1, std::memory_order_acq_rel) + 1 == tasks(p)) {
+                    if (pass.close && !skip) {
+                        try {
+                            pass.close();
+                        } catch (...) {
+                            failure = std::current_exception();
+                            failed.store(true, std::memory_order_release);
+                        }
+                    }
+                    done[p].fetch_add(1, std::memory_order_release);
+                }
+            }
+        }
+        if (side_after != k_side_job_at_start && side_after + 1 >= count) side();
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
 } // namespace
 
 bool cMesh::subdivide(bool weld)
@@ -146,101 +289,150 @@ bool cMesh::subdivide(bool weld)
         // has at most 1024 faces and the mesh fewer than 2^32, so the halves
         // never carry into each other).
         const bool parallel_faces = face_total > k_parallel_faces;
-        std::vector<size_t> counts;
-        block_offsets(counts, face_total, parallel_faces, [&](size_t from, size_t to) {
-            size_t both = 0;
-            for (size_t f = from; f < to; ++f)
-                if (face_valid(f)) both += face_selected(f) ? size_t{1} << 32 : 1;
-            return both;
-        });
+        const size_t face_blocks = scan_block_count(face_total);
+        std::vector<size_t> counts(face_blocks + 1, 0);
         auto selected_before = [&](size_t b) { return counts[b] >> 32; };
         auto others_before = [&](size_t b) { return counts[b] & 0xFFFFFFFFu; };
-        const size_t face_blocks = counts.size() - 1;
-        const size_t selected = selected_before(face_blocks), valid = selected + others_before(face_blocks);
-        selective = selected > 0 && selected < valid;
-        const bool all_selected = valid > 0 && selected == valid;
-
-        check_array<uint32_t>(valid);
-        std::vector<uint32_t> order(valid);
-        const size_t split = selective ? selected : valid;
-        const long long face_blocks_ll = static_cast<long long>(face_blocks);
-#pragma omp parallel for schedule(static) if (parallel_faces)
-        for (long long bb = 0; bb < face_blocks_ll; ++bb) {
-            const size_t b = static_cast<size_t>(bb);
-            // Pass 1 holds every valid face, or in selective mode the
-            // selected ones; pass 2 the others after them.
-            size_t first = selective ? selected_before(b) : selected_before(b) + others_before(b);
-            size_t second = selected + others_before(b);
-            const size_t from = b * k_scan_block, to = std::min(face_total, from + k_scan_block);
-            for (size_t f = from; f < to; ++f) {
-                if (!face_valid(f)) continue;
-                if (!selective || face_selected(f))
-                    order[first++] = static_cast<uint32_t>(f);
-                else
-                    order[second++] = static_cast<uint32_t>(f);
-            }
-        }
-        const size_t visited = order.size();
-        const long long visited_ll = static_cast<long long>(visited);
-
+        size_t selected = 0, valid = 0, split = 0;
+        bool all_selected = false;
+        // The visiting order has room for every face (the valid ones come first).
+        check_array<uint32_t>(face_total);
+        std::unique_ptr<uint32_t[]> order(new uint32_t[face_total]);
+        // With weld: the first use of every corner and the size of every
+        // bucket (see phase 1), set up by the same run of passes.
+        if (weld) check_array<uint32_t>(2 * vertex_total);
+        std::unique_ptr<uint32_t[]> corner_first(weld ? new uint32_t[vertex_total] : nullptr);
+        std::unique_ptr<uint32_t[]> bucket_end(weld ? new uint32_t[vertex_total] : nullptr);
+        const size_t vertex_blocks = weld ? scan_block_count(vertex_total) : 0;
+        auto face_of = [&](size_t j) { return quads.data() + 4 * static_cast<size_t>(order[j]); };
+        auto code = [](size_t j, int s) { return static_cast<uint32_t>(9 * j + static_cast<size_t>(s)); };
+        auto bump = [](uint32_t& counter, uint32_t n) {
+            return std::atomic_ref<uint32_t>(counter).fetch_add(n, std::memory_order_relaxed);
+        };
+        // The passes that count with atomics take larger blocks: faces near
+        // each other share vertices, and fewer block borders mean fewer
+        // counters that two threads update at once.
+        constexpr size_t k_atomic_block = 8 * k_scan_block;
         std::vector<cMesh_vertex> new_vertices;
         std::vector<uint32_t> new_quads;
+        // Without weld nothing runs beside the passes; with weld and without
+        // selective mode the face indices are known after the counts, and
+        // one thread grows their array while the others run 1a.
+        run_pass_chain(
+            parallel_faces, 0,
+            [&] {
+                if (weld && !selective) new_quads.resize(16 * split);
+            },
+            {{face_blocks,
+              [&](size_t b) {
+                  const size_t from = b * k_scan_block, to = std::min(face_total, from + k_scan_block);
+                  size_t both = 0;
+                  for (size_t f = from; f < to; ++f)
+                      if (face_valid(f)) both += face_selected(f) ? size_t{1} << 32 : 1;
+                  counts[b + 1] = both;
+              },
+              [&] {
+                  for (size_t b = 0; b < face_blocks; ++b) counts[b + 1] += counts[b];
+                  selected = selected_before(face_blocks);
+                  valid = selected + others_before(face_blocks);
+                  selective = selected > 0 && selected < valid;
+                  all_selected = valid > 0 && selected == valid;
+                  split = selective ? selected : valid;
+                  if (weld) {
+                      // Codes are 32-bit numbers (see phase 1).
+                      check_vertex_total(9 * uint64_t{valid});
+                      if (!selective) {
+                          check_mesh_indices(16 * split);
+                          new_quads.reserve(16 * split);
+                      }
+                  }
+              }},
+             {face_blocks + vertex_blocks,
+              [&](size_t b) {
+                  if (b >= face_blocks) {
+                      const size_t from = (b - face_blocks) * k_scan_block;
+                      const size_t to = std::min(vertex_total, from + k_scan_block);
+                      std::fill(corner_first.get() + from, corner_first.get() + to, k_none);
+                      std::fill(bucket_end.get() + from, bucket_end.get() + to, 0u);
+                      return;
+                  }
+                  // Pass 1 holds every valid face, or in selective mode the
+                  // selected ones; pass 2 the others after them.
+                  size_t first = selective ? selected_before(b) : selected_before(b) + others_before(b);
+                  size_t second = selected + others_before(b);
+                  const size_t from = b * k_scan_block, to = std::min(face_total, from + k_scan_block);
+                  for (size_t f = from; f < to; ++f) {
+                      if (!face_valid(f)) continue;
+                      if (!selective || face_selected(f))
+                          order[first++] = static_cast<uint32_t>(f);
+                      else
+                          order[second++] = static_cast<uint32_t>(f);
+                  }
+              },
+              nullptr},
+             // 1a (with weld): first uses of the corners, as minimums of
+             // codes, and the size of every bucket.
+             // (The passes are listed before the counts are known: this one
+             // has a block for every k_atomic_block faces, valid or not.)
+             {weld ? (face_total + k_atomic_block - 1) / k_atomic_block : 0,
+              [&](size_t b) {
+                  const size_t from = b * k_atomic_block, to = std::min(valid, from + k_atomic_block);
+                  for (size_t j = from; j < to; ++j) {
+                      const uint32_t* q = face_of(j);
+                      for (int k = 0; k < 4; ++k) atomic_min_u32(corner_first[q[k]], code(j, k));
+                      if (j >= split) continue;
+                      const cSplit_face sf(q);
+                      bump(bucket_end[sf.bucket], 3);
+                      bump(bucket_end[sf.other_bucket[0]], 1);
+                      bump(bucket_end[sf.other_bucket[1]], 1);
+                  }
+              },
+              nullptr}});
+        const size_t visited = valid;
+        const long long visited_ll = static_cast<long long>(visited);
+
         const cMesh_vertex* old = vertices.data();
 
         if (weld) {
-            // ---- phase 1: indices in creation order ----
-            // Per visited face: its nine point indices (c0..c3, m01, m23,
-            // m03, m12, centre; a kept face only its corners) and which of
-            // them it created, so that phase 2 needs no lookups and writes
-            // every vertex exactly once. Point s of visited face j has the
-            // code 9 j + s, which is its place in creation order; a point is
-            // created by its smallest code (its first use).
+            // ---- phase 1: first uses ----
+            // Point s of visited face j (c0..c3, m01, m23, m03, m12, centre;
+            // a kept face only its corners) has the code 9 j + s, its place
+            // in creation order; a point is created by its smallest code (its
+            // first use).
             const size_t kept = visited - split;
             const bool parallel = visited > k_parallel_faces;
-            // Codes are 32-bit numbers; a split face puts five entries into the buckets.
-            check_vertex_total(9 * uint64_t{visited});
-            check_array<uint32_t>(vertex_total);
-            std::vector<uint32_t> corner_first(vertex_total, k_none);
-            std::vector<uint32_t> bucket_end(vertex_total, 0);
-            // points and entries are written before they are read: left unset
+            // The scratch arrays are written before they are read: left unset
             // by the allocation, their pages are touched by all threads.
-            check_array<uint32_t>(9 * visited);
-            std::unique_ptr<uint32_t[]> points_store(new uint32_t[9 * visited]);
-            uint32_t* points = points_store.get();
+            // firsts: the first-use code of every midpoint and centre use
+            // (five a split face); made: per visited face, which of its
+            // points it creates (bits 0..8) and how many the faces before it
+            // in its block create (bits 9 up).
+            check_array<uint32_t>(5 * split);
+            std::unique_ptr<uint32_t[]> firsts(new uint32_t[5 * split]);
             check_array<uint64_t>(5 * split);
             std::unique_ptr<uint64_t[]> entries(new uint64_t[5 * split]);
-            check_array<uint16_t>(visited);
-            std::unique_ptr<uint16_t[]> fresh(new uint16_t[visited]);
-            touch_pages({{points, 9 * visited * sizeof(uint32_t)}, {entries.get(), 5 * split * sizeof(uint64_t)}},
+            check_array<uint32_t>(visited);
+            std::unique_ptr<uint32_t[]> made(new uint32_t[visited]);
+            touch_pages({{firsts.get(), 5 * split * sizeof(uint32_t)},
+                         {entries.get(), 5 * split * sizeof(uint64_t)},
+                         {made.get(), visited * sizeof(uint32_t)}},
                         parallel);
             check_array<uint64_t>(kept + 1);
             std::vector<uint64_t> kept_first(kept + 1);
             std::vector<uint8_t> polygon(kept, 0);
             std::vector<uint32_t> polygon_faces, polygon_indices, list;
             list.reserve(8);
-            const cUse_buckets buckets{quads.data(), order.data()};
-            auto face_of = [&](size_t j) { return quads.data() + 4 * static_cast<size_t>(order[j]); };
-            auto code = [](size_t j, int s) { return static_cast<uint32_t>(9 * j + static_cast<size_t>(s)); };
-            static constexpr int edge_ends[4][2] = {{0, 1}, {2, 3}, {0, 3}, {1, 2}};
-            // The bucket of a split face's centre: its smallest corner.
-            auto centre_vertex = [](const uint32_t* q) { return std::min(std::min(q[0], q[1]), std::min(q[2], q[3])); };
-            auto bump = [](uint32_t& counter) {
-                return std::atomic_ref<uint32_t>(counter).fetch_add(1, std::memory_order_relaxed);
+            const cUse_buckets buckets{quads.data(), order.get()};
+            auto use_of = [](uint32_t c) { return 5 * static_cast<size_t>(c / 9) + c % 9 - 4; };
+            const size_t face_blocks_visited = scan_block_count(visited);
+            auto block_faces = [&](size_t b, size_t& from, size_t& to) {
+                from = b * k_scan_block;
+                to = std::min(visited, from + k_scan_block);
             };
+            uint64_t indices = 16 * uint64_t{split};
 
-            // 1a: first uses of the corners, as minimums of codes, and the
-            // size of every bucket.
-#pragma omp parallel for schedule(dynamic, 2048) if (parallel)
-            for (long long jj = 0; jj < visited_ll; ++jj) {
-                const size_t j = static_cast<size_t>(jj);
-                const uint32_t* q = face_of(j);
-                for (int k = 0; k < 4; ++k) atomic_min_u32(corner_first[q[k]], code(j, k));
-                if (j >= split) continue;
-                for (const auto& e : edge_ends) bump(bucket_end[std::min(q[e[0]], q[e[1]])]);
-                bump(bucket_end[centre_vertex(q)]);
-            }
             // bucket_end[v] then holds where bucket v starts; placing an entry
-            // moves it one on, so that once all are placed it is the bucket's end.
+            // moves it on, so that once all are placed it is the bucket's end.
             {
                 std::vector<size_t> starts;
                 block_offsets(starts, vertex_total, vertex_total > k_parallel_vertices, [&](size_t from, size_t to) {
@@ -262,20 +454,25 @@ bool cMesh::subdivide(bool weld)
                 }
             }
             auto bucket_first = [&](size_t v) { return v == 0 ? size_t{0} : size_t{bucket_end[v - 1]}; };
-#pragma omp parallel for schedule(dynamic, 2048) if (parallel)
+#pragma omp parallel for schedule(dynamic, k_atomic_block) if (parallel)
             for (long long jj = 0; jj < static_cast<long long>(split); ++jj) {
                 const size_t j = static_cast<size_t>(jj);
                 const uint32_t* q = face_of(j);
-                for (int e = 0; e < 4; ++e) {
-                    const uint32_t a = q[edge_ends[e][0]], b = q[edge_ends[e][1]];
-                    entries[bump(bucket_end[std::min(a, b)])] = cUse_buckets::entry(std::max(a, b), code(j, 4 + e));
-                }
-                const uint32_t mix = cUse_buckets::centre_mix(buckets.centre_key(code(j, 8)));
-                entries[bump(bucket_end[centre_vertex(q)])] = cUse_buckets::entry(mix, code(j, 8));
+                const cSplit_face sf(q);
+                uint64_t* at = entries.get() + bump(bucket_end[sf.bucket], 3);
+                at[0] = cUse_buckets::entry(sf.own_end[0], code(j, sf.own_slot[0]));
+                at[1] = cUse_buckets::entry(sf.own_end[1], code(j, sf.own_slot[1]));
+                at[2] = cUse_buckets::entry(cUse_buckets::centre_mix({index_pair_key(q[0], q[2]), index_pair_key(q[1], q[3])}),
+                                            code(j, 8));
+                for (int e = 0; e < 2; ++e)
+                    entries[bump(bucket_end[sf.other_bucket[e]], 1)] =
+                        cUse_buckets::entry(sf.other_end[e], code(j, sf.other_slot[e]));
             }
-            // 1b: every use of a midpoint or centre notes its key's first use.
+            // 1b: every use of a midpoint or centre notes its key's first use;
+            // the first uses of corners, midpoints and centres are counted.
             const long long vertex_ll = static_cast<long long>(vertex_total);
-#pragma omp parallel for schedule(dynamic, 1024) if (parallel)
+            uint64_t created = 0;
+#pragma omp parallel for schedule(dynamic, 1024) reduction(+ : created) if (parallel)
             for (long long vv = 0; vv < vertex_ll; ++vv) {
                 const size_t v = static_cast<size_t>(vv);
                 uint64_t* first = entries.get() + bucket_first(v);
@@ -286,132 +483,169 @@ bool cMesh::subdivide(bool weld)
                     if (cUse_buckets::x_of(*e) != cUse_buckets::x_of(*run)) run = e;
                     uint64_t* same = run;
                     while (same < e && !buckets.same_key(*same, *e)) ++same;
-                    points[cUse_buckets::code_of(*e)] = cUse_buckets::code_of(*same);
+                    firsts[use_of(cUse_buckets::code_of(*e))] = cUse_buckets::code_of(*same);
+                    created += same == e ? 1 : 0;
                 }
+                created += corner_first[v] != k_none ? 1 : 0;
             }
-            // 1c: what every face creates, counted over fixed blocks of faces.
-            std::vector<size_t> offsets;
-            block_offsets(offsets, visited, parallel, [&](size_t from, size_t to) {
-                size_t made = 0;
-                for (size_t j = from; j < to; ++j) {
-                    const uint32_t* q = face_of(j);
-                    unsigned bits = 0;
-                    for (int k = 0; k < 4; ++k)
-                        if (corner_first[q[k]] == code(j, k)) bits |= 1u << k;
-                    if (j < split)
-                        for (int s = 4; s < 9; ++s)
-                            if (points[code(j, s)] == code(j, s)) bits |= 1u << s;
-                    fresh[j] = static_cast<uint16_t>(bits);
-                    made += static_cast<size_t>(std::popcount(bits));
-                }
-                return made;
-            });
-            const uint64_t created = offsets.back();
             check_vertex_total(created);
-            // 1d: created points take their indices in code order; 1e: the
-            // other uses copy the index of their first use, which 1d wrote.
-            const long long blocks = static_cast<long long>(offsets.size() - 1);
-#pragma omp parallel for schedule(dynamic, 2) if (parallel)
-            for (long long b = 0; b < blocks; ++b) {
-                uint32_t next = static_cast<uint32_t>(offsets[static_cast<size_t>(b)]);
-                const size_t from = static_cast<size_t>(b) * k_scan_block, to = std::min(visited, from + k_scan_block);
-                for (size_t j = from; j < to; ++j)
-                    for (int s = 0; s < 9; ++s)
-                        if (fresh[j] & 1u << s) points[9 * j + static_cast<size_t>(s)] = next++;
-            }
-#pragma omp parallel for schedule(dynamic, 2048) if (parallel)
-            for (long long jj = 0; jj < visited_ll; ++jj) {
-                const size_t j = static_cast<size_t>(jj);
-                const uint32_t* q = face_of(j);
-                uint32_t* p = points + 9 * j;
-                for (int k = 0; k < 4; ++k)
-                    if (!(fresh[j] & 1u << k)) p[k] = points[corner_first[q[k]]];
-                if (j >= split) continue;
-                for (int s = 4; s < 9; ++s)
-                    if (!(fresh[j] & 1u << s)) p[s] = points[p[s]];
-            }
-
-            // 1f (selective mode): a kept face bordering subdivided ones
-            // becomes a polygon through the midpoints they made on its edges.
-            uint64_t indices = 16 * uint64_t{split};
-            auto midpoint = [&](uint32_t a, uint32_t b) {
-                const size_t v = std::min(a, b);
-                const uint64_t* first = entries.get() + bucket_first(v);
-                const uint64_t* last = entries.get() + bucket_end[v];
-                for (const uint64_t* e = std::lower_bound(first, last, cUse_buckets::entry(std::max(a, b), 0));
-                     e < last && cUse_buckets::x_of(*e) == std::max(a, b); ++e)
-                    if (!cUse_buckets::is_centre(cUse_buckets::code_of(*e))) return points[cUse_buckets::code_of(*e)];
-                return k_none;
-            };
-            for (size_t j = split; j < visited; ++j) {
-                const uint32_t* q = face_of(j);
-                const uint32_t* p = points + 9 * j;
-                kept_first[j - split] = indices;
-                const uint32_t m01 = midpoint(q[0], q[1]), m12 = midpoint(q[1], q[2]);
-                const uint32_t m23 = midpoint(q[2], q[3]), m03 = midpoint(q[0], q[3]);
-                if (m01 == k_none && m12 == k_none && m23 == k_none && m03 == k_none) {
-                    indices += 4;
-                    continue;
-                }
-                list.clear();
-                list.push_back(p[0]);
-                if (m01 != k_none) list.push_back(m01);
-                list.push_back(p[1]);
-                if (m12 != k_none) list.push_back(m12);
-                list.push_back(p[2]);
-                if (m23 != k_none) list.push_back(m23);
-                list.push_back(p[3]);
-                if (m03 != k_none) list.push_back(m03);
-                const size_t before = polygon_indices.size();
-                add_polygon_as_quads(list, false, false, &polygon_indices);
-                indices += polygon_indices.size() - before;
-                polygon[j - split] = 1;
-                polygon_faces.push_back(static_cast<uint32_t>(j - split));
-            }
-            kept_first[kept] = indices;
-
-            // ---- phase 2: the new arrays ----
-            // The buckets and corner uses are done with; their room goes
-            // before the new arrays take theirs.
-            entries.reset();
-            std::vector<uint32_t>().swap(bucket_end);
-            std::vector<uint32_t>().swap(corner_first);
             check_mesh_vertices(static_cast<size_t>(created));
-            check_mesh_indices(static_cast<size_t>(indices));
-            resize_touched(new_vertices, static_cast<size_t>(created), new_quads, static_cast<size_t>(indices),
-                           parallel);
-            cMesh_vertex* nv = new_vertices.data();
-            uint32_t* nq = new_quads.data();
-#pragma omp parallel for schedule(dynamic, 2048) if (parallel)
-            for (long long jj = 0; jj < visited_ll; ++jj) {
-                const size_t j = static_cast<size_t>(jj);
+            new_vertices.reserve(static_cast<size_t>(created));
+
+            // ---- phase 2: indices and the new arrays ----
+            // 1c counts what every face creates over fixed blocks of faces, so
+            // that the created points take their indices in code order; the
+            // index of any use is then that of its first use, found from
+            // `made` and the block offsets. Then every block writes its faces'
+            // children (without selective mode) and the vertices they create.
+            // One thread grows the vertex array meanwhile, a step at a time
+            // within the room reserved for it (so that its storage stays
+            // put), and a block writes its vertices once they are there:
+            // the writes follow the zeroing closely and find its lines still
+            // in the cache.
+            std::vector<size_t> offsets(face_blocks_visited + 1, 0);
+            auto index_of = [&](uint32_t first_code) {
+                const size_t j = first_code / 9;
+                const uint32_t w = made[j];
+                return static_cast<uint32_t>(offsets[j / k_scan_block] + (w >> 9) +
+                                             k_bits_below[w & 0x1FFu][first_code % 9]);
+            };
+            // Once the offsets are known, corner_first[v] becomes the index of
+            // vertex v's copy.
+            auto corner_index = [&](uint32_t v) { return corner_first[v]; };
+            auto write_children_of = [&](size_t j, uint32_t* out) {
                 const uint32_t* q = face_of(j);
-                const uint32_t* p = points + 9 * j;
-                const unsigned made = fresh[j];
-                for (int k = 0; k < 4; ++k)
-                    if (made & 1u << k) nv[p[k]] = old[q[k]];
-                if (j < split) {
-                    if (made & 1u << 4) nv[p[4]].init_midpoint(old[q[0]], old[q[1]]);
-                    if (made & 1u << 5) nv[p[5]].init_midpoint(old[q[2]], old[q[3]]);
-                    if (made & 1u << 6) nv[p[6]].init_midpoint(old[q[0]], old[q[3]]);
-                    if (made & 1u << 7) nv[p[7]].init_midpoint(old[q[1]], old[q[2]]);
-                    if (made & 1u << 8) make_centre(nv[p[8]], old[q[0]], old[q[1]], old[q[2]], old[q[3]]);
-                    write_children(nq + 16 * j, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]);
-                } else if (!polygon[j - split]) {
-                    uint32_t* out = nq + kept_first[j - split];
-                    out[0] = p[0];
-                    out[1] = p[1];
-                    out[2] = p[2];
-                    out[3] = p[3];
+                const uint32_t* f = firsts.get() + 5 * j;
+                write_children(out, corner_index(q[0]), corner_index(q[1]), corner_index(q[2]), corner_index(q[3]),
+                               index_of(f[0]), index_of(f[1]), index_of(f[2]), index_of(f[3]), index_of(f[4]));
+            };
+            const size_t vertex_goal = static_cast<size_t>(created);
+            cMesh_vertex* const nv_first = new_vertices.data();
+            std::atomic<size_t> grown{0};
+            run_pass_chain(
+                parallel, k_side_job_at_start,
+                [&] {
+                    constexpr size_t k_grow_step = 16384;
+                    for (size_t n = 0; n < vertex_goal;) {
+                        n = std::min(vertex_goal, n + k_grow_step);
+                        new_vertices.resize(n);
+                        grown.store(n, std::memory_order_release);
+                    }
+                },
+                {{face_blocks_visited,
+                  [&](size_t b) {
+                      size_t from, to;
+                      block_faces(b, from, to);
+                      uint32_t count = 0;
+                      for (size_t j = from; j < to; ++j) {
+                          const uint32_t* q = face_of(j);
+                          uint32_t bits = 0;
+                          for (int k = 0; k < 4; ++k)
+                              if (corner_first[q[k]] == code(j, k)) bits |= 1u << k;
+                          if (j < split)
+                              for (int s = 4; s < 9; ++s)
+                                  if (firsts[5 * j + static_cast<size_t>(s - 4)] == code(j, s)) bits |= 1u << s;
+                          made[j] = bits | count << 9;
+                          count += k_bits_below[bits][9];
+                      }
+                      offsets[b + 1] = count;
+                  },
+                  [&] {
+                      for (size_t b = 0; b < face_blocks_visited; ++b) offsets[b + 1] += offsets[b];
+                  }},
+                 {scan_block_count(vertex_total),
+                  [&](size_t b) {
+                      const size_t from = b * k_scan_block, to = std::min(vertex_total, from + k_scan_block);
+                      for (size_t v = from; v < to; ++v)
+                          if (corner_first[v] != k_none) corner_first[v] = index_of(corner_first[v]);
+                  },
+                  nullptr},
+                 {face_blocks_visited,
+                  [&](size_t b) {
+                      size_t from, to;
+                      block_faces(b, from, to);
+                      if (!selective)
+                          for (size_t j = from; j < to; ++j) write_children_of(j, new_quads.data() + 16 * j);
+                      wait_until([&] { return grown.load(std::memory_order_acquire) >= offsets[b + 1]; });
+                      cMesh_vertex* nv = nv_first + offsets[b];
+                      for (size_t j = from; j < to; ++j) {
+                          const uint32_t* q = face_of(j);
+                          const uint32_t bits = made[j];
+                          for (int k = 0; k < 4; ++k)
+                              if (bits & 1u << k) *nv++ = old[q[k]];
+                          if (j >= split) continue;
+                          if (bits & 1u << 4) (nv++)->init_midpoint(old[q[0]], old[q[1]]);
+                          if (bits & 1u << 5) (nv++)->init_midpoint(old[q[2]], old[q[3]]);
+                          if (bits & 1u << 6) (nv++)->init_midpoint(old[q[0]], old[q[3]]);
+                          if (bits & 1u << 7) (nv++)->init_midpoint(old[q[1]], old[q[2]]);
+                          if (bits & 1u << 8) make_centre(*nv++, old[q[0]], old[q[1]], old[q[2]], old[q[3]]);
+                      }
+                  },
+                  nullptr}});
+
+            if (selective) {
+                // 1f: a kept face bordering subdivided ones becomes a polygon
+                // through the midpoints they made on its edges.
+                auto midpoint = [&](uint32_t a, uint32_t b) {
+                    const size_t v = std::min(a, b);
+                    const uint64_t* first = entries.get() + bucket_first(v);
+                    const uint64_t* last = entries.get() + bucket_end[v];
+                    for (const uint64_t* e = std::lower_bound(first, last, cUse_buckets::entry(std::max(a, b), 0));
+                         e < last && cUse_buckets::x_of(*e) == std::max(a, b); ++e)
+                        if (!cUse_buckets::is_centre(cUse_buckets::code_of(*e)))
+                            return index_of(firsts[use_of(cUse_buckets::code_of(*e))]);
+                    return k_none;
+                };
+                for (size_t j = split; j < visited; ++j) {
+                    const uint32_t* q = face_of(j);
+                    kept_first[j - split] = indices;
+                    const uint32_t m01 = midpoint(q[0], q[1]), m12 = midpoint(q[1], q[2]);
+                    const uint32_t m23 = midpoint(q[2], q[3]), m03 = midpoint(q[0], q[3]);
+                    if (m01 == k_none && m12 == k_none && m23 == k_none && m03 == k_none) {
+                        indices += 4;
+                        continue;
+                    }
+                    list.clear();
+                    list.push_back(corner_index(q[0]));
+                    if (m01 != k_none) list.push_back(m01);
+                    list.push_back(corner_index(q[1]));
+                    if (m12 != k_none) list.push_back(m12);
+                    list.push_back(corner_index(q[2]));
+                    if (m23 != k_none) list.push_back(m23);
+                    list.push_back(corner_index(q[3]));
+                    if (m03 != k_none) list.push_back(m03);
+                    const size_t before = polygon_indices.size();
+                    add_polygon_as_quads(list, false, false, &polygon_indices);
+                    indices += polygon_indices.size() - before;
+                    polygon[j - split] = 1;
+                    polygon_faces.push_back(static_cast<uint32_t>(j - split));
                 }
-            }
-            size_t cursor = 0;
-            for (uint32_t k : polygon_faces) {
-                const size_t count = static_cast<size_t>(kept_first[k + 1] - kept_first[k]);
-                std::copy(polygon_indices.begin() + static_cast<std::ptrdiff_t>(cursor),
-                          polygon_indices.begin() + static_cast<std::ptrdiff_t>(cursor + count),
-                          new_quads.begin() + static_cast<std::ptrdiff_t>(kept_first[k]));
-                cursor += count;
+                kept_first[kept] = indices;
+                // The buckets are done with; their room goes before the
+                // face array takes its own.
+                entries.reset();
+                check_mesh_indices(static_cast<size_t>(indices));
+                resize_touched(new_quads, static_cast<size_t>(indices), parallel);
+                uint32_t* nq = new_quads.data();
+#pragma omp parallel for schedule(dynamic, 2048) if (parallel)
+                for (long long jj = 0; jj < visited_ll; ++jj) {
+                    const size_t j = static_cast<size_t>(jj);
+                    if (j < split) {
+                        write_children_of(j, nq + 16 * j);
+                    } else if (!polygon[j - split]) {
+                        const uint32_t* q = face_of(j);
+                        uint32_t* out = nq + kept_first[j - split];
+                        for (int k = 0; k < 4; ++k) out[k] = corner_index(q[k]);
+                    }
+                }
+                size_t cursor = 0;
+                for (uint32_t k : polygon_faces) {
+                    const size_t count = static_cast<size_t>(kept_first[k + 1] - kept_first[k]);
+                    std::copy(polygon_indices.begin() + static_cast<std::ptrdiff_t>(cursor),
+                              polygon_indices.begin() + static_cast<std::ptrdiff_t>(cursor + count),
+                              new_quads.begin() + static_cast<std::ptrdiff_t>(kept_first[k]));
+                    cursor += count;
+                }
             }
         } else {
             // Without weld every face has its own vertices: nine for a

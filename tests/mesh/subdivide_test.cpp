@@ -591,6 +591,73 @@ TEST(Subdivide, welded_fan_around_one_vertex_gives_the_same_indices_on_1_2_and_a
     }
 }
 
+// A 100 x 100 grid of unit quads, vertex (i, j) at index 101 j + i, face
+// (a, a + 1, a + 102, a + 101) for a = 101 j + i, row by row: ten thousand
+// faces, so that every pass has many blocks for the threads to share out.
+cMesh unit_grid_100()
+{
+    std::vector<cVec3> points;
+    for (int j = 0; j <= 100; ++j)
+        for (int i = 0; i <= 100; ++i) points.push_back({static_cast<float>(i), static_cast<float>(j), 0});
+    Faces faces;
+    for (uint32_t j = 0; j < 100; ++j)
+        for (uint32_t i = 0; i < 100; ++i) {
+            const uint32_t a = 101 * j + i;
+            faces.push_back({a, a + 1, a + 102, a + 101});
+        }
+    return mesh_of(points, faces);
+}
+
+// Welded, the whole grid becomes the 200 x 200 grid of half steps: 201^2
+// vertices. Face 0 makes vertices 0 .. 8 (corners, m01, m23, m03, m12,
+// centre); face 1 (1, 2, 103, 102) reuses corners 1 and 2 and face 0's m12
+// (7) as its m03, and makes c1 (9), c2 (10), m01 (11), m23 (12), m12 (13)
+// and its centre (14). With the left half selected (columns 0 .. 49), that
+// half becomes 101 x 201 vertices and the other 50 x 101 corners are kept:
+// 25351, and the first 20000 faces (the children) are selected.
+TEST(Subdivide, welded_grid_of_ten_thousand_faces_gives_the_same_bytes_on_1_2_and_all_threads)
+{
+    const cMesh base = unit_grid_100();
+    cThread_count_guard guard;
+    cMesh first_full, first_half;
+    for (int threads : {1, 2, guard.saved}) {
+        SCOPED_TRACE(threads);
+        omp_set_num_threads(threads);
+        cMesh m = base;
+        ASSERT_TRUE(m.subdivide(true));
+        ASSERT_EQ(m.vertex_count(), 40401u);
+        ASSERT_EQ(m.face_count(), 40000u);
+        const Faces f = faces_of(m);
+        EXPECT_EQ(f[0], (std::vector<uint32_t>{0, 4, 8, 6}));
+        EXPECT_EQ(f[3], (std::vector<uint32_t>{6, 8, 5, 3}));
+        EXPECT_EQ(f[4], (std::vector<uint32_t>{1, 11, 14, 7}));
+        EXPECT_EQ(f[5], (std::vector<uint32_t>{11, 9, 13, 14}));
+        EXPECT_EQ(f[6], (std::vector<uint32_t>{14, 13, 10, 12}));
+        EXPECT_EQ(f[7], (std::vector<uint32_t>{7, 14, 12, 2}));
+        EXPECT_EQ(m.vertices[9].position, (cVec3{2, 0, 0}));
+        EXPECT_EQ(m.vertices[13].position, (cVec3{2, 0.5f, 0}));
+        EXPECT_EQ(m.vertices[14].position, (cVec3{1.5f, 0.5f, 0}));
+
+        cMesh half = base;
+        for (size_t face = 0; face < half.face_count(); ++face)
+            if (face % 100 < 50) half.face_mask.set(face);
+        ASSERT_TRUE(half.subdivide(true));
+        ASSERT_EQ(half.vertex_count(), 25351u);
+        ASSERT_GE(half.face_count(), 20000u);
+        for (size_t face = 0; face < half.face_count(); ++face) ASSERT_EQ(half.face_mask.get(face), face < 20000) << face;
+
+        if (threads == 1) {
+            first_full = m;
+            first_half = half;
+            continue;
+        }
+        EXPECT_TRUE(same_vertices(m.vertices, first_full.vertices));
+        EXPECT_EQ(m.quads, first_full.quads);
+        EXPECT_TRUE(same_vertices(half.vertices, first_half.vertices));
+        EXPECT_EQ(half.quads, first_half.quads);
+    }
+}
+
 TEST(Subdivide, first_use_tables_keep_the_smallest_code_of_every_key_whatever_the_order)
 {
     // Codes 0..2999 of 1000 edges (code c is edge c % 1000), inserted from
