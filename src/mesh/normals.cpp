@@ -156,23 +156,25 @@ bool sum_face_normals_by_runs(cMesh& mesh)
                     const uint32_t* q = &quads[4 * static_cast<size_t>(f)];
                     const uint32_t c[4] = {q[0], q[1], q[2], q[3]};
                     bool shared = false;
+                    unsigned ends = 0;  // bit k: this is the last face at corner k's vertex
                     for (int k = 0; k < 4; ++k) {
                         const uint32_t w = last[c[k]];
                         if (w == k_shared) {
                             shared = true;
                             continue;
                         }
-                        add_face_row(&v[c[k]].normal.x, block.row[i], (w & k_started) != 0);
-                        last[c[k]] = w | k_started;
+                        const bool started = (w & k_started) != 0;
+                        add_face_row(&v[c[k]].normal.x, block.row[i], started);
+                        if (!started) last[c[k]] = w | k_started;
+                        ends |= ((w & ~k_started) == f ? 1u : 0u) << k;
                     }
-                    // A vertex whose last face this is is complete once all
-                    // four corners are in; its word loses k_started, so a
-                    // vertex at two corners is listed once.
-                    for (int k = 0; k < 4; ++k)
-                        if (last[c[k]] == (f | k_started)) {
-                            last[c[k]] = f;
-                            finished[done++] = c[k];
-                        }
+                    // Such a vertex is complete now that all four corners are
+                    // in; a vertex at two corners is listed once.
+                    for (; ends != 0; ends &= ends - 1) {
+                        const int k = std::countr_zero(ends);
+                        if ((k > 0 && c[k] == c[0]) || (k > 1 && c[k] == c[1]) || (k > 2 && c[k] == c[2])) continue;
+                        finished[done++] = c[k];
+                    }
                     if (shared) {
                         if (list.size() == list.capacity())
                             check_mesh_allocation(std::max<size_t>(64, 2 * list.size()) * sizeof(uint32_t));
