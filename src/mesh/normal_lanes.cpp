@@ -300,11 +300,6 @@ OVRA_WIDE void scale8(size_t count, Row_of row_of)
     }
 }
 
-OVRA_WIDE void scale_listed8(cMesh_vertex* v, const uint32_t* index, size_t count)
-{
-    scale8(count, [=](size_t j) { return &v[index[j]].normal.x; });
-}
-
 OVRA_WIDE void scale_range8(cMesh_vertex* v, size_t first, size_t count)
 {
     scale8(count, [=](size_t j) { return &v[first + j].normal.x; });
@@ -369,19 +364,6 @@ void unit_face_normal_block(const cMesh_vertex* v, size_t n, const uint32_t* qua
         block.row[i][3] = 0.0f;
     }
     block.usable = usable;
-#endif
-}
-
-void scale_listed_normals(cMesh_vertex* v, const uint32_t* index, size_t count)
-{
-    if (count == 0) return;
-#if defined(OVRA_NORMAL_LANES)
-    if (wide_normal_lanes())
-        scale_listed8(v, index, count);
-    else
-        scale4(count, [=](size_t j) { return &v[index[j]].normal.x; });
-#else
-    for (size_t j = 0; j < count; ++j) v[index[j]].normal.set_length(-1.0f);
 #endif
 }
 

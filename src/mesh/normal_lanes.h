@@ -27,11 +27,9 @@ struct cFace_normal_block {
 void unit_face_normal_block(const cMesh_vertex* v, size_t n, const uint32_t* quads, size_t first, size_t count,
                             cFace_normal_block& block);
 
-// Scales the normals of the listed vertices (no vertex twice), or of the
-// count vertices from first, to length -1 as cVec3::set_length(-1) does; a
-// sum of length 0 is left as it is. The colour beside each normal is read
-// and written back unchanged.
-void scale_listed_normals(cMesh_vertex* v, const uint32_t* index, size_t count);
+// Scales the normals of the count vertices from first to length -1 as
+// cVec3::set_length(-1) does; a sum of length 0 is left as it is. The
+// colour beside each normal is read and written back unchanged.
 void scale_normals_in_range(cMesh_vertex* v, size_t first, size_t count);
 
 // Whether the eight-float lanes run: where the processor has them, unless

@@ -55,25 +55,25 @@ cVec3 unit_face_normal(const cMesh_vertex* v, const uint32_t* q)
     return c;
 }
 
-// Sums the unit face normals at every vertex and sets them to length -1, in
-// one pass over the vertices' memory where the faces allow it.
+// Sums the unit face normals at every vertex and sets them to length -1.
 //
 // The faces are split into one run per thread. Every vertex first gets the
 // last face that names it: each run stores its face numbers at its corners
 // in increasing order, so of several runs at a vertex the stored number is
 // some run's last face there; each run then marks shared every corner whose
 // number lies outside its own faces. A vertex whose faces all lie in one run
-// is summed by that run's thread in face order and scaled as soon as its last
-// face has been added, while its memory is still at hand. A vertex touched by
-// several runs (few: those on the borders between runs) is summed afterwards
-// by the thread whose range of vertices holds it, going through the runs'
-// faces that touch such vertices in face order. Either way each vertex adds
-// its faces in the serial order from zero, so the floats are those of the
-// serial pass at any thread count. A run's first face at a vertex stores
-// 0 + its normal rather than adding to a cleared sum (the same floats, -0
-// included), and untouched vertices are cleared in the closing sweep of the
-// table, so the vertices are not swept to clear them first. With one run
-// nothing is shared and the marking pass is left out.
+// is summed by that run's thread in face order. A vertex touched by several
+// runs (few: those on the borders between runs) is summed afterwards by the
+// thread whose range of vertices holds it, going through the runs' faces
+// that touch such vertices in face order. Either way each vertex adds its
+// faces in the serial order from zero, so the floats are those of the serial
+// pass at any thread count. A run's first face at a vertex stores 0 + its
+// normal rather than adding to a cleared sum (the same floats, -0 included),
+// so the vertices are not swept to clear them first; one closing sweep of
+// each thread's range of vertices scales every sum and clears the untouched
+// vertices. (Scaling each sum as its last face comes in, while its memory is
+// at hand, cost more in bookkeeping at every corner than the sweep costs.)
+// With one run nothing is shared and the marking pass is left out.
 // False when the scratch does not fit in memory (4 bytes per vertex, and 4
 // bytes per face touching a border vertex); the normals are then left
 // part-summed for the plain pass to redo.
@@ -145,18 +145,15 @@ bool sum_face_normals_by_runs(cMesh& mesh)
         std::vector<uint32_t>& list = border[run];
         try {
             cFace_normal_block block;
-            uint32_t finished[4 * k_normal_block];
             for (uint32_t batch = first_face; batch < end_face; batch += k_normal_block) {
                 const size_t count = std::min<size_t>(k_normal_block, end_face - batch);
                 unit_face_normal_block(v, n, quads, batch, count, block);
-                size_t done = 0;
                 for (uint64_t left = block.usable; left != 0; left &= left - 1) {
                     const int i = std::countr_zero(left);
                     const uint32_t f = batch + static_cast<uint32_t>(i);
                     const uint32_t* q = &quads[4 * static_cast<size_t>(f)];
                     const uint32_t c[4] = {q[0], q[1], q[2], q[3]};
                     bool shared = false;
-                    unsigned ends = 0;  // bit k: this is the last face at corner k's vertex
                     for (int k = 0; k < 4; ++k) {
                         const uint32_t w = last[c[k]];
                         if (w == k_shared) {
@@ -166,14 +163,6 @@ bool sum_face_normals_by_runs(cMesh& mesh)
                         const bool started = (w & k_started) != 0;
                         add_face_row(&v[c[k]].normal.x, block.row[i], started);
                         if (!started) last[c[k]] = w | k_started;
-                        ends |= ((w & ~k_started) == f ? 1u : 0u) << k;
-                    }
-                    // Such a vertex is complete now that all four corners are
-                    // in; a vertex at two corners is listed once.
-                    for (; ends != 0; ends &= ends - 1) {
-                        const int k = std::countr_zero(ends);
-                        if ((k > 0 && c[k] == c[0]) || (k > 1 && c[k] == c[1]) || (k > 2 && c[k] == c[2])) continue;
-                        finished[done++] = c[k];
                     }
                     if (shared) {
                         if (list.size() == list.capacity())
@@ -181,7 +170,6 @@ bool sum_face_normals_by_runs(cMesh& mesh)
                         list.push_back(f);
                     }
                 }
-                scale_listed_normals(v, finished, done);
             }
         } catch (const std::exception& e) {
             if (!is_memory_failure(e)) std::terminate();
@@ -207,23 +195,12 @@ bool sum_face_normals_by_runs(cMesh& mesh)
                     for (int k = 0; k < 4; ++k)
                         if (mine(q[k])) v[q[k]].normal.add(fn);
                 }
-            // The owned sums of this range were scaled in the face pass; the
-            // border sums are complete now, and untouched vertices get zero.
-            constexpr size_t k_batch = 256;
-            uint32_t complete[k_batch];
-            size_t pending = 0;
-            for (size_t i = first_vertex; i < last_vertex; ++i) {
-                if (last[i] == k_untouched) {
-                    v[i].normal = zero;
-                } else if (last[i] == k_shared) {
-                    complete[pending++] = static_cast<uint32_t>(i);
-                    if (pending == k_batch) {
-                        scale_listed_normals(v, complete, pending);
-                        pending = 0;
-                    }
-                }
-            }
-            scale_listed_normals(v, complete, pending);
+            // Every sum of this range is complete now: all scaled (those of
+            // untouched vertices too, whatever they held), then untouched
+            // vertices get zero.
+            scale_normals_in_range(v, first_vertex, last_vertex - first_vertex);
+            for (size_t i = first_vertex; i < last_vertex; ++i)
+                if (last[i] == k_untouched) v[i].normal = zero;
         }
     }
     if (out_of_memory.load()) return false;
