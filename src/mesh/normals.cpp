@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -20,121 +21,59 @@
 #include "foundation/geometry.h"
 #include "mesh/mesh.h"
 #include "mesh/mesh_memory.h"
+#include "mesh/normal_lanes.h"
 
 namespace {
 
-// Faces are measured four at a time: their unit normals are needed in
-// every path below and the square roots and divisions dominate the work.
-constexpr size_t k_face_batch = 4;
+// Adds a face normal row (x, y, z, 0) to the normal at p, or stores 0 + the
+// row where not started (the vertex's first face: the same floats as a
+// cleared sum, -0 included). The 16 bytes at p hold the normal and the
+// colour beside it; the colour goes back unchanged.
+alignas(16) constexpr uint32_t k_keep_sum[2][4] = {{0, 0, 0, 0}, {~0u, ~0u, ~0u, ~0u}};
 
-// The unit normals of faces first .. first + count - 1 (count at most
-// k_face_batch): the normal of the face's diagonals, scaled to unit length
-// twice (as quad_normal and a further normalize do; the second pass changes
-// the last bits). A face with a corner outside the vertex array gets
-// usable[i] false. The four lanes take the same IEEE steps as the scalar
-// form: a float square root equals the double root rounded to float, and a
-// zero length divides by 1, which leaves the vector as it is.
-void unit_face_normals(const cMesh_vertex* v, size_t n, const uint32_t* quads, size_t first, size_t count,
-                       bool usable[k_face_batch], cVec3 out[k_face_batch])
+inline void add_face_row(float* p, const float* row, bool started)
 {
-    cVec3 c[k_face_batch] = {};
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t* q = &quads[4 * (first + i)];
-        usable[i] = quad_corners_below(q, n);
-        if (usable[i]) c[i] = vec3_cross(v[q[2]].position - v[q[0]].position, v[q[3]].position - v[q[1]].position);
-    }
 #if defined(__SSE2__)
-    // Built in registers: lanes stored one by one and loaded as a vector
-    // would wait for the stores.
-    __m128 vx = _mm_setr_ps(c[0].x, c[1].x, c[2].x, c[3].x);
-    __m128 vy = _mm_setr_ps(c[0].y, c[1].y, c[2].y, c[3].y);
-    __m128 vz = _mm_setr_ps(c[0].z, c[1].z, c[2].z, c[3].z);
-    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
-    for (int round = 0; round < 2; ++round) {
-        const __m128 sq = _mm_add_ps(_mm_add_ps(_mm_mul_ps(vx, vx), _mm_mul_ps(vy, vy)), _mm_mul_ps(vz, vz));
-        const __m128 len = _mm_sqrt_ps(sq);
-        const __m128 none = _mm_cmpeq_ps(len, zero);
-        const __m128 d = _mm_or_ps(_mm_and_ps(none, one), _mm_andnot_ps(none, len));
-        vx = _mm_div_ps(vx, d);
-        vy = _mm_div_ps(vy, d);
-        vz = _mm_div_ps(vz, d);
-    }
-    alignas(16) float x[k_face_batch], y[k_face_batch], z[k_face_batch];
-    _mm_store_ps(x, vx);
-    _mm_store_ps(y, vy);
-    _mm_store_ps(z, vz);
-    for (size_t i = 0; i < count; ++i) out[i] = {x[i], y[i], z[i]};
+    const __m128 old = _mm_loadu_ps(p);
+    const __m128 kept = _mm_and_ps(old, _mm_load_ps(reinterpret_cast<const float*>(k_keep_sum[started ? 1 : 0])));
+    const __m128 sum = _mm_add_ps(kept, _mm_load_ps(row));
+    const __m128 z_colour = _mm_shuffle_ps(sum, old, _MM_SHUFFLE(3, 3, 2, 2));  // z, z, colour, colour
+    _mm_storeu_ps(p, _mm_shuffle_ps(sum, z_colour, _MM_SHUFFLE(2, 0, 1, 0)));
 #else
-    for (size_t i = 0; i < count; ++i) {
-        out[i] = c[i];
-        out[i].normalize();
-        out[i].normalize();
-    }
+    for (int i = 0; i < 3; ++i) p[i] = (started ? p[i] : 0.0f) + row[i];
 #endif
 }
 
-// Summed normals waiting to be scaled to length -1, as cVec3::set_length(-1)
-// does, four at a time: the square root and the division are the costly
-// steps. The lanes take the scalar form's IEEE steps: (x² + y²) + z², a
-// float square root (equal to the double root rounded to float), -1 / len
-// and three products; a sum of length 0 is left as it is.
-class cPending_normals {
-public:
-    void add(cVec3& n)
-    {
-        at_[count_++] = &n;
-        if (count_ == 4) flush();
-    }
-    void flush()
-    {
-        if (count_ == 0) return;
-#if defined(__SSE2__)
-        alignas(16) float x[4] = {}, y[4] = {}, z[4] = {}, len[4];
-        for (int i = 0; i < count_; ++i) {
-            x[i] = at_[i]->x;
-            y[i] = at_[i]->y;
-            z[i] = at_[i]->z;
-        }
-        __m128 vx = _mm_load_ps(x), vy = _mm_load_ps(y), vz = _mm_load_ps(z);
-        const __m128 l = _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(vx, vx), _mm_mul_ps(vy, vy)), _mm_mul_ps(vz, vz)));
-        const __m128 none = _mm_cmpeq_ps(l, _mm_setzero_ps());
-        const __m128 k = _mm_div_ps(_mm_set1_ps(-1.0f), _mm_or_ps(_mm_and_ps(none, _mm_set1_ps(1.0f)), _mm_andnot_ps(none, l)));
-        _mm_store_ps(len, l);
-        _mm_store_ps(x, _mm_mul_ps(vx, k));
-        _mm_store_ps(y, _mm_mul_ps(vy, k));
-        _mm_store_ps(z, _mm_mul_ps(vz, k));
-        for (int i = 0; i < count_; ++i)
-            if (len[i] != 0.0f) *at_[i] = {x[i], y[i], z[i]};
-#else
-        for (int i = 0; i < count_; ++i) at_[i]->set_length(-1.0f);
-#endif
-        count_ = 0;
-    }
+// The unit normal of one face, reading exactly the corners' positions (the
+// border pass reads positions of vertices other threads are writing the
+// normals of); the same floats as the lanes of unit_face_normal_block.
+cVec3 unit_face_normal(const cMesh_vertex* v, const uint32_t* q)
+{
+    cVec3 c = vec3_cross(v[q[2]].position - v[q[0]].position, v[q[3]].position - v[q[1]].position);
+    c.normalize();
+    c.normalize();
+    return c;
+}
 
-private:
-    cVec3* at_[4];
-    int count_ = 0;
-};
-
-// Sums the unit face normals at every vertex and sets them to length -1, in
-// one pass over the vertices' memory where the faces allow it.
+// Sums the unit face normals at every vertex and sets them to length -1.
 //
 // The faces are split into one run per thread. Every vertex first gets the
 // last face that names it: each run stores its face numbers at its corners
 // in increasing order, so of several runs at a vertex the stored number is
 // some run's last face there; each run then marks shared every corner whose
 // number lies outside its own faces. A vertex whose faces all lie in one run
-// is summed by that run's thread in face order and scaled as soon as its last
-// face has been added, while its memory is still at hand. A vertex touched by
-// several runs (few: those on the borders between runs) is summed afterwards
-// by the thread whose range of vertices holds it, going through the runs'
-// faces that touch such vertices in face order. Either way each vertex adds
-// its faces in the serial order from zero, so the floats are those of the
-// serial pass at any thread count. A run's first face at a vertex stores
-// 0 + its normal rather than adding to a cleared sum (the same floats, -0
-// included), and untouched vertices are cleared in the closing sweep of the
-// table, so the vertices are not swept to clear them first. With one run
-// nothing is shared and the marking pass is left out.
+// is summed by that run's thread in face order. A vertex touched by several
+// runs (few: those on the borders between runs) is summed afterwards by the
+// thread whose range of vertices holds it, going through the runs' faces
+// that touch such vertices in face order. Either way each vertex adds its
+// faces in the serial order from zero, so the floats are those of the serial
+// pass at any thread count. A run's first face at a vertex stores 0 + its
+// normal rather than adding to a cleared sum (the same floats, -0 included),
+// so the vertices are not swept to clear them first; one closing sweep of
+// each thread's range of vertices scales every sum and clears the untouched
+// vertices. (Scaling each sum as its last face comes in, while its memory is
+// at hand, cost more in bookkeeping at every corner than the sweep costs.)
+// With one run nothing is shared and the marking pass is left out.
 // False when the scratch does not fit in memory (4 bytes per vertex, and 4
 // bytes per face touching a border vertex); the normals are then left
 // part-summed for the plain pass to redo.
@@ -186,57 +125,44 @@ bool sum_face_normals_by_runs(cMesh& mesh)
             // A run that finds another run's face (or the mark) at one of its
             // corners shares that vertex; the run whose number stayed learns
             // it from the others' marks. Every store here is the mark.
+            const uint32_t span = end_face - first_face;  // w - first_face >= span: w lies outside
             for (uint32_t f = first_face; f < end_face; ++f) {
                 const uint32_t* q = &quads[4 * static_cast<size_t>(f)];
                 if (!quad_corners_below(q, n)) continue;
                 for (int k = 0; k < 4; ++k) {
                     std::atomic_ref<uint32_t> word(last[q[k]]);
                     const uint32_t w = word.load(std::memory_order_relaxed);
-                    if ((w < first_face || w >= end_face) && w != k_shared) word.store(k_shared, std::memory_order_relaxed);
+                    if (w - first_face >= span && w != k_shared) word.store(k_shared, std::memory_order_relaxed);
                 }
             }
 #pragma omp barrier
         }
         // Only this run's faces touch the vertices it owns, so their words
-        // are read and written here by this thread alone; the words of shared
-        // vertices are only read.
+        // and normals are read and written here by this thread alone; the
+        // words of shared vertices are only read, and their normals (which
+        // the 16-byte position reads of the face blocks overlap) are not
+        // written before the next barrier.
         std::vector<uint32_t>& list = border[run];
         try {
-            bool usable[k_face_batch];
-            cVec3 normal[k_face_batch];
-            cPending_normals complete;
-            for (uint32_t batch = first_face; batch < end_face; batch += k_face_batch) {
-                const size_t count = std::min<size_t>(k_face_batch, end_face - batch);
-                unit_face_normals(v, n, quads, batch, count, usable, normal);
-                for (size_t i = 0; i < count; ++i) {
-                    if (!usable[i]) continue;
+            cFace_normal_block block;
+            for (uint32_t batch = first_face; batch < end_face; batch += k_normal_block) {
+                const size_t count = std::min<size_t>(k_normal_block, end_face - batch);
+                unit_face_normal_block(v, n, quads, batch, count, block);
+                for (uint64_t left = block.usable; left != 0; left &= left - 1) {
+                    const int i = std::countr_zero(left);
                     const uint32_t f = batch + static_cast<uint32_t>(i);
                     const uint32_t* q = &quads[4 * static_cast<size_t>(f)];
-                    const cVec3& fn = normal[i];
+                    const uint32_t c[4] = {q[0], q[1], q[2], q[3]};
                     bool shared = false;
-                    unsigned finished = 0;  // bit k: this is the last face at corner k's vertex
                     for (int k = 0; k < 4; ++k) {
-                        uint32_t& w = last[q[k]];
+                        const uint32_t w = last[c[k]];
                         if (w == k_shared) {
                             shared = true;
                             continue;
                         }
-                        cVec3& sum = v[q[k]].normal;
-                        if (w & k_started) {
-                            sum.add(fn);
-                        } else {
-                            sum = zero;
-                            sum.add(fn);
-                            w |= k_started;
-                        }
-                        finished |= ((w & ~k_started) == f ? 1u : 0u) << k;
-                    }
-                    // A vertex whose last face this is is complete once all
-                    // four corners are in; a vertex at two corners is scaled once.
-                    for (int k = 0; finished != 0; ++k, finished >>= 1) {
-                        if (!(finished & 1u)) continue;
-                        if ((k > 0 && q[k] == q[0]) || (k > 1 && q[k] == q[1]) || (k > 2 && q[k] == q[2])) continue;
-                        complete.add(v[q[k]].normal);
+                        const bool started = (w & k_started) != 0;
+                        add_face_row(&v[c[k]].normal.x, block.row[i], started);
+                        if (!started) last[c[k]] = w | k_started;
                     }
                     if (shared) {
                         if (list.size() == list.capacity())
@@ -245,7 +171,6 @@ bool sum_face_normals_by_runs(cMesh& mesh)
                     }
                 }
             }
-            complete.flush();
         } catch (const std::exception& e) {
             if (!is_memory_failure(e)) std::terminate();
             out_of_memory.store(true, std::memory_order_relaxed);
@@ -266,26 +191,47 @@ bool sum_face_normals_by_runs(cMesh& mesh)
                 for (const uint32_t f : faces_of_run) {
                     const uint32_t* q = &quads[4 * static_cast<size_t>(f)];
                     if (!mine(q[0]) && !mine(q[1]) && !mine(q[2]) && !mine(q[3])) continue;
-                    bool usable[k_face_batch];
-                    cVec3 fn[k_face_batch];
-                    unit_face_normals(v, n, quads, f, 1, usable, fn);
+                    const cVec3 fn = unit_face_normal(v, q);
                     for (int k = 0; k < 4; ++k)
-                        if (mine(q[k])) v[q[k]].normal.add(fn[0]);
+                        if (mine(q[k])) v[q[k]].normal.add(fn);
                 }
-            // The owned sums of this range were scaled in the face pass; the
-            // border sums are complete now, and untouched vertices get zero.
-            cPending_normals complete;
-            for (size_t i = first_vertex; i < last_vertex; ++i) {
-                if (last[i] == k_untouched)
-                    v[i].normal = zero;
-                else if (last[i] == k_shared)
-                    complete.add(v[i].normal);
-            }
-            complete.flush();
+            // Every sum of this range is complete now: all scaled (those of
+            // untouched vertices too, whatever they held), then untouched
+            // vertices get zero.
+            scale_normals_in_range(v, first_vertex, last_vertex - first_vertex);
+            for (size_t i = first_vertex; i < last_vertex; ++i)
+                if (last[i] == k_untouched) v[i].normal = zero;
         }
     }
     if (out_of_memory.load()) return false;
     return true;
+}
+
+// The serial pass: clear, add every complete face's unit normal to its
+// corners in face order, scale every sum.
+void sum_face_normals_in_order(cMesh& mesh)
+{
+    cMesh_vertex* const v = mesh.vertices.data();
+    const uint32_t* const quads = mesh.quads.data();
+    const size_t n = mesh.vertices.size(), faces = mesh.quads.size() / 4;
+    const long long count = static_cast<long long>(n);
+#pragma omp parallel for schedule(static) if (n > k_parallel_vertices)
+    for (long long i = 0; i < count; ++i) v[i].normal.set_all(0.0f);
+    cFace_normal_block block;
+    for (size_t batch = 0; batch < faces; batch += k_normal_block) {
+        unit_face_normal_block(v, n, quads, batch, std::min(k_normal_block, faces - batch), block);
+        for (uint64_t left = block.usable; left != 0; left &= left - 1) {
+            const int i = std::countr_zero(left);
+            const uint32_t* q = &quads[4 * (batch + static_cast<size_t>(i))];
+            for (int k = 0; k < 4; ++k) add_face_row(&v[q[k]].normal.x, block.row[i], true);
+        }
+    }
+#pragma omp parallel if (n > k_parallel_vertices)
+    {
+        const size_t parts = static_cast<size_t>(omp_get_num_threads()), part = static_cast<size_t>(omp_get_thread_num());
+        const size_t first = n * part / parts;
+        scale_normals_in_range(v, first, n * (part + 1) / parts - first);
+    }
 }
 
 } // namespace
@@ -305,32 +251,11 @@ void cMesh::compute_normals(bool keep_orientation)
         // One vote per corner slot of every complete face: a triangle, whose
         // fourth corner repeats the first, counts twice at that vertex. The
         // face normals are unit vectors, so faces are weighted by count.
-        // Small meshes and one thread take the plain pass (at one thread it
+        // Small meshes and one thread take the serial pass (at one thread it
         // costs fewer steps than the runs' bookkeeping), as does any mesh
         // when the runs' scratch does not fit.
-        if (face_count() <= k_parallel_faces || omp_get_max_threads() == 1 || !sum_face_normals_by_runs(*this)) {
-#pragma omp parallel for schedule(static) if (n > k_parallel_vertices)
-            for (long long i = 0; i < count; ++i) vertices[static_cast<size_t>(i)].normal.set_all(0.0f);
-            const size_t faces = quads.size() / 4;
-            bool usable[k_face_batch];
-            cVec3 normal[k_face_batch];
-            for (size_t batch = 0; batch < faces; batch += k_face_batch) {
-                const size_t in_batch = std::min(k_face_batch, faces - batch);
-                unit_face_normals(vertices.data(), n, quads.data(), batch, in_batch, usable, normal);
-                for (size_t i = 0; i < in_batch; ++i) {
-                    if (!usable[i]) continue;
-                    const uint32_t* q = &quads[4 * (batch + i)];
-                    for (int k = 0; k < 4; ++k) vertices[q[k]].normal.add(normal[i]);
-                }
-            }
-#pragma omp parallel if (n > k_parallel_vertices)
-            {
-                cPending_normals complete;
-#pragma omp for schedule(static)
-                for (long long i = 0; i < count; ++i) complete.add(vertices[static_cast<size_t>(i)].normal);
-                complete.flush();
-            }
-        }
+        if (face_count() <= k_parallel_faces || omp_get_max_threads() == 1 || !sum_face_normals_by_runs(*this))
+            sum_face_normals_in_order(*this);
     } else {
         // An outline or point ring: the turn from each position to the next.
 #pragma omp parallel for schedule(static) if (n > k_parallel_vertices)

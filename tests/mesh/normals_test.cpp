@@ -13,6 +13,7 @@
 #include "foundation/geometry.h"
 #include "mesh/mesh.h"
 #include "mesh/mesh_memory.h"
+#include "mesh/normal_lanes.h"
 #include "support/test_meshes.h"
 #include "support/thread_count_guard.h"
 
@@ -107,6 +108,15 @@ cMesh scrambled_mesh(std::mt19937& rng)
     for (const auto& q : faces) m.quads.insert(m.quads.end(), q.begin(), q.end());
     return m;
 }
+
+// Turns the eight-float lanes on or off for the scope (off where the
+// processor lacks them either way), restoring them at its end.
+struct cWide_lanes_guard {
+    explicit cWide_lanes_guard(bool allowed) { allow_wide_normal_lanes(allowed); }
+    ~cWide_lanes_guard() { allow_wide_normal_lanes(true); }
+    cWide_lanes_guard(const cWide_lanes_guard&) = delete;
+    cWide_lanes_guard& operator=(const cWide_lanes_guard&) = delete;
+};
 
 bool same_normals(const cMesh& a, const cMesh& b)
 {
@@ -339,6 +349,57 @@ TEST(compute_normals, a_large_flat_grid_faces_minus_z_exactly_and_keeps_its_side
         for (cMesh_vertex& v : m.vertices) v.normal = {0, 0, 1};
         m.compute_normals(true);
         for (const cMesh_vertex& v : m.vertices) ASSERT_EQ(v.normal, (cVec3{0, 0, 1})) << threads;
+    }
+}
+
+TEST(compute_normals, four_and_eight_float_lanes_give_the_same_bytes_at_any_thread_count)
+{
+    // Shuffled quads, triangles of both repeat forms, degenerate faces,
+    // corners out of range and removed, a fan at vertex 0, and 30 vertices
+    // no face names; every vertex starts from (5, 5, 5).
+    cThread_count_guard guard;
+    std::mt19937 rng(901);
+    for (int round = 0; round < 2; ++round) {
+        cMesh base = scrambled_mesh(rng);
+        for (int i = 0; i < 30; ++i) base.add_vertex(vertex_at({static_cast<float>(i), -9.0f, 3.0f}));
+        for (cMesh_vertex& v : base.vertices) v.normal = {5, 5, 5};
+        cMesh expected = base;
+        reference_normals(expected);
+        ASSERT_EQ(expected.vertices.back().normal, (cVec3{0, 0, 0}));
+        for (bool wide : {false, true}) {
+            cWide_lanes_guard lanes(wide);
+            for (int threads : {1, 2, guard.saved}) {
+                omp_set_num_threads(threads);
+                cMesh m = base;
+                m.compute_normals(false);
+                EXPECT_TRUE(same_normals(m, expected)) << "round " << round << ", wide " << wide << ", threads " << threads;
+            }
+        }
+    }
+}
+
+TEST(compute_normals, leaves_the_colour_beside_each_normal_as_it_was)
+{
+    // The normal and the colour after it are rewritten as one 16-byte row:
+    // the colour's bytes must come back unchanged, also those that read as
+    // a signalling not-a-number float (the default 178, 178, 178, 255).
+    cThread_count_guard guard;
+    cMesh base = bulged_grid(40);
+    base.quads[4 * 7 + 3] = base.quads[4 * 7];  // a triangle
+    base.quads[4 * 9 + 2] = 99999;              // out of range: its corners stay untouched by it
+    for (int i = 0; i < 5; ++i) base.add_vertex(vertex_at({static_cast<float>(i), -3.0f, 0.0f}));  // untouched
+    const cColor_rgba colours[4] = {{178, 178, 178, 255}, {1, 2, 3, 0x80}, {0, 0, 0x80, 0x7F}, {0xFF, 0xFF, 0xFF, 0xFF}};
+    for (size_t i = 0; i < base.vertices.size(); ++i) base.vertices[i].colour = colours[i % 4];
+    for (bool wide : {false, true}) {
+        cWide_lanes_guard lanes(wide);
+        for (int threads : {1, 2, guard.saved}) {
+            omp_set_num_threads(threads);
+            cMesh m = base;
+            m.compute_normals(false);
+            for (size_t i = 0; i < m.vertices.size(); ++i)
+                ASSERT_EQ(m.vertices[i].colour.to_word(), colours[i % 4].to_word())
+                    << "vertex " << i << ", wide " << wide << ", threads " << threads;
+        }
     }
 }
 

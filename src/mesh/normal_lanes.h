@@ -1,0 +1,38 @@
+#pragma once
+// The arithmetic of vertex normals in vector lanes, for compute_normals:
+// the unit normals of a block of faces, and summed normals scaled to length
+// -1. Every lane takes the IEEE steps of the scalar form (the cross product
+// of the diagonals, (x² + y²) + z², a correctly rounded square root,
+// divisions, no fused multiply-add), so the floats are the same whichever
+// lanes run: eight-float lanes where the processor has them, four-float
+// lanes elsewhere.
+#include <cstddef>
+#include <cstdint>
+
+#include "mesh/mesh.h"
+
+constexpr size_t k_normal_block = 64;  // faces per block
+
+// The unit normals of faces first .. first + count - 1.
+struct cFace_normal_block {
+    alignas(16) float row[k_normal_block][4];  // x, y, z, 0 of face first + i
+    uint64_t usable;                           // bit i: every corner of face first + i is below n
+};
+
+// Fills `block` for count (1 .. k_normal_block) faces from `first`: the
+// normal of the face's diagonals, scaled to unit length twice (as
+// quad_normal and a further normalize do); a zero normal stays zero. The
+// positions are read 16 bytes at a time, the vertex's first normal float
+// with them (and dropped): no other thread may write those normals meanwhile.
+void unit_face_normal_block(const cMesh_vertex* v, size_t n, const uint32_t* quads, size_t first, size_t count,
+                            cFace_normal_block& block);
+
+// Scales the normals of the count vertices from first to length -1 as
+// cVec3::set_length(-1) does; a sum of length 0 is left as it is. The
+// colour beside each normal is read and written back unchanged.
+void scale_normals_in_range(cMesh_vertex* v, size_t first, size_t count);
+
+// Whether the eight-float lanes run: where the processor has them, unless
+// turned off (tests compare both forms).
+bool wide_normal_lanes();
+void allow_wide_normal_lanes(bool allowed);
