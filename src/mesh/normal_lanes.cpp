@@ -22,11 +22,26 @@ namespace {
 
 std::atomic<bool> g_wide_lanes_allowed{true};
 
+// The corners of a group of W faces starting at q, `left` faces being left
+// in the block: q itself, or for a short last group a copy in `tail` whose
+// faces past the block have vertex 0 at every corner. in_group: the faces
+// of the block in the group.
+template <size_t W>
+inline const uint32_t* group_corners(const uint32_t* q, size_t left, uint32_t (&tail)[W][4], size_t& in_group)
+{
+    in_group = std::min(W, left);
+    if (in_group == W) return q;
+    for (size_t i = 0; i < 4 * W; ++i) tail[i / 4][i % 4] = i < 4 * in_group ? q[i] : 0u;
+    return &tail[0][0];
+}
+
+
 #if defined(OVRA_NORMAL_LANES)
 
 // ---- four lanes (SSE2) ------------------------------------------------------
 
-// Rows (x, y, z, w) of four lanes as columns.
+// Rows (x, y, z, w) of four lanes as columns, and (being a transpose)
+// columns back to rows.
 inline void columns4(__m128 r0, __m128 r1, __m128 r2, __m128 r3, __m128& x, __m128& y, __m128& z, __m128& w)
 {
     const __m128 t0 = _mm_unpacklo_ps(r0, r1), t1 = _mm_unpacklo_ps(r2, r3);
@@ -35,17 +50,6 @@ inline void columns4(__m128 r0, __m128 r1, __m128 r2, __m128 r3, __m128& x, __m1
     y = _mm_movehl_ps(t1, t0);
     z = _mm_movelh_ps(t2, t3);
     w = _mm_movehl_ps(t3, t2);
-}
-
-// Columns back to rows (x, y, z, w).
-inline void rows4(__m128 x, __m128 y, __m128 z, __m128 w, __m128& r0, __m128& r1, __m128& r2, __m128& r3)
-{
-    const __m128 t0 = _mm_unpacklo_ps(x, y), t1 = _mm_unpackhi_ps(x, y);
-    const __m128 t2 = _mm_unpacklo_ps(z, w), t3 = _mm_unpackhi_ps(z, w);
-    r0 = _mm_movelh_ps(t0, t2);
-    r1 = _mm_movehl_ps(t2, t0);
-    r2 = _mm_movelh_ps(t1, t3);
-    r3 = _mm_movehl_ps(t3, t1);
 }
 
 // (x, y, z) / length, a zero length dividing by 1.
@@ -57,23 +61,6 @@ inline void unit4(__m128& x, __m128& y, __m128& z)
     x = _mm_div_ps(x, d);
     y = _mm_div_ps(y, d);
     z = _mm_div_ps(z, d);
-}
-
-// The cross products of four faces' diagonals, as columns; at[i][k] is the
-// float offset of face i's corner k's position from p.
-void four_crosses(const float* p, const uint32_t (*at)[4], float* x, float* y, float* z)
-{
-    __m128 a[4], b[4];
-    for (int i = 0; i < 4; ++i) {
-        a[i] = _mm_sub_ps(_mm_loadu_ps(p + at[i][2]), _mm_loadu_ps(p + at[i][0]));
-        b[i] = _mm_sub_ps(_mm_loadu_ps(p + at[i][3]), _mm_loadu_ps(p + at[i][1]));
-    }
-    __m128 ax, ay, az, aw, bx, by, bz, bw;
-    columns4(a[0], a[1], a[2], a[3], ax, ay, az, aw);
-    columns4(b[0], b[1], b[2], b[3], bx, by, bz, bw);
-    _mm_store_ps(x, _mm_sub_ps(_mm_mul_ps(ay, bz), _mm_mul_ps(az, by)));
-    _mm_store_ps(y, _mm_sub_ps(_mm_mul_ps(az, bx), _mm_mul_ps(ax, bz)));
-    _mm_store_ps(z, _mm_sub_ps(_mm_mul_ps(ax, by), _mm_mul_ps(ay, bx)));
 }
 
 // The float offsets of a face's corner positions (11 floats a vertex),
@@ -89,76 +76,77 @@ inline __m128i corner_offsets4(__m128i q, __m128i bound_flipped, int& all_below)
     return _mm_add_epi32(q3, _mm_slli_epi32(q, 3));               // 11 q
 }
 
-void face_block4(const cMesh_vertex* v, size_t n, const uint32_t* quads, size_t first, size_t count,
-                 cFace_normal_block& block)
-{
-    const float* p = &v[0].position.x;
-    const uint32_t bound = static_cast<uint32_t>(std::min<size_t>(n - 1, 0xFFFFFFFFu));
-    const __m128i bound_flipped = _mm_set1_epi32(static_cast<int>(bound ^ 0x80000000u));
-    alignas(16) float x[k_normal_block], y[k_normal_block], z[k_normal_block];
-    uint64_t usable = 0;
-    for (size_t group = 0; group < count; group += 4) {
-        // Faces past count read a copy with vertex 0 at every corner.
-        const size_t in_group = std::min<size_t>(4, count - group);
-        alignas(16) uint32_t tail[4][4];
-        const uint32_t* q = quads + 4 * (first + group);
-        if (in_group < 4) {
-            for (size_t i = 0; i < 4 * 4; ++i) tail[i / 4][i % 4] = i < 4 * in_group ? q[i] : 0u;
-            q = &tail[0][0];
-        }
-        alignas(16) uint32_t at[4][4];
+// Four-float lanes for the shared steps.
+struct cLanes4 {
+    using V = __m128;
+    using Bound = __m128i;
+    static constexpr size_t k_width = 4;
+    // n - 1 with its top bit flipped, for unsigned comparisons.
+    static Bound bound(size_t n)
+    {
+        const uint32_t last = static_cast<uint32_t>(std::min<size_t>(n - 1, 0xFFFFFFFFu));
+        return _mm_set1_epi32(static_cast<int>(last ^ 0x80000000u));
+    }
+    // The corner offsets of four faces into at; bit i set when face i (of
+    // the in_group first) has every corner below n.
+    static uint64_t corner_offsets(const uint32_t* q, Bound bound, size_t in_group, uint32_t (*at)[4])
+    {
+        uint64_t usable = 0;
         for (size_t i = 0; i < 4; ++i) {
             int all_below;
             const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 4 * i));
-            _mm_store_si128(reinterpret_cast<__m128i*>(at[i]), corner_offsets4(c, bound_flipped, all_below));
-            if (all_below && i < in_group) usable |= uint64_t{1} << (group + i);
+            _mm_store_si128(reinterpret_cast<__m128i*>(at[i]), corner_offsets4(c, bound, all_below));
+            if (all_below && i < in_group) usable |= uint64_t{1} << i;
         }
-        four_crosses(p, at, &x[group], &y[group], &z[group]);
+        return usable;
     }
-    block.usable = usable;
-    // The two scalings in separate sweeps: each step's chain of square root
-    // and divisions is short and independent of the next, so the processor
-    // overlaps the steps instead of waiting out every chain.
-    for (size_t group = 0; group < count; group += 4) {
-        __m128 vx = _mm_load_ps(&x[group]), vy = _mm_load_ps(&y[group]), vz = _mm_load_ps(&z[group]);
-        unit4(vx, vy, vz);
-        _mm_store_ps(&x[group], vx);
-        _mm_store_ps(&y[group], vy);
-        _mm_store_ps(&z[group], vz);
+    // Corner k's row (its position and one float more) of face i.
+    static V corner_row(const float* p, const uint32_t (*at)[4], size_t i, size_t k) { return _mm_loadu_ps(p + at[i][k]); }
+    static V sub(V a, V b) { return _mm_sub_ps(a, b); }
+    static V mul(V a, V b) { return _mm_mul_ps(a, b); }
+    static void transpose(const V r[4], V& x, V& y, V& z, V& w) { columns4(r[0], r[1], r[2], r[3], x, y, z, w); }
+    static V load(const float* p) { return _mm_load_ps(p); }
+    static void store(float* p, V v) { _mm_store_ps(p, v); }
+    static void unit(V& x, V& y, V& z) { unit4(x, y, z); }
+    static void store_rows(V x, V y, V z, float (*row)[4])
+    {
+        V r[4];
+        columns4(x, y, z, _mm_setzero_ps(), r[0], r[1], r[2], r[3]);
+        for (size_t i = 0; i < 4; ++i) _mm_store_ps(row[i], r[i]);
     }
-    for (size_t group = 0; group < count; group += 4) {
-        __m128 vx = _mm_load_ps(&x[group]), vy = _mm_load_ps(&y[group]), vz = _mm_load_ps(&z[group]);
-        unit4(vx, vy, vz);
-        __m128 r[4];
-        rows4(vx, vy, vz, _mm_setzero_ps(), r[0], r[1], r[2], r[3]);
-        for (int i = 0; i < 4; ++i) _mm_store_ps(block.row[group + static_cast<size_t>(i)], r[i]);
+    static void gather(float* const p[4], V& x, V& y, V& z, V& w)
+    {
+        columns4(_mm_loadu_ps(p[0]), _mm_loadu_ps(p[1]), _mm_loadu_ps(p[2]), _mm_loadu_ps(p[3]), x, y, z, w);
     }
-}
+    static void scatter(float* const p[4], V x, V y, V z, V w)
+    {
+        V r[4];
+        columns4(x, y, z, w, r[0], r[1], r[2], r[3]);
+        for (size_t i = 0; i < 4; ++i) _mm_storeu_ps(p[i], r[i]);
+    }
+    // To length -1 as cVec3::set_length(-1) does; a zero length keeps the sum.
+    static void scale(V& x, V& y, V& z)
+    {
+        const V len = _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z)));
+        const V none = _mm_cmpeq_ps(len, _mm_setzero_ps());
+        const V k = _mm_div_ps(_mm_set1_ps(-1.0f), _mm_or_ps(_mm_and_ps(none, _mm_set1_ps(1.0f)), _mm_andnot_ps(none, len)));
+        x = _mm_or_ps(_mm_and_ps(none, x), _mm_andnot_ps(none, _mm_mul_ps(x, k)));
+        y = _mm_or_ps(_mm_and_ps(none, y), _mm_andnot_ps(none, _mm_mul_ps(y, k)));
+        z = _mm_or_ps(_mm_and_ps(none, z), _mm_andnot_ps(none, _mm_mul_ps(z, k)));
+    }
+};
 
-// Four normals (rows at p[i], their fourth float the colour) to length -1.
-void scale_four(float* const p[4])
-{
-    __m128 x, y, z, w;
-    columns4(_mm_loadu_ps(p[0]), _mm_loadu_ps(p[1]), _mm_loadu_ps(p[2]), _mm_loadu_ps(p[3]), x, y, z, w);
-    const __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z)));
-    const __m128 none = _mm_cmpeq_ps(len, _mm_setzero_ps());
-    const __m128 k = _mm_div_ps(_mm_set1_ps(-1.0f), _mm_or_ps(_mm_and_ps(none, _mm_set1_ps(1.0f)), _mm_andnot_ps(none, len)));
-    x = _mm_or_ps(_mm_and_ps(none, x), _mm_andnot_ps(none, _mm_mul_ps(x, k)));
-    y = _mm_or_ps(_mm_and_ps(none, y), _mm_andnot_ps(none, _mm_mul_ps(y, k)));
-    z = _mm_or_ps(_mm_and_ps(none, z), _mm_andnot_ps(none, _mm_mul_ps(z, k)));
-    __m128 r[4];
-    rows4(x, y, z, w, r[0], r[1], r[2], r[3]);
-    for (int i = 0; i < 4; ++i) _mm_storeu_ps(p[i], r[i]);
-}
+// The shared steps for four-float lanes.
+namespace narrow_steps {
+#define OVRA_STEP inline __attribute__((always_inline))
+#include "mesh/normal_lane_steps.inc"
+#undef OVRA_STEP
+} // namespace narrow_steps
 
-template <typename Row_of>
-void scale4(size_t count, Row_of row_of)
+void face_block4(const cMesh_vertex* v, size_t n, const uint32_t* quads, size_t first, size_t count,
+                 uint32_t safe_vertex, cFace_normal_block& block)
 {
-    for (size_t j = 0; j < count; j += 4) {
-        float* p[4];
-        for (size_t i = 0; i < 4; ++i) p[i] = row_of(std::min(j + i, count - 1));  // repeats: the same result twice
-        scale_four(p);
-    }
+    narrow_steps::face_block<cLanes4>(v, n, quads, first, count, safe_vertex, block);
 }
 
 // ---- eight lanes (AVX2, no FMA) ---------------------------------------------
@@ -171,6 +159,7 @@ OVRA_WIDE inline __m256 pair_row(const float* low, const float* high)
     return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(low)), _mm_loadu_ps(high), 1);
 }
 
+// Rows of eight lanes as columns, and back (a transpose in each half).
 OVRA_WIDE inline void columns8(__m256 r0, __m256 r1, __m256 r2, __m256 r3, __m256& x, __m256& y, __m256& z, __m256& w)
 {
     const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpacklo_ps(r2, r3);
@@ -179,16 +168,6 @@ OVRA_WIDE inline void columns8(__m256 r0, __m256 r1, __m256 r2, __m256 r3, __m25
     y = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
     z = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
     w = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
-}
-
-OVRA_WIDE inline void rows8(__m256 x, __m256 y, __m256 z, __m256 w, __m256 r[4])
-{
-    const __m256 t0 = _mm256_unpacklo_ps(x, y), t1 = _mm256_unpackhi_ps(x, y);
-    const __m256 t2 = _mm256_unpacklo_ps(z, w), t3 = _mm256_unpackhi_ps(z, w);
-    r[0] = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
-    r[1] = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
-    r[2] = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
-    r[3] = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
 }
 
 OVRA_WIDE inline void unit8(__m256& x, __m256& y, __m256& z)
@@ -202,43 +181,17 @@ OVRA_WIDE inline void unit8(__m256& x, __m256& y, __m256& z)
     z = _mm256_div_ps(z, d);
 }
 
-// The cross products of eight faces' diagonals, as columns: register row i
-// holds faces i and i + 4.
-OVRA_WIDE void eight_crosses(const float* p, const uint32_t (*at)[4], float* x, float* y, float* z)
-{
-    __m256 a[4], b[4];
-    for (int i = 0; i < 4; ++i) {
-        const uint32_t* lo = at[i];
-        const uint32_t* hi = at[i + 4];
-        a[i] = _mm256_sub_ps(pair_row(p + lo[2], p + hi[2]), pair_row(p + lo[0], p + hi[0]));
-        b[i] = _mm256_sub_ps(pair_row(p + lo[3], p + hi[3]), pair_row(p + lo[1], p + hi[1]));
-    }
-    __m256 ax, ay, az, aw, bx, by, bz, bw;
-    columns8(a[0], a[1], a[2], a[3], ax, ay, az, aw);
-    columns8(b[0], b[1], b[2], b[3], bx, by, bz, bw);
-    _mm256_store_ps(x, _mm256_sub_ps(_mm256_mul_ps(ay, bz), _mm256_mul_ps(az, by)));
-    _mm256_store_ps(y, _mm256_sub_ps(_mm256_mul_ps(az, bx), _mm256_mul_ps(ax, bz)));
-    _mm256_store_ps(z, _mm256_sub_ps(_mm256_mul_ps(ax, by), _mm256_mul_ps(ay, bx)));
-}
-
-OVRA_WIDE void face_block8(const cMesh_vertex* v, size_t n, const uint32_t* quads, size_t first, size_t count,
-                           cFace_normal_block& block)
-{
-    const float* p = &v[0].position.x;
-    const __m256i bound = _mm256_set1_epi32(static_cast<int>(std::min<size_t>(n - 1, 0xFFFFFFFFu)));
-    const __m256i eleven = _mm256_set1_epi32(11);
-    alignas(32) float x[k_normal_block], y[k_normal_block], z[k_normal_block];
-    uint64_t usable = 0;
-    for (size_t group = 0; group < count; group += 8) {
-        const size_t in_group = std::min<size_t>(8, count - group);
-        alignas(32) uint32_t tail[8][4];
-        const uint32_t* q = quads + 4 * (first + group);
-        if (in_group < 8) {
-            for (size_t i = 0; i < 4 * 8; ++i) tail[i / 4][i % 4] = i < 4 * in_group ? q[i] : 0u;
-            q = &tail[0][0];
-        }
-        // Two faces a register: corners below n where min(q, n - 1) is q.
-        alignas(32) uint32_t at[8][4];
+// Eight-float lanes for the shared steps: register row i holds rows i and
+// i + 4.
+struct cLanes8 {
+    using V = __m256;
+    using Bound = __m256i;
+    static constexpr size_t k_width = 8;
+    OVRA_WIDE static Bound bound(size_t n) { return _mm256_set1_epi32(static_cast<int>(std::min<size_t>(n - 1, 0xFFFFFFFFu))); }
+    // Two faces a register: corners below n where min(q, n - 1) is q.
+    OVRA_WIDE static uint64_t corner_offsets(const uint32_t* q, Bound bound, size_t in_group, uint32_t (*at)[4])
+    {
+        const __m256i eleven = _mm256_set1_epi32(11);
         unsigned below = 0;
         for (int j = 0; j < 4; ++j) {
             __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 8 * j));
@@ -247,62 +200,72 @@ OVRA_WIDE void face_block8(const cMesh_vertex* v, size_t n, const uint32_t* quad
             _mm256_store_si256(reinterpret_cast<__m256i*>(at[2 * j]), _mm256_mullo_epi32(c, eleven));
             below |= static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(in))) << (8 * j);
         }
+        uint64_t usable = 0;
         for (size_t i = 0; i < in_group; ++i)
-            if (((below >> (4 * i)) & 0xFu) == 0xFu) usable |= uint64_t{1} << (group + i);
-        eight_crosses(p, at, &x[group], &y[group], &z[group]);
+            if (((below >> (4 * i)) & 0xFu) == 0xFu) usable |= uint64_t{1} << i;
+        return usable;
     }
-    block.usable = usable;
-    for (size_t group = 0; group < count; group += 8) {
-        __m256 vx = _mm256_load_ps(&x[group]), vy = _mm256_load_ps(&y[group]), vz = _mm256_load_ps(&z[group]);
-        unit8(vx, vy, vz);
-        _mm256_store_ps(&x[group], vx);
-        _mm256_store_ps(&y[group], vy);
-        _mm256_store_ps(&z[group], vz);
+    // Corner k's rows of faces i and i + 4.
+    OVRA_WIDE static V corner_row(const float* p, const uint32_t (*at)[4], size_t i, size_t k)
+    {
+        return pair_row(p + at[i][k], p + at[i + 4][k]);
     }
-    for (size_t group = 0; group < count; group += 8) {
-        __m256 vx = _mm256_load_ps(&x[group]), vy = _mm256_load_ps(&y[group]), vz = _mm256_load_ps(&z[group]);
-        unit8(vx, vy, vz);
-        __m256 r[4];
-        rows8(vx, vy, vz, _mm256_setzero_ps(), r);
+    OVRA_WIDE static V sub(V a, V b) { return _mm256_sub_ps(a, b); }
+    OVRA_WIDE static V mul(V a, V b) { return _mm256_mul_ps(a, b); }
+    OVRA_WIDE static void transpose(const V r[4], V& x, V& y, V& z, V& w) { columns8(r[0], r[1], r[2], r[3], x, y, z, w); }
+    OVRA_WIDE static V load(const float* p) { return _mm256_load_ps(p); }
+    OVRA_WIDE static void store(float* p, V v) { _mm256_store_ps(p, v); }
+    OVRA_WIDE static void unit(V& x, V& y, V& z) { unit8(x, y, z); }
+    OVRA_WIDE static void store_rows(V x, V y, V z, float (*row)[4])
+    {
+        V r[4];
+        columns8(x, y, z, _mm256_setzero_ps(), r[0], r[1], r[2], r[3]);
         for (size_t i = 0; i < 4; ++i) {
-            _mm_store_ps(block.row[group + i], _mm256_castps256_ps128(r[i]));
-            _mm_store_ps(block.row[group + i + 4], _mm256_extractf128_ps(r[i], 1));
+            _mm_store_ps(row[i], _mm256_castps256_ps128(r[i]));
+            _mm_store_ps(row[i + 4], _mm256_extractf128_ps(r[i], 1));
         }
     }
-}
-
-OVRA_WIDE void scale_eight(float* const p[8])
-{
-    __m256 x, y, z, w;
-    columns8(pair_row(p[0], p[4]), pair_row(p[1], p[5]), pair_row(p[2], p[6]), pair_row(p[3], p[7]), x, y, z, w);
-    const __m256 len =
-        _mm256_sqrt_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(x, x), _mm256_mul_ps(y, y)), _mm256_mul_ps(z, z)));
-    const __m256 none = _mm256_cmp_ps(len, _mm256_setzero_ps(), _CMP_EQ_OQ);
-    const __m256 k = _mm256_div_ps(_mm256_set1_ps(-1.0f), _mm256_blendv_ps(len, _mm256_set1_ps(1.0f), none));
-    x = _mm256_blendv_ps(_mm256_mul_ps(x, k), x, none);
-    y = _mm256_blendv_ps(_mm256_mul_ps(y, k), y, none);
-    z = _mm256_blendv_ps(_mm256_mul_ps(z, k), z, none);
-    __m256 r[4];
-    rows8(x, y, z, w, r);
-    for (int i = 0; i < 4; ++i) {
-        _mm_storeu_ps(p[i], _mm256_castps256_ps128(r[i]));
-        _mm_storeu_ps(p[i + 4], _mm256_extractf128_ps(r[i], 1));
+    OVRA_WIDE static void gather(float* const p[8], V& x, V& y, V& z, V& w)
+    {
+        columns8(pair_row(p[0], p[4]), pair_row(p[1], p[5]), pair_row(p[2], p[6]), pair_row(p[3], p[7]), x, y, z, w);
     }
-}
-
-template <typename Row_of>
-OVRA_WIDE void scale8(size_t count, Row_of row_of)
-{
-    for (size_t j = 0; j < count; j += 8) {
-        float* p[8];
-        for (size_t i = 0; i < 8; ++i) p[i] = row_of(std::min(j + i, count - 1));
-        scale_eight(p);
+    OVRA_WIDE static void scatter(float* const p[8], V x, V y, V z, V w)
+    {
+        V r[4];
+        columns8(x, y, z, w, r[0], r[1], r[2], r[3]);
+        for (size_t i = 0; i < 4; ++i) {
+            _mm_storeu_ps(p[i], _mm256_castps256_ps128(r[i]));
+            _mm_storeu_ps(p[i + 4], _mm256_extractf128_ps(r[i], 1));
+        }
     }
+    OVRA_WIDE static void scale(V& x, V& y, V& z)
+    {
+        const V len =
+            _mm256_sqrt_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(x, x), _mm256_mul_ps(y, y)), _mm256_mul_ps(z, z)));
+        const V none = _mm256_cmp_ps(len, _mm256_setzero_ps(), _CMP_EQ_OQ);
+        const V k = _mm256_div_ps(_mm256_set1_ps(-1.0f), _mm256_blendv_ps(len, _mm256_set1_ps(1.0f), none));
+        x = _mm256_blendv_ps(_mm256_mul_ps(x, k), x, none);
+        y = _mm256_blendv_ps(_mm256_mul_ps(y, k), y, none);
+        z = _mm256_blendv_ps(_mm256_mul_ps(z, k), z, none);
+    }
+};
+
+// The shared steps for eight-float lanes.
+namespace wide_steps {
+#define OVRA_STEP inline __attribute__((always_inline)) OVRA_WIDE
+#include "mesh/normal_lane_steps.inc"
+#undef OVRA_STEP
+} // namespace wide_steps
+
+OVRA_WIDE void face_block8(const cMesh_vertex* v, size_t n, const uint32_t* quads, size_t first, size_t count,
+                           uint32_t safe_vertex, cFace_normal_block& block)
+{
+    wide_steps::face_block<cLanes8>(v, n, quads, first, count, safe_vertex, block);
 }
 
 OVRA_WIDE void scale_range8(cMesh_vertex* v, size_t first, size_t count)
 {
-    scale8(count, [=](size_t j) { return &v[first + j].normal.x; });
+    wide_steps::scale_rows<cLanes8>(count, [=](size_t j) { return &v[first + j].normal.x; });
 }
 
 #undef OVRA_WIDE
@@ -320,17 +283,13 @@ bool processor_has_wide_lanes()
 
 bool processor_has_wide_lanes() { return false; }
 
-// The corners of face f, any at or above n replaced by vertex 0 so that
-// the loads stay inside the array; true when all four were below n.
-inline bool corners_in_range(const uint32_t* quads, size_t f, size_t n, uint32_t out[4])
+// The corners of face f, or the safe vertex at every corner when any is at
+// or above n; true when all four were below n.
+inline bool corners_in_range(const uint32_t* quads, size_t f, size_t n, uint32_t safe_vertex, uint32_t out[4])
 {
     const uint32_t* q = quads + 4 * f;
-    bool usable = true;
-    for (int k = 0; k < 4; ++k) {
-        const bool below = q[k] < n;
-        usable = usable && below;
-        out[k] = below ? q[k] : 0u;
-    }
+    const bool usable = q[0] < n && q[1] < n && q[2] < n && q[3] < n;
+    for (int k = 0; k < 4; ++k) out[k] = usable ? q[k] : safe_vertex;
     return usable;
 }
 
@@ -343,18 +302,18 @@ bool wide_normal_lanes() { return processor_has_wide_lanes() && g_wide_lanes_all
 void allow_wide_normal_lanes(bool allowed) { g_wide_lanes_allowed.store(allowed, std::memory_order_relaxed); }
 
 void unit_face_normal_block(const cMesh_vertex* v, size_t n, const uint32_t* quads, size_t first, size_t count,
-                            cFace_normal_block& block)
+                            uint32_t safe_vertex, cFace_normal_block& block)
 {
 #if defined(OVRA_NORMAL_LANES)
     if (wide_normal_lanes())
-        face_block8(v, n, quads, first, count, block);
+        face_block8(v, n, quads, first, count, safe_vertex, block);
     else
-        face_block4(v, n, quads, first, count, block);
+        face_block4(v, n, quads, first, count, safe_vertex, block);
 #else
     uint64_t usable = 0;
     for (size_t i = 0; i < count; ++i) {
         uint32_t c[4];
-        if (corners_in_range(quads, first + i, n, c)) usable |= uint64_t{1} << i;
+        if (corners_in_range(quads, first + i, n, safe_vertex, c)) usable |= uint64_t{1} << i;
         cVec3 f = vec3_cross(v[c[2]].position - v[c[0]].position, v[c[3]].position - v[c[1]].position);
         f.normalize();
         f.normalize();
@@ -374,7 +333,7 @@ void scale_normals_in_range(cMesh_vertex* v, size_t first, size_t count)
     if (wide_normal_lanes())
         scale_range8(v, first, count);
     else
-        scale4(count, [=](size_t j) { return &v[first + j].normal.x; });
+        narrow_steps::scale_rows<cLanes4>(count, [=](size_t j) { return &v[first + j].normal.x; });
 #else
     for (size_t j = 0; j < count; ++j) v[first + j].normal.set_length(-1.0f);
 #endif

@@ -23,9 +23,11 @@ struct cFace_normal_block {
 // normal of the face's diagonals, scaled to unit length twice (as
 // quad_normal and a further normalize do); a zero normal stays zero. The
 // positions are read 16 bytes at a time, the vertex's first normal float
-// with them (and dropped): no other thread may write those normals meanwhile.
+// with them (and dropped): no other thread may write the normals of the
+// corners of the usable faces meanwhile, nor that of safe_vertex (below n),
+// which a face with a corner out of range reads at every corner instead.
 void unit_face_normal_block(const cMesh_vertex* v, size_t n, const uint32_t* quads, size_t first, size_t count,
-                            cFace_normal_block& block);
+                            uint32_t safe_vertex, cFace_normal_block& block);
 
 // Scales the normals of the count vertices from first to length -1 as
 // cVec3::set_length(-1) does; a sum of length 0 is left as it is. The

@@ -142,12 +142,20 @@ bool sum_face_normals_by_runs(cMesh& mesh)
         // words of shared vertices are only read, and their normals (which
         // the 16-byte position reads of the face blocks overlap) are not
         // written before the next barrier.
+        // A face with a corner out of range reads, instead of its corners,
+        // a corner of the run's first complete face: one of this run's own
+        // vertices or a shared one, both left alone by the other threads. A
+        // run without a complete face has nothing to add.
         std::vector<uint32_t>& list = border[run];
+        uint32_t first_complete = first_face;
+        while (first_complete < end_face && !quad_corners_below(&quads[4 * static_cast<size_t>(first_complete)], n))
+            ++first_complete;
         try {
             cFace_normal_block block;
-            for (uint32_t batch = first_face; batch < end_face; batch += k_normal_block) {
+            const uint32_t safe_vertex = first_complete < end_face ? quads[4 * static_cast<size_t>(first_complete)] : 0;
+            for (uint32_t batch = first_complete; batch < end_face; batch += k_normal_block) {
                 const size_t count = std::min<size_t>(k_normal_block, end_face - batch);
-                unit_face_normal_block(v, n, quads, batch, count, block);
+                unit_face_normal_block(v, n, quads, batch, count, safe_vertex, block);
                 for (uint64_t left = block.usable; left != 0; left &= left - 1) {
                     const int i = std::countr_zero(left);
                     const uint32_t f = batch + static_cast<uint32_t>(i);
@@ -219,7 +227,7 @@ void sum_face_normals_in_order(cMesh& mesh)
     for (long long i = 0; i < count; ++i) v[i].normal.set_all(0.0f);
     cFace_normal_block block;
     for (size_t batch = 0; batch < faces; batch += k_normal_block) {
-        unit_face_normal_block(v, n, quads, batch, std::min(k_normal_block, faces - batch), block);
+        unit_face_normal_block(v, n, quads, batch, std::min(k_normal_block, faces - batch), 0, block);
         for (uint64_t left = block.usable; left != 0; left &= left - 1) {
             const int i = std::countr_zero(left);
             const uint32_t* q = &quads[4 * (batch + static_cast<size_t>(i))];

@@ -352,6 +352,20 @@ TEST(compute_normals, a_large_flat_grid_faces_minus_z_exactly_and_keeps_its_side
     }
 }
 
+// Runs check(wide, threads) with four-float lanes and then eight-float ones
+// (where the processor has them), each on 1, 2 and all threads.
+template <typename Check>
+void each_lane_form_and_thread_count(const cThread_count_guard& guard, Check&& check)
+{
+    for (bool wide : {false, true}) {
+        cWide_lanes_guard lanes(wide);
+        for (int threads : {1, 2, guard.saved}) {
+            omp_set_num_threads(threads);
+            check(wide, threads);
+        }
+    }
+}
+
 TEST(compute_normals, four_and_eight_float_lanes_give_the_same_bytes_at_any_thread_count)
 {
     // Shuffled quads, triangles of both repeat forms, degenerate faces,
@@ -366,15 +380,11 @@ TEST(compute_normals, four_and_eight_float_lanes_give_the_same_bytes_at_any_thre
         cMesh expected = base;
         reference_normals(expected);
         ASSERT_EQ(expected.vertices.back().normal, (cVec3{0, 0, 0}));
-        for (bool wide : {false, true}) {
-            cWide_lanes_guard lanes(wide);
-            for (int threads : {1, 2, guard.saved}) {
-                omp_set_num_threads(threads);
-                cMesh m = base;
-                m.compute_normals(false);
-                EXPECT_TRUE(same_normals(m, expected)) << "round " << round << ", wide " << wide << ", threads " << threads;
-            }
-        }
+        each_lane_form_and_thread_count(guard, [&](bool wide, int threads) {
+            cMesh m = base;
+            m.compute_normals(false);
+            EXPECT_TRUE(same_normals(m, expected)) << "round " << round << ", wide " << wide << ", threads " << threads;
+        });
     }
 }
 
@@ -390,17 +400,13 @@ TEST(compute_normals, leaves_the_colour_beside_each_normal_as_it_was)
     for (int i = 0; i < 5; ++i) base.add_vertex(vertex_at({static_cast<float>(i), -3.0f, 0.0f}));  // untouched
     const cColor_rgba colours[4] = {{178, 178, 178, 255}, {1, 2, 3, 0x80}, {0, 0, 0x80, 0x7F}, {0xFF, 0xFF, 0xFF, 0xFF}};
     for (size_t i = 0; i < base.vertices.size(); ++i) base.vertices[i].colour = colours[i % 4];
-    for (bool wide : {false, true}) {
-        cWide_lanes_guard lanes(wide);
-        for (int threads : {1, 2, guard.saved}) {
-            omp_set_num_threads(threads);
-            cMesh m = base;
-            m.compute_normals(false);
-            for (size_t i = 0; i < m.vertices.size(); ++i)
-                ASSERT_EQ(m.vertices[i].colour.to_word(), colours[i % 4].to_word())
-                    << "vertex " << i << ", wide " << wide << ", threads " << threads;
-        }
-    }
+    each_lane_form_and_thread_count(guard, [&](bool wide, int threads) {
+        cMesh m = base;
+        m.compute_normals(false);
+        for (size_t i = 0; i < m.vertices.size(); ++i)
+            ASSERT_EQ(m.vertices[i].colour.to_word(), colours[i % 4].to_word())
+                << "vertex " << i << ", wide " << wide << ", threads " << threads;
+    });
 }
 
 TEST(compute_normals, without_memory_for_the_vertex_table_still_gives_the_same_normals)
