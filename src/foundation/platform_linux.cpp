@@ -186,12 +186,11 @@ bool cDesktop_opener::open(const char* text)
 
 void install_desktop_opener(cDesktop_opener* opener) { g_opener.store(opener ? opener : &g_default_opener); }
 
-size_t retained_free_memory_limit()
+size_t physical_memory_bytes()
 {
     const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || page <= 0) return size_t{1} << 30;
-    const size_t eighth = static_cast<size_t>(pages) / 8 * static_cast<size_t>(page);
-    return std::min<size_t>(eighth, static_cast<size_t>(INT_MAX));
+    if (pages <= 0 || page <= 0) return 0;
+    return static_cast<size_t>(pages) * static_cast<size_t>(page);
 }
 
 void keep_freed_memory_for_reuse()
@@ -203,5 +202,7 @@ void keep_freed_memory_for_reuse()
     mallopt(M_MMAP_MAX, 0);
     // Free memory at the top of the heap is given back only beyond the limit
     // (M_TRIM_THRESHOLD is an int, hence the 2 GiB cap).
-    mallopt(M_TRIM_THRESHOLD, static_cast<int>(retained_free_memory_limit()));
+    const size_t physical = physical_memory_bytes();
+    const size_t limit = physical > 0 ? physical / 8 : size_t{1} << 30;
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<size_t>(limit, INT_MAX)));
 }

@@ -1,5 +1,6 @@
 #pragma once
-// How the process keeps memory it has freed.
+// How much memory the machine has, and how the process keeps memory it has
+// freed.
 //
 // Meshes of millions of vertices are rebuilt over and over (every modifier
 // run, every stroke), each time into arrays of tens or hundreds of
@@ -11,12 +12,12 @@
 
 #include <cstddef>
 
-// From here on large blocks come from the heap, and up to
-// retained_free_memory_limit() bytes freed at the heap's top stay with the
-// process for the next allocations instead of going back to the system.
-// Called once at start-up, before any large allocation (the program, the
-// benchmarks).
+// From here on large blocks come from the heap, and up to an eighth of
+// physical memory (at most 2 GiB; 1 GiB when it cannot be read) freed at the
+// heap's top stays with the process for the next allocations instead of
+// going back to the system. Called once at start-up, before any large
+// allocation (the program, the benchmarks).
 void keep_freed_memory_for_reuse();
-// An eighth of physical memory, at most 2 GiB (1 GiB when physical memory
-// cannot be read).
-size_t retained_free_memory_limit();
+
+// The machine's physical memory in bytes; 0 when it cannot be read.
+size_t physical_memory_bytes();

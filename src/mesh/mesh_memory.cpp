@@ -3,8 +3,8 @@
 #include <atomic>
 #include <new>
 #include <stdexcept>
-#include <unistd.h>
 
+#include "foundation/process_memory.h"
 #include "foundation/services.h"
 #include "mesh/mesh.h"
 
@@ -13,14 +13,6 @@ const char* const k_message_merge_memory =
 const char* const k_message_vertex_memory = "Error. Too many vertices, out of memory limits.";
 
 namespace {
-
-size_t physical_memory()
-{
-    long pages = sysconf(_SC_PHYS_PAGES);
-    long page = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || page <= 0) return static_cast<size_t>(-1);
-    return static_cast<size_t>(pages) * static_cast<size_t>(page);
-}
 
 std::atomic<size_t> g_budget{0};
 thread_local size_t t_messages_posted = 0;
@@ -33,7 +25,11 @@ size_t mesh_memory_budget()
     if (b) return b;
     // Asked once: every growth of a mesh array checks the budget, and the
     // question is a system call.
-    static const size_t physical = physical_memory();
+    // Unknown, there is no budget beyond what the allocator refuses.
+    static const size_t physical = [] {
+        const size_t bytes = physical_memory_bytes();
+        return bytes > 0 ? bytes : static_cast<size_t>(-1);
+    }();
     return physical;
 }
 

@@ -11,12 +11,9 @@
 //    many threads at once without locks.
 //  - touch_pages, resize_touched (one or two vectors): large arrays whose
 //    page faults are shared out over the threads.
+//  - wait_until: a thread's wait for another's progress.
 //  - grow_while_working: two vectors grown by one thread each while the
 //    others already fill what has been grown.
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -24,6 +21,7 @@
 #include <initializer_list>
 #include <omp.h>
 #include <memory>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -198,6 +196,23 @@ void resize_touched(std::vector<T>& v, size_t n, bool parallel)
     v.resize(n);
 }
 
+// Spins until ready() holds, hinting the processor at each turn and giving
+// the core away every 64 turns, so that a wait on a crowded machine does not
+// hold up the thread it waits for.
+template <typename Ready>
+void wait_until(const Ready& ready)
+{
+    for (unsigned spins = 1; !ready(); ++spins) {
+        if (spins % 64 == 0)
+            std::this_thread::yield();
+        else {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+    }
+}
+
 // The two ends a job of grow_while_working writes below.
 struct cGrowth_reach {
     size_t a;
@@ -269,11 +284,9 @@ void grow_while_working(std::vector<A>& a, size_t na, std::vector<B>& b, size_t 
 #pragma omp for schedule(dynamic, 1)
         for (long long j = 0; j < jobs; ++j) {
             const cGrowth_reach r = reach(j);
-            while (grown_a.load(std::memory_order_acquire) < r.a || grown_b.load(std::memory_order_acquire) < r.b) {
-#if defined(__SSE2__)
-                _mm_pause();
-#endif
-            }
+            wait_until([&] {
+                return grown_a.load(std::memory_order_acquire) >= r.a && grown_b.load(std::memory_order_acquire) >= r.b;
+            });
             job(j);
         }
     }

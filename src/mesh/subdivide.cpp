@@ -31,7 +31,6 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
-#include <thread>
 
 #include "mesh/mesh.h"
 #include "mesh/mesh_memory.h"
@@ -44,14 +43,6 @@ namespace {
 constexpr uint32_t k_none = 0xFFFFFFFFu;
 // Vertex indices stay below -1 (the removed-face marker).
 constexpr uint64_t k_vertex_index_limit = 0xFFFFFFFFull;
-
-// A hint to the processor inside a wait loop.
-inline void cpu_relax()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
 
 void check_vertex_total(uint64_t count)
 {
@@ -191,17 +182,6 @@ struct cChain_pass {
     std::function<void(size_t)> block;
     std::function<void()> close;
 };
-
-template <typename Ready>
-void wait_until(const Ready& ready)
-{
-    for (unsigned spins = 1; !ready(); ++spins) {
-        if (spins % 64 == 0)
-            std::this_thread::yield();
-        else
-            cpu_relax();
-    }
-}
 
 // run_pass_chain's side job may start at once.
 constexpr size_t k_side_job_at_start = static_cast<size_t>(-1);
