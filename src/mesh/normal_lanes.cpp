@@ -268,6 +268,29 @@ OVRA_WIDE void scale_range8(cMesh_vertex* v, size_t first, size_t count)
     wide_steps::scale_rows<cLanes8>(count, [=](size_t j) { return &v[first + j].normal.x; });
 }
 
+// Eight numbers a step: the lowest of all, and the highest of those below n
+// (the others masked to 0).
+OVRA_WIDE void number_bounds8(const uint32_t* q, size_t count, uint32_t n, uint32_t& low, uint32_t& high)
+{
+    const __m256i last = _mm256_set1_epi32(static_cast<int>(n - 1));
+    __m256i lows = _mm256_set1_epi32(-1), highs = _mm256_setzero_si256();
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + i));
+        lows = _mm256_min_epu32(lows, c);
+        highs = _mm256_max_epu32(highs, _mm256_and_si256(c, _mm256_cmpeq_epi32(_mm256_min_epu32(c, last), c)));
+    }
+    alignas(32) uint32_t l[8], h[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(l), lows);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(h), highs);
+    for (; i < count; ++i) {
+        l[0] = std::min(l[0], q[i]);
+        if (q[i] < n) h[0] = std::max(h[0], q[i]);
+    }
+    low = *std::min_element(l, l + 8);
+    high = *std::max_element(h, h + 8);
+}
+
 #undef OVRA_WIDE
 
 bool processor_has_wide_lanes()
@@ -324,6 +347,22 @@ void unit_face_normal_block(const cMesh_vertex* v, size_t n, const uint32_t* qua
     }
     block.usable = usable;
 #endif
+}
+
+void vertex_number_bounds(const uint32_t* q, size_t count, uint32_t n, uint32_t& low, uint32_t& high)
+{
+#if defined(OVRA_NORMAL_LANES)
+    if (n > 0 && wide_normal_lanes()) {
+        number_bounds8(q, count, n, low, high);
+        return;
+    }
+#endif
+    low = 0xFFFFFFFFu;
+    high = 0;
+    for (size_t i = 0; i < count; ++i) {
+        low = std::min(low, q[i]);
+        if (q[i] < n) high = std::max(high, q[i]);
+    }
 }
 
 void scale_normals_in_range(cMesh_vertex* v, size_t first, size_t count)

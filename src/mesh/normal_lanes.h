@@ -34,6 +34,10 @@ void unit_face_normal_block(const cMesh_vertex* v, size_t n, const uint32_t* qua
 // colour beside each normal is read and written back unchanged.
 void scale_normals_in_range(cMesh_vertex* v, size_t first, size_t count);
 
+// The lowest of count vertex numbers at q (0xFFFFFFFF when count is 0),
+// and the highest of those below n (0 when none is).
+void vertex_number_bounds(const uint32_t* q, size_t count, uint32_t n, uint32_t& low, uint32_t& high);
+
 // Whether the eight-float lanes run: where the processor has them, unless
 // turned off (tests compare both forms).
 bool wide_normal_lanes();

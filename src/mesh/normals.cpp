@@ -44,6 +44,20 @@ inline void add_face_row(float* p, const float* row, bool started)
 #endif
 }
 
+// Adds a face normal row to a started (or cleared) normal at p, the colour
+// beside it kept.
+inline void add_face_row(float* p, const float* row)
+{
+#if defined(__SSE2__)
+    const __m128 old = _mm_loadu_ps(p);
+    const __m128 sum = _mm_add_ps(old, _mm_load_ps(row));
+    const __m128 z_colour = _mm_shuffle_ps(sum, old, _MM_SHUFFLE(3, 3, 2, 2));  // z, z, colour, colour
+    _mm_storeu_ps(p, _mm_shuffle_ps(sum, z_colour, _MM_SHUFFLE(2, 0, 1, 0)));
+#else
+    for (int i = 0; i < 3; ++i) p[i] += row[i];
+#endif
+}
+
 // The unit normal of one face, reading exactly the corners' positions (the
 // border pass reads positions of vertices other threads are writing the
 // normals of); the same floats as the lanes of unit_face_normal_block.
@@ -53,6 +67,219 @@ cVec3 unit_face_normal(const cMesh_vertex* v, const uint32_t* q)
     c.normalize();
     c.normalize();
     return c;
+}
+
+// How a parallel sum ended: done; not tried, the mesh not suiting it (the
+// normals untouched); or given up for want of memory, the normals part-summed.
+enum class cParallel_sum { done, unsuited, out_of_memory };
+
+// Sets normals from..to - 1 to zero, their colours kept.
+inline void clear_normals(cMesh_vertex* v, size_t from, size_t to)
+{
+    for (size_t i = from; i < to; ++i) v[i].normal = cVec3{0.0f, 0.0f, 0.0f};
+}
+
+// The range path of the sum, for meshes whose faces come in about the order
+// of their vertices (a grid in row order, a generated surface): each run of
+// faces then names a range of vertices of its own, and neighbouring runs
+// share only the vertices where their ranges overlap.
+//
+// A first pass over the faces alone finds the range of vertices every run
+// names, and for each block of k_normal_block faces the highest vertex it
+// names and the lowest that the run's later blocks name. The part of a run's
+// range that no other run's range touches is its own: only its faces name
+// those vertices. Each thread then goes through its run's blocks once: it
+// clears its own vertices just before the first block that may name them,
+// adds each face's unit normal to them in face order, and scales them as soon
+// as no later block of the run names them, while they are still in cache;
+// faces naming a vertex outside its own part go on a list. The vertices
+// outside every run's own part (the overlaps, and vertices no face names) are
+// then summed by the thread whose range of vertices holds them, from the
+// runs' lists in face order. Each vertex adds its faces in the serial order
+// from zero, so the floats are those of the serial pass at any thread count.
+//
+// Unsuited when the parts leave more than an eighth of the vertices
+// outside (faces in no useful order): the lists would be long.
+cParallel_sum sum_face_normals_by_ranges(cMesh& mesh)
+{
+    cMesh_vertex* const vertex_data = mesh.vertices.data();
+    const uint32_t* const quad_data = mesh.quads.data();
+    const size_t n = mesh.vertices.size(), faces = mesh.quads.size() / 4;
+    if (n >= 0xFFFFFFFFu) return cParallel_sum::unsuited;
+    const size_t blocks = (faces + k_normal_block - 1) / k_normal_block;
+    const int team = static_cast<int>(std::min<size_t>(static_cast<size_t>(omp_get_max_threads()), blocks));
+    if (team < 2) return cParallel_sum::unsuited;
+    // Per block: the highest vertex it names, then the lowest the run's later
+    // blocks name (at first the block's own lowest). Per run: its range and
+    // its own part, half open.
+    std::unique_ptr<uint32_t[]> block_high, later_low;
+    std::vector<uint32_t> run_low, run_high, own_from, own_to;
+    std::vector<std::pair<uint32_t, uint32_t>> parts;  // the runs' own parts in order
+    std::vector<std::vector<uint32_t>> border;
+    try {
+        check_mesh_allocation(2 * blocks * sizeof(uint32_t));
+        block_high = std::make_unique_for_overwrite<uint32_t[]>(blocks);
+        later_low = std::make_unique_for_overwrite<uint32_t[]>(blocks);
+        const size_t runs = static_cast<size_t>(team);
+        run_low.resize(runs);
+        run_high.resize(runs);
+        own_from.resize(runs);
+        own_to.resize(runs);
+        parts.reserve(runs);
+        border.resize(runs);
+    } catch (const std::exception& e) {
+        if (!is_memory_failure(e)) throw;
+        return cParallel_sum::unsuited;
+    }
+    const uint32_t vertex_count = static_cast<uint32_t>(n);
+    std::atomic<bool> out_of_memory{false};
+    bool suited = true;
+#pragma omp parallel num_threads(team)
+    {
+        cMesh_vertex* const v = vertex_data;
+        const uint32_t* const quads = quad_data;
+        const size_t runs = static_cast<size_t>(omp_get_num_threads()), run = static_cast<size_t>(omp_get_thread_num());
+        const size_t first_block = blocks * run / runs, end_block = blocks * (run + 1) / runs;
+        const size_t first_face = first_block * k_normal_block, end_face = std::min(faces, end_block * k_normal_block);
+        // The vertices each block names; corners out of range name none.
+        for (size_t b = first_block; b < end_block; ++b) {
+            const size_t first = b * k_normal_block, count = std::min(k_normal_block, faces - first);
+            vertex_number_bounds(quads + 4 * first, 4 * count, vertex_count, later_low[b], block_high[b]);
+        }
+        uint32_t low = 0xFFFFFFFFu, high = 0;
+        for (size_t b = end_block; b-- > first_block;) {
+            const uint32_t own = later_low[b];
+            later_low[b] = low;
+            low = std::min(low, own);
+            high = std::max(high, block_high[b]);
+        }
+        run_low[run] = low;
+        run_high[run] = high;
+#pragma omp barrier
+        {
+            // This run's own part: its range less every other run's range
+            // (of one that lies inside it, the larger side is kept).
+            uint32_t from = low, to = low < vertex_count && low <= high ? high + 1 : low;
+            for (size_t other = 0; other < runs && from < to; ++other) {
+                const uint32_t other_from = run_low[other], other_to = run_high[other] + 1;
+                if (other == run || other_from >= vertex_count || other_from >= other_to) continue;
+                if (other_to <= from || other_from >= to) continue;
+                if (other_from <= from)
+                    from = std::min(to, other_to);
+                else if (other_to >= to)
+                    to = other_from;
+                else if (other_from - from >= to - other_to)
+                    to = other_from;
+                else
+                    from = other_to;
+            }
+            if (from >= to) from = to = 0;
+            own_from[run] = from;
+            own_to[run] = to;
+        }
+#pragma omp barrier
+        // Every thread comes to the same answer from the same parts.
+        size_t owned = 0;
+        for (size_t r = 0; r < runs; ++r) owned += own_to[r] - own_from[r];
+        const bool go_on = n - owned <= n / 8;
+        if (run == 0) suited = go_on;
+        if (go_on) {
+            const uint32_t from = own_from[run], to = own_to[run], span = to - from;
+            std::vector<uint32_t>& list = border[run];
+            size_t first_complete = first_face;
+            while (first_complete < end_face && !quad_corners_below(&quads[4 * first_complete], n)) ++first_complete;
+            const uint32_t safe_vertex = first_complete < end_face ? quads[4 * first_complete] : 0;
+            uint32_t cleared = from, scaled = from;
+            try {
+                cFace_normal_block block;
+                for (size_t b = first_block; b < end_block; ++b) {
+                    const size_t first = b * k_normal_block, count = std::min(k_normal_block, faces - first);
+                    const uint32_t ahead = std::min(to, block_high[b] + 1);
+                    if (ahead > cleared) {
+                        clear_normals(v, cleared, ahead);
+                        cleared = ahead;
+                    }
+                    if (first + count > first_complete) {
+                        unit_face_normal_block(v, n, quads, first, count, safe_vertex, block);
+                        for (uint64_t left = block.usable; left != 0; left &= left - 1) {
+                            const int i = std::countr_zero(left);
+                            const uint32_t* q = &quads[4 * (first + static_cast<size_t>(i))];
+                            const uint32_t c[4] = {q[0], q[1], q[2], q[3]};
+                            bool outside = false;
+                            for (int k = 0; k < 4; ++k) {
+                                if (c[k] - from < span)
+                                    add_face_row(&v[c[k]].normal.x, block.row[i]);
+                                else
+                                    outside = true;
+                            }
+                            if (outside) {
+                                if (list.size() == list.capacity())
+                                    check_mesh_allocation(std::max<size_t>(64, 2 * list.size()) * sizeof(uint32_t));
+                                list.push_back(static_cast<uint32_t>(first) + static_cast<uint32_t>(i));
+                            }
+                        }
+                    }
+                    // No later face of the run names a vertex below `done`.
+                    const uint32_t done = std::min(to, later_low[b]);
+                    if (done > cleared) {
+                        clear_normals(v, cleared, done);
+                        cleared = done;
+                    }
+                    if (done > scaled) {
+                        scale_normals_in_range(v, scaled, done - scaled);
+                        scaled = done;
+                    }
+                }
+            } catch (const std::exception& e) {
+                if (!is_memory_failure(e)) std::terminate();
+                out_of_memory.store(true, std::memory_order_relaxed);
+            }
+            if (cleared < to) clear_normals(v, cleared, to);
+            if (scaled < to) scale_normals_in_range(v, scaled, to - scaled);
+#pragma omp single
+            {
+                for (size_t r = 0; r < runs; ++r)
+                    if (own_from[r] < own_to[r]) parts.emplace_back(own_from[r], own_to[r]);
+                std::sort(parts.begin(), parts.end());
+            }
+            if (!out_of_memory.load(std::memory_order_relaxed)) {
+                // The vertices of no run's own part in this thread's range
+                // of vertices: the gaps between the parts, in order.
+                const uint32_t mine_from = static_cast<uint32_t>(n * run / runs);
+                const uint32_t mine_to = static_cast<uint32_t>(n * (run + 1) / runs);
+                auto each_gap = [&](auto&& use) {
+                    uint32_t at = mine_from;
+                    for (const auto& [part_from, part_to] : parts) {
+                        if (part_to <= at) continue;
+                        if (part_from >= mine_to) break;
+                        if (part_from > at) use(at, part_from);
+                        at = part_to;
+                    }
+                    if (at < mine_to) use(at, mine_to);
+                };
+                auto mine = [&](uint32_t i) {
+                    if (i < mine_from || i >= mine_to) return false;
+                    auto after = std::upper_bound(parts.begin(), parts.end(), std::make_pair(i, 0xFFFFFFFFu));
+                    return after == parts.begin() || i >= std::prev(after)->second;
+                };
+                each_gap([&](uint32_t from_vertex, uint32_t to_vertex) { clear_normals(v, from_vertex, to_vertex); });
+                for (const std::vector<uint32_t>& faces_of_run : border)
+                    for (const uint32_t f : faces_of_run) {
+                        const uint32_t* q = &quads[4 * static_cast<size_t>(f)];
+                        const bool m[4] = {mine(q[0]), mine(q[1]), mine(q[2]), mine(q[3])};
+                        if (!m[0] && !m[1] && !m[2] && !m[3]) continue;
+                        const cVec3 fn = unit_face_normal(v, q);
+                        for (int k = 0; k < 4; ++k)
+                            if (m[k]) v[q[k]].normal.add(fn);
+                    }
+                each_gap([&](uint32_t from_vertex, uint32_t to_vertex) {
+                    scale_normals_in_range(v, from_vertex, to_vertex - from_vertex);
+                });
+            }
+        }
+    }
+    if (!suited) return cParallel_sum::unsuited;
+    return out_of_memory.load() ? cParallel_sum::out_of_memory : cParallel_sum::done;
 }
 
 // Sums the unit face normals at every vertex and sets them to length -1.
@@ -231,7 +458,7 @@ void sum_face_normals_in_order(cMesh& mesh)
         for (uint64_t left = block.usable; left != 0; left &= left - 1) {
             const int i = std::countr_zero(left);
             const uint32_t* q = &quads[4 * (batch + static_cast<size_t>(i))];
-            for (int k = 0; k < 4; ++k) add_face_row(&v[q[k]].normal.x, block.row[i], true);
+            for (int k = 0; k < 4; ++k) add_face_row(&v[q[k]].normal.x, block.row[i]);
         }
     }
 #pragma omp parallel if (n > k_parallel_vertices)
@@ -259,11 +486,18 @@ void cMesh::compute_normals(bool keep_orientation)
         // One vote per corner slot of every complete face: a triangle, whose
         // fourth corner repeats the first, counts twice at that vertex. The
         // face normals are unit vectors, so faces are weighted by count.
-        // Small meshes and one thread take the serial pass (at one thread it
-        // costs fewer steps than the runs' bookkeeping), as does any mesh
-        // when the runs' scratch does not fit.
-        if (face_count() <= k_parallel_faces || omp_get_max_threads() == 1 || !sum_face_normals_by_runs(*this))
-            sum_face_normals_in_order(*this);
+        // Large meshes on several threads take the range path, or where
+        // their faces come in no useful order the runs with a word per
+        // vertex. Small meshes and one thread take the serial pass (at one
+        // thread it costs fewer steps than either's bookkeeping), as does any
+        // mesh when the parallel scratch does not fit.
+        bool summed = false;
+        if (face_count() > k_parallel_faces && omp_get_max_threads() > 1) {
+            const cParallel_sum by_ranges = sum_face_normals_by_ranges(*this);
+            summed = by_ranges == cParallel_sum::done ||
+                     (by_ranges == cParallel_sum::unsuited && sum_face_normals_by_runs(*this));
+        }
+        if (!summed) sum_face_normals_in_order(*this);
     } else {
         // An outline or point ring: the turn from each position to the next.
 #pragma omp parallel for schedule(static) if (n > k_parallel_vertices)

@@ -283,6 +283,47 @@ TEST(compute_normals, a_grid_in_row_order_gives_the_face_by_face_sums_bit_for_bi
     }
 }
 
+TEST(compute_normals, a_grid_with_faces_out_of_row_order_gives_the_face_by_face_sums_bit_for_bit)
+{
+    // A 250 x 250 grid of faces in row order, then changed so that runs of
+    // faces name vertices beyond their own rows: faces swapped a few rows
+    // apart, a face from the middle swapped with the last, the second half
+    // of the rows in falling order, and a face naming the first and the last
+    // rows at once. Every form, at thread counts that split the faces into
+    // runs of many sizes, sums each vertex's faces as the serial pass does.
+    cThread_count_guard guard;
+    const cMesh grid = bulged_grid(251);
+    const size_t faces = grid.face_count();
+    ASSERT_EQ(faces, 62500u);
+    auto swap_faces = [](cMesh& m, size_t a, size_t b) {
+        for (size_t k = 0; k < 4; ++k) std::swap(m.quads[4 * a + k], m.quads[4 * b + k]);
+    };
+    std::vector<cMesh> forms(5, grid);
+    std::mt19937 rng(31);
+    for (int i = 0; i < 40; ++i) {
+        const size_t a = rng() % (faces - 400);
+        swap_faces(forms[1], a, a + 1 + rng() % 399);
+    }
+    swap_faces(forms[2], faces / 2 + 17, faces - 1);
+    for (size_t row = 125; row < 250; ++row)
+        for (size_t x = 0; x < 250; ++x) {
+            const size_t from = row * 250 + x, to = (374 - row) * 250 + x;
+            if (from < to) swap_faces(forms[3], from, to);
+        }
+    forms[4].quads[4 * 20000 + 2] = 251 * 251 - 1;
+    forms[4].quads[4 * 20000 + 3] = 3;
+    for (size_t form = 0; form < forms.size(); ++form) {
+        cMesh expected = forms[form];
+        reference_normals(expected);
+        for (int threads : {2, 3, 5, 8, 20, guard.saved}) {
+            omp_set_num_threads(threads);
+            cMesh m = forms[form];
+            m.compute_normals(false);
+            EXPECT_TRUE(same_normals(m, expected)) << "form " << form << ", threads " << threads;
+        }
+    }
+}
+
 TEST(compute_normals, each_vertex_is_scaled_once_whichever_thread_finishes_it)
 {
     // 300 x 300 faces in the plane z = 0, counter-clockwise from +z, on
