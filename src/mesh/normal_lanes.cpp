@@ -11,6 +11,7 @@
 #include "mesh/normal_lanes.h"
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 
 #if defined(__x86_64__) && defined(__SSE2__)
@@ -36,7 +37,42 @@ inline const uint32_t* group_corners(const uint32_t* q, size_t left, uint32_t (&
 }
 
 
+// The adds of add_face_block, each corner's sum written by add(p, row).
+template <typename Add>
+inline __attribute__((always_inline)) uint64_t add_block_rows(cMesh_vertex* v, const uint32_t* q, const cFace_normal_block& block, uint32_t from,
+                               uint32_t span, Add add)
+{
+    uint64_t outside = 0;
+    for (uint64_t left = block.usable; left != 0; left &= left - 1) {
+        const int i = std::countr_zero(left);
+        const uint32_t* c = q + 4 * i;
+        const uint32_t c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3];
+        const float* row = block.row[i];
+        if (c0 - from < span && c1 - from < span && c2 - from < span && c3 - from < span) {
+            add(&v[c0].normal.x, row);
+            add(&v[c1].normal.x, row);
+            add(&v[c2].normal.x, row);
+            add(&v[c3].normal.x, row);
+            continue;
+        }
+        outside |= uint64_t{1} << i;
+        for (const uint32_t k : {c0, c1, c2, c3})
+            if (k - from < span) add(&v[k].normal.x, row);
+    }
+    return outside;
+}
+
 #if defined(OVRA_NORMAL_LANES)
+
+// Adds a row (x, y, z, 0) to the normal at p; the fourth float (the colour)
+// is put back from what was read, bit for bit.
+inline void add_row_keeping_colour(float* p, const float* row)
+{
+    const __m128 old = _mm_loadu_ps(p);
+    const __m128 sum = _mm_add_ps(old, _mm_load_ps(row));
+    const __m128 z_colour = _mm_shuffle_ps(sum, old, _MM_SHUFFLE(3, 3, 2, 2));  // z, z, colour, colour
+    _mm_storeu_ps(p, _mm_shuffle_ps(sum, z_colour, _MM_SHUFFLE(2, 0, 1, 0)));
+}
 
 // ---- four lanes (SSE2) ------------------------------------------------------
 
@@ -293,11 +329,32 @@ OVRA_WIDE void number_bounds8(const uint32_t* q, size_t count, uint32_t n, uint3
 
 #undef OVRA_WIDE
 
+// Adds that store only the normal's three floats (a masked store): the
+// colour is neither read back nor written.
+__attribute__((target("avx512f,avx512vl"), flatten)) uint64_t add_block_masked(cMesh_vertex* v, const uint32_t* q,
+                                                                      const cFace_normal_block& block, uint32_t from,
+                                                                      uint32_t span)
+{
+    auto add = [](float* p, const float* row) __attribute__((target("avx512f,avx512vl"))) {
+        _mm_mask_storeu_ps(p, 0x7, _mm_add_ps(_mm_loadu_ps(p), _mm_load_ps(row)));
+    };
+    return add_block_rows(v, q, block, from, span, add);
+}
+
 bool processor_has_wide_lanes()
 {
     static const bool has = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+bool processor_has_masked_stores()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512vl") != 0;
     }();
     return has;
 }
@@ -363,6 +420,19 @@ void vertex_number_bounds(const uint32_t* q, size_t count, uint32_t n, uint32_t&
         low = std::min(low, q[i]);
         if (q[i] < n) high = std::max(high, q[i]);
     }
+}
+
+uint64_t add_face_block(cMesh_vertex* v, const uint32_t* q, const cFace_normal_block& block, uint32_t from,
+                        uint32_t span)
+{
+#if defined(OVRA_NORMAL_LANES)
+    if (wide_normal_lanes() && processor_has_masked_stores()) return add_block_masked(v, q, block, from, span);
+    return add_block_rows(v, q, block, from, span, add_row_keeping_colour);
+#else
+    return add_block_rows(v, q, block, from, span, [](float* p, const float* row) {
+        for (int k = 0; k < 3; ++k) p[k] += row[k];
+    });
+#endif
 }
 
 void scale_normals_in_range(cMesh_vertex* v, size_t first, size_t count)

@@ -29,6 +29,14 @@ struct cFace_normal_block {
 void unit_face_normal_block(const cMesh_vertex* v, size_t n, const uint32_t* quads, size_t first, size_t count,
                             uint32_t safe_vertex, cFace_normal_block& block);
 
+// Adds the unit normal of each usable face of `block` (face i's corners at
+// q + 4 i) to those of its corners numbered from .. from + span - 1, in
+// corner order, leaving the colour beside each normal unchanged; the faces
+// with a corner outside those come back as bits. Where the processor has
+// masked stores only the normal's 12 bytes are written.
+uint64_t add_face_block(cMesh_vertex* v, const uint32_t* q, const cFace_normal_block& block, uint32_t from,
+                        uint32_t span);
+
 // Scales the normals of the count vertices from first to length -1 as
 // cVec3::set_length(-1) does; a sum of length 0 is left as it is. The
 // colour beside each normal is read and written back unchanged.

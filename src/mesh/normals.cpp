@@ -79,33 +79,6 @@ inline void clear_normals(cMesh_vertex* v, size_t from, size_t to)
     for (size_t i = from; i < to; ++i) v[i].normal = cVec3{0.0f, 0.0f, 0.0f};
 }
 
-// Adds the usable faces of a block (corners from q) to their corners
-// from..from + span - 1; the faces with a corner outside those come back
-// as bits. Kept apart from the range path's loop so that its few pointers
-// and bounds stay in registers.
-__attribute__((noinline)) uint64_t add_block_to_own_part(cMesh_vertex* v, const uint32_t* q,
-                                                         const cFace_normal_block& block, uint32_t from, uint32_t span)
-{
-    uint64_t outside = 0;
-    for (uint64_t left = block.usable; left != 0; left &= left - 1) {
-        const int i = std::countr_zero(left);
-        const uint32_t* c = q + 4 * i;
-        const uint32_t c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3];
-        const float* row = block.row[i];
-        if (c0 - from < span && c1 - from < span && c2 - from < span && c3 - from < span) {
-            add_face_row(&v[c0].normal.x, row);
-            add_face_row(&v[c1].normal.x, row);
-            add_face_row(&v[c2].normal.x, row);
-            add_face_row(&v[c3].normal.x, row);
-            continue;
-        }
-        outside |= uint64_t{1} << i;
-        for (const uint32_t k : {c0, c1, c2, c3})
-            if (k - from < span) add_face_row(&v[k].normal.x, row);
-    }
-    return outside;
-}
-
 // The range path of the sum, for meshes whose faces come in about the order
 // of their vertices (a grid in row order, a generated surface): each run of
 // faces then names a range of vertices of its own, and neighbouring runs
@@ -228,7 +201,7 @@ cParallel_sum sum_face_normals_by_ranges(cMesh& mesh)
                     }
                     if (first + count > first_complete) {
                         unit_face_normal_block(v, n, quads, first, count, safe_vertex, block);
-                        for (uint64_t left = add_block_to_own_part(v, quads + 4 * first, block, from, span); left != 0;
+                        for (uint64_t left = add_face_block(v, quads + 4 * first, block, from, span); left != 0;
                              left &= left - 1) {
                             if (list.size() == list.capacity())
                                 check_mesh_allocation(std::max<size_t>(64, 2 * list.size()) * sizeof(uint32_t));
