@@ -252,8 +252,10 @@ cParallel_sum sum_face_normals_by_ranges(cMesh& mesh)
                     return after == parts.begin() || i >= std::prev(after)->second;
                 };
                 each_gap([&](uint32_t from_vertex, uint32_t to_vertex) { clear_normals(v, from_vertex, to_vertex); });
-                for (const std::vector<uint32_t>& faces_of_run : border)
-                    for (const uint32_t f : faces_of_run) {
+                // Only the runs whose range meets this thread's vertices.
+                for (size_t r = 0; r < runs; ++r) {
+                    if (run_low[r] >= mine_to || run_high[r] < mine_from) continue;
+                    for (const uint32_t f : border[r]) {
                         const uint32_t* q = &quads[4 * static_cast<size_t>(f)];
                         const bool m[4] = {mine(q[0]), mine(q[1]), mine(q[2]), mine(q[3])};
                         if (!m[0] && !m[1] && !m[2] && !m[3]) continue;
@@ -261,6 +263,7 @@ cParallel_sum sum_face_normals_by_ranges(cMesh& mesh)
                         for (int k = 0; k < 4; ++k)
                             if (m[k]) v[q[k]].normal.add(fn);
                     }
+                }
                 each_gap([&](uint32_t from_vertex, uint32_t to_vertex) {
                     scale_normals_in_range(v, from_vertex, to_vertex - from_vertex);
                 });
