@@ -79,6 +79,10 @@ inline void clear_normals(cMesh_vertex* v, size_t from, size_t to)
     for (size_t i = from; i < to; ++i) v[i].normal = cVec3{0.0f, 0.0f, 0.0f};
 }
 
+// How many blocks ahead the range path asks for the vertex lines it will
+// clear: about the time a fetch from memory takes, in blocks.
+constexpr size_t k_prefetch_blocks = 4;
+
 // The range path of the sum, for meshes whose faces come in about the order
 // of their vertices (a grid in row order, a generated surface): each run of
 // faces then names a range of vertices of its own, and neighbouring runs
@@ -198,6 +202,17 @@ cParallel_sum sum_face_normals_by_ranges(cMesh& mesh)
                     if (ahead > cleared) {
                         clear_normals(v, cleared, ahead);
                         cleared = ahead;
+                    }
+                    // The lines a later block will clear are asked for now, so
+                    // that their fetch overlaps the arithmetic in between.
+                    if (b + k_prefetch_blocks < end_block) {
+                        const uint32_t start = std::max(cleared, std::min(to, block_high[b + k_prefetch_blocks - 1] + 1));
+                        const uint32_t next = std::min(to, block_high[b + k_prefetch_blocks] + 1);
+                        if (start < next) {
+                            const char* line = reinterpret_cast<const char*>(&v[start].normal);
+                            const char* const end = reinterpret_cast<const char*>(v + next);
+                            for (; line < end; line += 64) __builtin_prefetch(line, 1, 3);
+                        }
                     }
                     if (first + count > first_complete) {
                         unit_face_normal_block(v, n, quads, first, count, safe_vertex, block);
