@@ -231,7 +231,7 @@ int cMesh::weld_coincident(bool rebuild_normals)
     // that their cache misses overlap.
     constexpr size_t k_ahead = 8;
     // The faces of a run of the first two passes (a multiple of k_ahead).
-    constexpr size_t k_run_faces = 8192;
+    constexpr size_t k_run_faces = 1024;
 
     std::vector<cMesh_vertex> kept;
     std::vector<size_t> offsets, face_offsets;
@@ -243,31 +243,41 @@ int cMesh::weld_coincident(bool rebuild_normals)
         uint32_t* const words = word_list.get();
         // Vertices at one position form a group, which the table keys by the
         // position's bits and names by its first corner: the corner that
-        // creates the group's kept vertex. The faces are taken in runs of a
-        // fixed length, each run whole by one thread and in order, so a
-        // corner at a position met before in its run is not first there. The
-        // first pass finds those corners in the thread's recent positions
-        // and writes them the earlier corner; every other corner is counted
-        // (at least one per position, they bound the table's size) and
-        // marked k_unknown. The second pass reads back only the positions of
-        // the k_unknown corners to search the table, and an earlier corner's
-        // slot serves the corners that name it. The runs depend only on the
-        // face count, and go to the threads as they come free.
+        // creates the group's kept vertex. The first pass gives the threads
+        // chains of runs of faces (consecutive runs, the chains shorter
+        // towards the end, taken as the threads come free), each chain whole
+        // and in order, so a corner at a position met before in its chain is
+        // not first there. It finds those corners in the thread's recent
+        // positions and writes them the earlier corner; every other corner is
+        // counted (at least one per position, they bound the table's size)
+        // and marked k_unknown. The second pass takes the same chains, each
+        // whole by one thread, reads back only the positions of the
+        // k_unknown corners to search the table, and gives every other corner
+        // the slot of the earlier one it names. Where the chains begin
+        // depends on the timing, the result does not.
         constexpr uint32_t k_unknown = cFirst_corners::k_maybe_first;
         const long long run_total = static_cast<long long>((faces + k_run_faces - 1) / k_run_faces);
-        // The faces [first, end) of run r.
-        auto run_faces = [&](long long r) {
-            const size_t first = static_cast<size_t>(r) * k_run_faces;
-            return std::pair<size_t, size_t>{first, std::min(faces, first + k_run_faces)};
+        // The faces [first, end) of runs [r, end_run).
+        auto run_faces = [&](long long r, long long end_run) {
+            return std::pair<size_t, size_t>{static_cast<size_t>(r) * k_run_faces,
+                                             std::min(faces, static_cast<size_t>(end_run) * k_run_faces)};
         };
+        std::vector<uint8_t> chain_starts(static_cast<size_t>(run_total), 0);
         size_t unknown = 0;
 #pragma omp parallel if (par) reduction(+ : unknown)
         {
             cRecent<cPosition_key> recent;
-#pragma omp for schedule(dynamic, 1)
+            long long previous = -2;
+            uint32_t chain_first = 0;
+#pragma omp for schedule(monotonic : guided)
             for (long long r = 0; r < run_total; ++r) {
-                const auto [from, to] = run_faces(r);
-                const uint32_t run_first = static_cast<uint32_t>(4 * from);
+                const auto [from, to] = run_faces(r, r + 1);
+                // A run right after the thread's previous one continues its chain.
+                if (r != previous + 1) {
+                    chain_starts[static_cast<size_t>(r)] = 1;
+                    chain_first = static_cast<uint32_t>(4 * from);
+                }
+                previous = r;
                 for (size_t f = from; f < to; ++f) {
                     const uint32_t* q = &quads[4 * f];
                     uint32_t* w = &words[4 * f];
@@ -284,10 +294,10 @@ int cMesh::weld_coincident(bool rebuild_normals)
                         const cPosition_key key = position_key(p);
                         const uint64_t hash = hash_key(key);
                         const uint32_t corner = static_cast<uint32_t>(4 * f + k);
-                        // What the thread met in other runs (and k_none) lies
-                        // outside [run_first, corner).
+                        // What the thread met in other chains (and k_none)
+                        // lies outside [chain_first, corner).
                         const uint32_t seen = recent.find(key, hash);
-                        if (seen - run_first < corner - run_first) {
+                        if (seen - chain_first < corner - chain_first) {
                             w[k] = seen;
                             continue;
                         }
@@ -298,12 +308,18 @@ int cMesh::weld_coincident(bool rebuild_normals)
                 }
             }
         }
+        // The first run of each chain, then the end.
+        std::vector<long long> chains;
+        for (long long r = 0; r < run_total; ++r)
+            if (chain_starts[static_cast<size_t>(r)]) chains.push_back(r);
+        chains.push_back(run_total);
+        const long long chain_total = static_cast<long long>(chains.size()) - 1;
         cFirst_corners positions(unknown, vertices.data(), quads.data());
         // One kept vertex per position and per non-merging corner.
         size_t kept_count = 0;
 #pragma omp parallel for schedule(dynamic, 1) if (par) reduction(+ : kept_count)
-        for (long long r = 0; r < run_total; ++r) {
-            const auto [run_from, run_to] = run_faces(r);
+        for (long long chain = 0; chain < chain_total; ++chain) {
+            const auto [run_from, run_to] = run_faces(chains[static_cast<size_t>(chain)], chains[static_cast<size_t>(chain) + 1]);
             for (size_t from = 4 * run_from; from < 4 * run_to; from += 4 * k_ahead) {
                 const size_t to = std::min(4 * run_to, from + 4 * k_ahead);
                 cPosition_key key[4 * k_ahead];
@@ -323,7 +339,7 @@ int cMesh::weld_coincident(bool rebuild_normals)
                     } else if (w == k_alone) {
                         ++kept_count;
                     } else if (w != k_unnamed) {
-                        // An earlier corner of the run, already given its slot.
+                        // An earlier corner of the chain, already given its slot.
                         words[c] = words[w] & k_slot_bits;
                     }
                 }
