@@ -12,6 +12,7 @@
 //  - touch_pages, resize_touched (one or two vectors): large arrays whose
 //    page faults are shared out over the threads.
 //  - wait_until: a thread's wait for another's progress.
+//  - prefetch_line: a request for a cache line that the compiler keeps.
 //  - grow_while_working: two vectors grown by one thread each while the
 //    others already fill what has been grown.
 #include <algorithm>
@@ -33,19 +34,40 @@ inline size_t scan_block_count(size_t items) { return (items + k_scan_block - 1)
 
 // offsets[b] = the sum of count(first, last) over the blocks before block b,
 // offsets[blocks] the total; count(first, last) counts the items
-// [first, last). The counts run in parallel when `parallel` is set.
-template <typename Count>
+// [first, last). The counts run in parallel when `parallel` is set, the
+// blocks shared out in equal parts, or as the threads come free when
+// `Balanced` is set (for counts whose cost varies from block to block).
+template <bool Balanced = false, typename Count>
 void block_offsets(std::vector<size_t>& offsets, size_t items, bool parallel, Count&& count)
 {
     const size_t blocks = scan_block_count(items);
     offsets.assign(blocks + 1, 0);
     const long long block_total = static_cast<long long>(blocks);
-#pragma omp parallel for schedule(static) if (parallel)
-    for (long long b = 0; b < block_total; ++b) {
+    auto count_block = [&](long long b) {
         const size_t first = static_cast<size_t>(b) * k_scan_block;
         offsets[static_cast<size_t>(b) + 1] = count(first, std::min(items, first + k_scan_block));
+    };
+    if constexpr (Balanced) {
+#pragma omp parallel for schedule(dynamic, 4) if (parallel)
+        for (long long b = 0; b < block_total; ++b) count_block(b);
+    } else {
+#pragma omp parallel for schedule(static) if (parallel)
+        for (long long b = 0; b < block_total; ++b) count_block(b);
     }
     for (size_t b = 0; b < blocks; ++b) offsets[b + 1] += offsets[b];
+}
+
+// Asks for the cache line holding `p` ahead of a read. The compiler may take
+// a function whose only effect is __builtin_prefetch for one without
+// effect and drop the calls to it (the table prefetches of the weld's passes
+// were lost so); a volatile asm is always kept.
+inline void prefetch_line(const void* p)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p);
+#endif
 }
 
 // Lowers `slot` to `value` when value is smaller; safe against other threads
@@ -108,7 +130,7 @@ public:
     // Hints that a code will soon be inserted: a pass over many codes asks a
     // few steps ahead, so that the table's cache misses overlap instead of
     // following one another.
-    void prefetch(uint32_t code) const { __builtin_prefetch(&slots_[keys_.slot(keys_.key(code), mask_)]); }
+    void prefetch(uint32_t code) const { prefetch_line(&slots_[keys_.slot(keys_.key(code), mask_)]); }
     // The smallest code recorded for the key, or k_empty.
     template <typename Key>
     uint32_t find(const Key& key) const

@@ -129,7 +129,7 @@ public:
     }
     // The home slot of a hash: its lower half scaled to the capacity.
     uint32_t slot_of(uint64_t hash) const { return static_cast<uint32_t>(((hash & 0xFFFFFFFFu) * capacity_) >> 32); }
-    void prefetch(uint32_t slot) const { __builtin_prefetch(&slots_[slot]); }
+    void prefetch(uint32_t slot) const { prefetch_line(&slots_[slot]); }
     // Records a corner whose position has `key` and `hash`; returns its
     // slot, with k_maybe_first when the corner claimed or lowered it (a
     // corner that found a smaller one is never first) and k_claimed when it
@@ -217,7 +217,9 @@ int cMesh::weld_coincident(bool rebuild_normals)
     const long long block_total = static_cast<long long>(blocks);
     // A corner's word, in a list beside the faces:
     //  - the slot of its position in the position table (below 2^30), with
-    //    k_maybe_first set when the corner may be the first at its position;
+    //    k_maybe_first set when the corner may be the first at its position
+    //    (between the first two passes: an earlier corner at its position,
+    //    below 2^30 as every corner is, or k_unknown);
     //  - k_alone for a corner at a non-finite position, which never merges,
     //    not even with another corner of the same vertex (its squared
     //    distance to anything is not 0); later k_alone | its kept index;
@@ -225,9 +227,11 @@ int cMesh::weld_coincident(bool rebuild_normals)
     //    exist (or of a removed face): it has no positions to weld and goes.
     constexpr uint32_t k_unnamed = 0xFFFFFFFFu, k_alone = 0x80000000u, k_none = cRecent<uint32_t>::k_none;
     constexpr uint32_t k_slot_bits = cFirst_corners::k_maybe_first - 1;
-    // How many faces the first pass reads ahead of its table searches, so
+    // How many faces the second pass reads ahead of its table searches, so
     // that their cache misses overlap.
     constexpr size_t k_ahead = 8;
+    // The faces of a run of the first two passes (a multiple of k_ahead).
+    constexpr size_t k_run_faces = 1024;
 
     std::vector<cMesh_vertex> kept;
     std::vector<size_t> offsets, face_offsets;
@@ -239,66 +243,41 @@ int cMesh::weld_coincident(bool rebuild_normals)
         uint32_t* const words = word_list.get();
         // Vertices at one position form a group, which the table keys by the
         // position's bits and names by its first corner: the corner that
-        // creates the group's kept vertex. A thread's corners come in
-        // increasing order, so a corner at a position the same thread met
-        // before is not first there: its slot comes from the thread's recent
-        // positions without a table search. The corners the threads' recent
-        // positions do not know are counted first: at least one per
-        // position, they bound the table's size.
-        const long long groups = static_cast<long long>((faces + k_ahead - 1) / k_ahead);
-        // The faces [first, end) of group g.
-        auto group_faces = [&](long long g) {
-            const size_t first = static_cast<size_t>(g) * k_ahead;
-            return std::pair<size_t, size_t>{first, std::min(faces, first + k_ahead)};
+        // creates the group's kept vertex. The first pass gives the threads
+        // chains of runs of faces (consecutive runs, the chains shorter
+        // towards the end, taken as the threads come free), each chain whole
+        // and in order, so a corner at a position met before in its chain is
+        // not first there. It finds those corners in the thread's recent
+        // positions and writes them the earlier corner; every other corner is
+        // counted (at least one per position, they bound the table's size)
+        // and marked k_unknown. The second pass takes the same chains, each
+        // whole by one thread, reads back only the positions of the
+        // k_unknown corners to search the table, and gives every other corner
+        // the slot of the earlier one it names. Where the chains begin
+        // depends on the timing, the result does not.
+        constexpr uint32_t k_unknown = cFirst_corners::k_maybe_first;
+        const long long run_total = static_cast<long long>((faces + k_run_faces - 1) / k_run_faces);
+        // The faces [first, end) of runs [r, end_run).
+        auto run_faces = [&](long long r, long long end_run) {
+            return std::pair<size_t, size_t>{static_cast<size_t>(r) * k_run_faces,
+                                             std::min(faces, static_cast<size_t>(end_run) * k_run_faces)};
         };
-        auto named_position = [&](const uint32_t* q, size_t k, cPosition_key& key, uint64_t& hash) {
-            const cVec3& p = vertices[q[k]].position;
-            if (!vec3_is_finite(p)) return false;
-            key = position_key(p);
-            hash = hash_key(key);
-            return true;
-        };
+        std::vector<uint8_t> chain_starts(static_cast<size_t>(run_total), 0);
         size_t unknown = 0;
 #pragma omp parallel if (par) reduction(+ : unknown)
         {
             cRecent<cPosition_key> recent;
-#pragma omp for schedule(static)
-            for (long long b = 0; b < groups; ++b) {
-                const auto [from, to] = group_faces(b);
-                for (size_t f = from; f < to; ++f) {
-                    const uint32_t* q = &quads[4 * f];
-                    if (!quad_corners_below(q, old_count)) continue;
-                    for (size_t k = 0; k < 4; ++k) {
-                        cPosition_key key;
-                        uint64_t hash;
-                        if (!named_position(q, k, key, hash) || recent.find(key, hash) != k_none) continue;
-                        recent.note(key, hash, 0);
-                        ++unknown;
-                    }
+            long long previous = -2;
+            uint32_t chain_first = 0;
+#pragma omp for schedule(monotonic : guided)
+            for (long long r = 0; r < run_total; ++r) {
+                const auto [from, to] = run_faces(r, r + 1);
+                // A run right after the thread's previous one continues its chain.
+                if (r != previous + 1) {
+                    chain_starts[static_cast<size_t>(r)] = 1;
+                    chain_first = static_cast<uint32_t>(4 * from);
                 }
-            }
-        }
-        cFirst_corners positions(unknown, vertices.data(), quads.data());
-        // One kept vertex per position and per non-merging corner.
-        size_t kept_count = 0;
-#pragma omp parallel if (par) reduction(+ : kept_count)
-        {
-            cRecent<cPosition_key> recent;
-#pragma omp for schedule(static)
-            for (long long b = 0; b < groups; ++b) {
-                const auto [from, to] = group_faces(b);
-                cPosition_key key[4 * k_ahead];
-                uint64_t hash[4 * k_ahead];
-                bool named[4 * k_ahead];
-                for (size_t f = from; f < to; ++f) {
-                    const uint32_t* q = &quads[4 * f];
-                    if (!quad_corners_below(q, old_count)) continue;
-                    for (size_t k = 0; k < 4; ++k) {
-                        const size_t i = 4 * (f - from) + k;
-                        named[i] = named_position(q, k, key[i], hash[i]);
-                        if (named[i] && recent.find(key[i], hash[i]) == k_none) positions.prefetch(positions.slot_of(hash[i]));
-                    }
-                }
+                previous = r;
                 for (size_t f = from; f < to; ++f) {
                     const uint32_t* q = &quads[4 * f];
                     uint32_t* w = &words[4 * f];
@@ -307,18 +286,61 @@ int cMesh::weld_coincident(bool rebuild_normals)
                         continue;
                     }
                     for (size_t k = 0; k < 4; ++k) {
-                        const size_t i = 4 * (f - from) + k;
-                        if (!named[i]) {
+                        const cVec3& p = vertices[q[k]].position;
+                        if (!vec3_is_finite(p)) {
                             w[k] = k_alone;
-                            ++kept_count;
                             continue;
                         }
-                        w[k] = recent.find(key[i], hash[i]);
-                        if (w[k] != k_none) continue;
-                        const uint32_t found = positions.insert(static_cast<uint32_t>(4 * f + k), key[i], hash[i]);
+                        const cPosition_key key = position_key(p);
+                        const uint64_t hash = hash_key(key);
+                        const uint32_t corner = static_cast<uint32_t>(4 * f + k);
+                        // What the thread met in other chains (and k_none)
+                        // lies outside [chain_first, corner).
+                        const uint32_t seen = recent.find(key, hash);
+                        if (seen - chain_first < corner - chain_first) {
+                            w[k] = seen;
+                            continue;
+                        }
+                        recent.note(key, hash, corner);
+                        w[k] = k_unknown;
+                        ++unknown;
+                    }
+                }
+            }
+        }
+        // The first run of each chain, then the end.
+        std::vector<long long> chains;
+        for (long long r = 0; r < run_total; ++r)
+            if (chain_starts[static_cast<size_t>(r)]) chains.push_back(r);
+        chains.push_back(run_total);
+        const long long chain_total = static_cast<long long>(chains.size()) - 1;
+        cFirst_corners positions(unknown, vertices.data(), quads.data());
+        // One kept vertex per position and per non-merging corner.
+        size_t kept_count = 0;
+#pragma omp parallel for schedule(dynamic, 1) if (par) reduction(+ : kept_count)
+        for (long long chain = 0; chain < chain_total; ++chain) {
+            const auto [run_from, run_to] = run_faces(chains[static_cast<size_t>(chain)], chains[static_cast<size_t>(chain) + 1]);
+            for (size_t from = 4 * run_from; from < 4 * run_to; from += 4 * k_ahead) {
+                const size_t to = std::min(4 * run_to, from + 4 * k_ahead);
+                cPosition_key key[4 * k_ahead];
+                uint64_t hash[4 * k_ahead];
+                for (size_t c = from; c < to; ++c) {
+                    if (words[c] != k_unknown) continue;
+                    key[c - from] = position_key(vertices[quads[c]].position);
+                    hash[c - from] = hash_key(key[c - from]);
+                    positions.prefetch(positions.slot_of(hash[c - from]));
+                }
+                for (size_t c = from; c < to; ++c) {
+                    const uint32_t w = words[c];
+                    if (w == k_unknown) {
+                        const uint32_t found = positions.insert(static_cast<uint32_t>(c), key[c - from], hash[c - from]);
                         kept_count += found & cFirst_corners::k_claimed ? 1 : 0;
-                        w[k] = found & ~cFirst_corners::k_claimed;
-                        recent.note(key[i], hash[i], w[k] & k_slot_bits);
+                        words[c] = found & ~cFirst_corners::k_claimed;
+                    } else if (w == k_alone) {
+                        ++kept_count;
+                    } else if (w != k_unnamed) {
+                        // An earlier corner of the chain, already given its slot.
+                        words[c] = words[w] & k_slot_bits;
                     }
                 }
             }
@@ -343,9 +365,11 @@ int cMesh::weld_coincident(bool rebuild_normals)
         constexpr size_t k_words_ahead = 512;
         // Only corners below `end` are read: a pass that rewrites its own
         // block's words passes the block's end, so that it never reads a word
-        // another thread is writing.
-        auto prefetch_slot = [&](size_t corner, size_t end) {
-            if (corner < end && !(words[corner] & k_alone)) positions.prefetch(words[corner] & k_slot_bits);
+        // another thread is writing. Only corners with the `needed` bits
+        // set ask: a pass asks for no slot it will not read, as every extra
+        // request in a pass over millions of corners costs.
+        auto prefetch_slot = [&](size_t corner, size_t end, uint32_t needed) {
+            if (corner < end && (words[corner] & (k_alone | needed)) == needed) positions.prefetch(words[corner] & k_slot_bits);
         };
         // Stand-ins for the kept corners of a named face: the slots, and
         // for a corner that never merges one apart from all else.
@@ -364,30 +388,28 @@ int cMesh::weld_coincident(bool rebuild_normals)
             stand_ins(f, c);
             return !quad_indices_degenerate(c[0], c[1], c[2], c[3]);
         };
-        // One thread allocates and clears the kept vertex list meanwhile:
-        // its size is known from the first pass.
+        // The kept vertex list, whose size the first passes found, is
+        // allocated here and its pages touched by all threads: a block the
+        // heap has not used before would otherwise leave all its page
+        // faults to the one thread that clears it, while the others count.
         check_mesh_vertices(kept_count);
+        kept.reserve(kept_count);
+        touch_pages({{kept.data(), kept_count * sizeof(cMesh_vertex)}}, par);
         std::vector<uint8_t> may_repeat_in_block(blocks, 0);
         offsets.assign(blocks + 1, 0);
-        std::atomic<bool> out_of_memory{false};
 #pragma omp parallel if (par)
         {
+            // Within the capacity: allocates nothing, cannot fail.
 #pragma omp single nowait
-            {
-                try {
-                    kept.resize(kept_count);
-                } catch (const std::exception& e) {
-                    if (!is_memory_failure(e)) std::terminate();
-                    out_of_memory.store(true, std::memory_order_relaxed);
-                }
-            }
+            kept.resize(kept_count);
 #pragma omp for schedule(dynamic, 4)
             for (long long b = 0; b < block_total; ++b) {
                 const size_t from = static_cast<size_t>(b) * k_scan_block, to = std::min(faces, from + k_scan_block);
                 size_t made = 0;
                 bool may_repeat = false;
                 for (size_t f = from; f < to; ++f) {
-                    for (size_t k = 0; k < 4; ++k) prefetch_slot(4 * f + k + k_words_ahead, 4 * to);
+                    for (size_t k = 0; k < 4; ++k)
+                        prefetch_slot(4 * f + k + k_words_ahead, 4 * to, cFirst_corners::k_maybe_first);
                     if (words[4 * f] == k_unnamed) continue;
                     size_t made_here = 0;
                     for (uint32_t k = 0; k < 4; ++k) {
@@ -407,7 +429,6 @@ int cMesh::weld_coincident(bool rebuild_normals)
                 offsets[static_cast<size_t>(b) + 1] = made;
             }
         }
-        if (out_of_memory.load()) throw std::bad_alloc();
         for (size_t b = 0; b < blocks; ++b) offsets[b + 1] += offsets[b];
         const bool repeats = std::find(may_repeat_in_block.begin(), may_repeat_in_block.end(), 1) != may_repeat_in_block.end();
         std::unique_ptr<uint32_t[]> face_slot;
@@ -436,7 +457,7 @@ int cMesh::weld_coincident(bool rebuild_normals)
             uint32_t c[4];
             return !repeats || !stand_ins(f, c) || kept_faces->code_at(face_slot[f]) == f;
         };
-        block_offsets(face_offsets, faces, par, [&](size_t from, size_t to) {
+        block_offsets<true>(face_offsets, faces, par, [&](size_t from, size_t to) {
             size_t next = offsets[from / k_scan_block], count = 0;
             for (size_t f = from; f < to; ++f) {
                 if (words[4 * f] == k_unnamed) continue;
@@ -471,7 +492,7 @@ int cMesh::weld_coincident(bool rebuild_normals)
                 const size_t from = static_cast<size_t>(b) * k_scan_block, to = std::min(faces, from + k_scan_block);
                 size_t out = 4 * face_offsets[static_cast<size_t>(b)];
                 for (size_t f = from; f < to; ++f) {
-                    for (size_t k = 0; k < 4; ++k) prefetch_slot(4 * f + k + k_words_ahead, corners);
+                    for (size_t k = 0; k < 4; ++k) prefetch_slot(4 * f + k + k_words_ahead, corners, 0);
                     if (!stays(f)) continue;
                     for (size_t k = 0; k < 4; ++k) {
                         const uint32_t w = words[4 * f + k];

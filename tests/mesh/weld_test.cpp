@@ -404,6 +404,43 @@ TEST(weld_coincident, repeated_faces_go_and_reversed_ones_stay_at_any_thread_cou
     }
 }
 
+TEST(weld_coincident, copies_of_a_grid_far_apart_in_the_face_list_merge_with_the_first_at_any_thread_count)
+{
+    // The 20 x 20 separate quads 60 times over (24,000 faces on 96,000
+    // vertices of their own), each copy at the first one's points: the
+    // threads meet the same positions again and again in parts of the face
+    // list far from each other. The weld keeps the 441 lattice points as
+    // one grid makes them, from the first copy's corners, and the first
+    // copy's 400 faces; every later copy repeats them and goes.
+    std::vector<cVec3> grid;
+    std::vector<uint32_t> grid_quads;
+    separate_quad_grid(grid, grid_quads);
+    std::vector<cVec3> p;
+    std::vector<uint32_t> q;
+    for (int copy = 0; copy < 60; ++copy) {
+        const uint32_t base = static_cast<uint32_t>(p.size());
+        p.insert(p.end(), grid.begin(), grid.end());
+        for (uint32_t i : grid_quads) q.push_back(base + i);
+    }
+    cThread_count_guard guard;
+    for (int threads : {1, 2, 3, guard.saved}) {
+        omp_set_num_threads(threads);
+        cMesh m = mesh_of(p, q);
+        ASSERT_GT(m.face_count(), 20 * 1024u);
+        EXPECT_EQ(m.weld_coincident(false), 96000 - 441) << "threads " << threads;
+        ASSERT_EQ(m.vertices.size(), 441u) << "threads " << threads;
+        ASSERT_EQ(m.face_count(), 400u) << "threads " << threads;
+        EXPECT_EQ(std::vector<uint32_t>(m.quads.begin(), m.quads.begin() + 8), (std::vector<uint32_t>{0, 1, 2, 3, 1, 4, 5, 2}))
+            << "threads " << threads;
+        EXPECT_EQ(std::vector<uint32_t>(m.quads.begin() + 80, m.quads.begin() + 84), (std::vector<uint32_t>{3, 2, 42, 43}))
+            << "threads " << threads;
+        EXPECT_EQ(std::vector<uint32_t>(m.quads.end() - 4, m.quads.end()), (std::vector<uint32_t>{418, 419, 440, 439}))
+            << "threads " << threads;
+        EXPECT_EQ(m.vertices[42].tag, 82) << "threads " << threads;
+        EXPECT_EQ(m.vertices[440].tag, 1598) << "threads " << threads;
+    }
+}
+
 // The kept number of lattice point (x, y) when an s x s grid of separate unit
 // quads in rows, corners (0,0), (1,0), (1,1), (0,1) of each cell, is welded:
 // face 0 makes points 0..3, the other faces of row 0 their two right corners
