@@ -329,14 +329,17 @@ OVRA_WIDE void number_bounds8(const uint32_t* q, size_t count, uint32_t n, uint3
 
 #undef OVRA_WIDE
 
-// Adds that store only the normal's three floats (a masked store): the
-// colour is neither read back nor written.
-__attribute__((target("avx512f,avx512vl"), flatten)) uint64_t add_block_masked(cMesh_vertex* v, const uint32_t* q,
-                                                                      const cFace_normal_block& block, uint32_t from,
-                                                                      uint32_t span)
+// Adds whose colour float is blended back from what was read: one step
+// where the four-float form takes two shuffles. The whole 16 bytes are
+// stored, so the next face's read of a shared corner takes the sum straight
+// from the store (a masked store would make it wait for the cache).
+__attribute__((target("avx2"), flatten)) uint64_t add_block_blended(cMesh_vertex* v, const uint32_t* q,
+                                                                    const cFace_normal_block& block, uint32_t from,
+                                                                    uint32_t span)
 {
-    auto add = [](float* p, const float* row) __attribute__((target("avx512f,avx512vl"))) {
-        _mm_mask_storeu_ps(p, 0x7, _mm_add_ps(_mm_loadu_ps(p), _mm_load_ps(row)));
+    auto add = [](float* p, const float* row) __attribute__((target("avx2"))) {
+        const __m128 old = _mm_loadu_ps(p);
+        _mm_storeu_ps(p, _mm_blend_ps(_mm_add_ps(old, _mm_load_ps(row)), old, 0x8));
     };
     return add_block_rows(v, q, block, from, span, add);
 }
@@ -346,15 +349,6 @@ bool processor_has_wide_lanes()
     static const bool has = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
-
-bool processor_has_masked_stores()
-{
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512vl") != 0;
     }();
     return has;
 }
@@ -426,7 +420,7 @@ uint64_t add_face_block(cMesh_vertex* v, const uint32_t* q, const cFace_normal_b
                         uint32_t span)
 {
 #if defined(OVRA_NORMAL_LANES)
-    if (wide_normal_lanes() && processor_has_masked_stores()) return add_block_masked(v, q, block, from, span);
+    if (wide_normal_lanes()) return add_block_blended(v, q, block, from, span);
     return add_block_rows(v, q, block, from, span, add_row_keeping_colour);
 #else
     return add_block_rows(v, q, block, from, span, [](float* p, const float* row) {

@@ -32,8 +32,7 @@ void unit_face_normal_block(const cMesh_vertex* v, size_t n, const uint32_t* qua
 // Adds the unit normal of each usable face of `block` (face i's corners at
 // q + 4 i) to those of its corners numbered from .. from + span - 1, in
 // corner order, leaving the colour beside each normal unchanged; the faces
-// with a corner outside those come back as bits. Where the processor has
-// masked stores only the normal's 12 bytes are written.
+// with a corner outside those come back as bits.
 uint64_t add_face_block(cMesh_vertex* v, const uint32_t* q, const cFace_normal_block& block, uint32_t from,
                         uint32_t span);
 
