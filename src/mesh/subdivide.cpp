@@ -5,9 +5,10 @@
 //  1. Every new vertex gets its place in creation order (corner copies
 //     first use, then the face's new midpoints and its centre). Each point
 //     use has a code, its place in that order; first uses are minimums of
-//     codes: of the corners through a lock-free minimum per vertex, of the
-//     midpoints and centres through buckets of uses, one per vertex, filled
-//     and sorted in parallel above 256 faces. The sorted buckets also give
+//     codes: of the corners per vertex, of the midpoints and centres through
+//     buckets of uses, one per vertex. Chunks of faces count into slots of
+//     their own (no atomics), the buckets are filled from those counts and
+//     sorted, all in parallel above 256 faces. The sorted buckets also give
 //     the number of new vertices. Nothing of the mesh changes in this phase.
 //  2. The totals are checked against the memory budget. Counts over fixed
 //     blocks of faces give every created point its index, so that no index
@@ -160,6 +161,30 @@ struct cSplit_face {
     }
 };
 
+// The chunks of visited faces that phase 1 counts in: k_chunk_faces faces
+// each, or a power of two times that.
+constexpr size_t k_chunk_faces = 8 * k_scan_block;
+
+// The vertices [lo, hi] a chunk of faces uses as corners; lo > hi when empty.
+struct cWindow {
+    uint32_t lo, hi;
+
+    void add(uint32_t v)
+    {
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    cWindow join(const cWindow& other) const { return {std::min(lo, other.lo), std::max(hi, other.hi)}; }
+    size_t size() const { return lo > hi ? 0 : size_t{hi} - lo + 1; }
+};
+
+// A chunk's slot for one vertex of its window: the first use of the vertex
+// as a corner in the chunk (k_none if none) and the entries the chunk puts
+// into the vertex's bucket (later the place of its next one).
+struct cChunk_slot {
+    uint32_t first, count;
+};
+
 // k_bits_below[w][s]: the set bits of the 9-bit mask w below bit s (s = 9:
 // all of them), the rank of point s among the points a face creates.
 struct cBits_below {
@@ -286,13 +311,10 @@ bool cMesh::subdivide(bool weld)
         const size_t vertex_blocks = weld ? scan_block_count(vertex_total) : 0;
         auto face_of = [&](size_t j) { return quads.data() + 4 * static_cast<size_t>(order[j]); };
         auto code = [](size_t j, int s) { return static_cast<uint32_t>(9 * j + static_cast<size_t>(s)); };
-        auto bump = [](uint32_t& counter, uint32_t n) {
-            return std::atomic_ref<uint32_t>(counter).fetch_add(n, std::memory_order_relaxed);
-        };
-        // The passes that count with atomics take larger blocks: faces near
-        // each other share vertices, and fewer block borders mean fewer
-        // counters that two threads update at once.
-        constexpr size_t k_atomic_block = 8 * k_scan_block;
+        // With weld: the corner window of every chunk of visited faces (see
+        // phase 1), empty ones as (k_none, 0).
+        const size_t chunk_slots = weld ? (face_total + k_chunk_faces - 1) / k_chunk_faces : 0;
+        std::vector<cWindow> windows(chunk_slots, cWindow{k_none, 0});
         std::vector<cMesh_vertex> new_vertices;
         std::vector<uint32_t> new_quads;
         // Without weld nothing runs beside the passes; with weld and without
@@ -350,22 +372,18 @@ bool cMesh::subdivide(bool weld)
                   }
               },
               nullptr},
-             // 1a (with weld): first uses of the corners, as minimums of
-             // codes, and the size of every bucket.
-             // (The passes are listed before the counts are known: this one
-             // has a block for every k_atomic_block faces, valid or not.)
-             {weld ? (face_total + k_atomic_block - 1) / k_atomic_block : 0,
+             // (With weld) the corner windows of the chunks. (The passes are
+             // listed before the counts are known: this one has a block for
+             // every k_chunk_faces faces, valid or not.)
+             {chunk_slots,
               [&](size_t b) {
-                  const size_t from = b * k_atomic_block, to = std::min(valid, from + k_atomic_block);
+                  const size_t from = b * k_chunk_faces, to = std::min(valid, from + k_chunk_faces);
+                  cWindow w{k_none, 0};
                   for (size_t j = from; j < to; ++j) {
                       const uint32_t* q = face_of(j);
-                      for (int k = 0; k < 4; ++k) atomic_min_u32(corner_first[q[k]], code(j, k));
-                      if (j >= split) continue;
-                      const cSplit_face sf(q);
-                      bump(bucket_end[sf.bucket], 3);
-                      bump(bucket_end[sf.other_bucket[0]], 1);
-                      bump(bucket_end[sf.other_bucket[1]], 1);
+                      for (int k = 0; k < 4; ++k) w.add(q[k]);
                   }
+                  windows[b] = w;
               },
               nullptr}});
         const size_t visited = valid;
@@ -411,43 +429,139 @@ bool cMesh::subdivide(bool weld)
             };
             uint64_t indices = 16 * uint64_t{split};
 
-            // bucket_end[v] then holds where bucket v starts; placing an entry
-            // moves it on, so that once all are placed it is the bucket's end.
-            {
-                std::vector<size_t> starts;
-                block_offsets(starts, vertex_total, vertex_total > k_parallel_vertices, [&](size_t from, size_t to) {
-                    size_t sum = 0;
-                    for (size_t v = from; v < to; ++v) sum += bucket_end[v];
-                    return sum;
-                });
-                const long long blocks = static_cast<long long>(starts.size() - 1);
-#pragma omp parallel for schedule(static) if (vertex_total > k_parallel_vertices)
-                for (long long b = 0; b < blocks; ++b) {
-                    uint32_t at = static_cast<uint32_t>(starts[static_cast<size_t>(b)]);
-                    const size_t from = static_cast<size_t>(b) * k_scan_block;
-                    const size_t to = std::min(vertex_total, from + k_scan_block);
-                    for (size_t v = from; v < to; ++v) {
-                        const uint32_t n = bucket_end[v];
-                        bucket_end[v] = at;
-                        at += n;
-                    }
+            // 1a: first uses of the corners and the buckets' entries, counted
+            // without atomics. Each chunk of visited faces counts into slots
+            // of its own, one per vertex of its corner window (the faces of a
+            // mesh in a usual order use a narrow band of vertices); chunks are
+            // merged in pairs until the windows hold at most about two slots
+            // a vertex. Per vertex, in chunk order (the order of the codes),
+            // the first chunk that uses it as a corner gives its first use,
+            // and the chunks' counts its bucket's size and where each chunk's
+            // entries go in it. Which thread ran a chunk decides nothing: the
+            // buckets are sorted before they are read.
+            size_t chunk_faces = k_chunk_faces;
+            size_t chunks = (visited + k_chunk_faces - 1) / k_chunk_faces;
+            windows.resize(chunks);
+            auto slots_of = [&] {
+                size_t total = 0;
+                for (const cWindow& w : windows) total += w.size();
+                return total;
+            };
+            size_t slot_total = slots_of();
+            while (chunks > 1 && slot_total > 2 * vertex_total + k_chunk_faces) {
+                for (size_t c = 0; c < chunks; c += 2)
+                    windows[c / 2] = c + 1 < chunks ? windows[c].join(windows[c + 1]) : windows[c];
+                chunks = (chunks + 1) / 2;
+                chunk_faces *= 2;
+                windows.resize(chunks);
+                slot_total = slots_of();
+            }
+            std::vector<size_t> slot_first(chunks + 1, 0);
+            for (size_t c = 0; c < chunks; ++c) slot_first[c + 1] = slot_first[c] + windows[c].size();
+            check_array<cChunk_slot>(slot_total);
+            std::unique_ptr<cChunk_slot[]> slots(new cChunk_slot[slot_total]);
+            auto slot = [&](size_t c, uint32_t v) -> cChunk_slot& { return slots[slot_first[c] + (v - windows[c].lo)]; };
+            auto chunk_faces_of = [&](size_t c, size_t& from, size_t& to) {
+                from = c * chunk_faces;
+                to = std::min(visited, from + chunk_faces);
+            };
+            // Calls each(c, first, last) for the chunks in order whose windows
+            // meet vertex block b, with the vertices [first, last) they share.
+            auto chunks_at = [&](size_t b, auto&& each) {
+                const uint32_t from = static_cast<uint32_t>(b * k_scan_block);
+                const uint32_t last = static_cast<uint32_t>(std::min(vertex_total, b * k_scan_block + k_scan_block) - 1);
+                for (size_t c = 0; c < chunks; ++c) {
+                    const cWindow& w = windows[c];
+                    if (w.size() == 0 || w.lo > last || w.hi < from) continue;
+                    each(c, std::max(w.lo, from), std::min(w.hi, last) + 1);
                 }
-            }
+            };
+            std::vector<size_t> bucket_starts(vertex_blocks + 1, 0);
+            run_pass_chain(
+                parallel, k_side_job_at_start, [] {},
+                {{chunks,
+                  [&](size_t c) {
+                      std::fill(slots.get() + slot_first[c], slots.get() + slot_first[c + 1], cChunk_slot{k_none, 0});
+                      size_t from, to;
+                      chunk_faces_of(c, from, to);
+                      for (size_t j = from; j < to; ++j) {
+                          const uint32_t* q = face_of(j);
+                          // Faces come in code order: a corner's first use in
+                          // the chunk is the first one met.
+                          for (int k = 0; k < 4; ++k) {
+                              uint32_t& first = slot(c, q[k]).first;
+                              if (first == k_none) first = code(j, k);
+                          }
+                          if (j >= split) continue;
+                          const cSplit_face sf(q);
+                          slot(c, sf.bucket).count += 3;
+                          slot(c, sf.other_bucket[0]).count += 1;
+                          slot(c, sf.other_bucket[1]).count += 1;
+                      }
+                  },
+                  nullptr},
+                 // The first uses of the corners and the bucket sizes.
+                 {vertex_blocks,
+                  [&](size_t b) {
+                      chunks_at(b, [&](size_t c, uint32_t first, uint32_t last) {
+                          for (uint32_t v = first; v < last; ++v) {
+                              const cChunk_slot& sl = slot(c, v);
+                              if (corner_first[v] == k_none) corner_first[v] = sl.first;
+                              bucket_end[v] += sl.count;
+                          }
+                      });
+                      size_t sum = 0;
+                      for (size_t v = b * k_scan_block; v < std::min(vertex_total, (b + 1) * k_scan_block); ++v)
+                          sum += bucket_end[v];
+                      bucket_starts[b + 1] = sum;
+                  },
+                  [&] {
+                      for (size_t b = 0; b < vertex_blocks; ++b) bucket_starts[b + 1] += bucket_starts[b];
+                  }},
+                 // Where each bucket, and each chunk's part of it, starts; a
+                 // chunk's count becomes the place of its next entry, and
+                 // bucket_end[v] ends as the end of bucket v.
+                 {vertex_blocks,
+                  [&](size_t b) {
+                      uint32_t at = static_cast<uint32_t>(bucket_starts[b]);
+                      for (size_t v = b * k_scan_block; v < std::min(vertex_total, (b + 1) * k_scan_block); ++v) {
+                          const uint32_t n = bucket_end[v];
+                          bucket_end[v] = at;
+                          at += n;
+                      }
+                      chunks_at(b, [&](size_t c, uint32_t first, uint32_t last) {
+                          for (uint32_t v = first; v < last; ++v) {
+                              cChunk_slot& sl = slot(c, v);
+                              const uint32_t n = sl.count;
+                              sl.count = bucket_end[v];
+                              bucket_end[v] += n;
+                          }
+                      });
+                  },
+                  nullptr},
+                 // Every split face puts its uses into the buckets.
+                 {chunks,
+                  [&](size_t c) {
+                      size_t from, to;
+                      chunk_faces_of(c, from, to);
+                      for (size_t j = from; j < std::min(to, split); ++j) {
+                          const uint32_t* q = face_of(j);
+                          const cSplit_face sf(q);
+                          uint32_t& own = slot(c, sf.bucket).count;
+                          uint64_t* at = entries.get() + own;
+                          own += 3;
+                          at[0] = cUse_buckets::entry(sf.own_end[0], code(j, sf.own_slot[0]));
+                          at[1] = cUse_buckets::entry(sf.own_end[1], code(j, sf.own_slot[1]));
+                          at[2] = cUse_buckets::entry(
+                              cUse_buckets::centre_mix({index_pair_key(q[0], q[2]), index_pair_key(q[1], q[3])}), code(j, 8));
+                          for (int e = 0; e < 2; ++e)
+                              entries[slot(c, sf.other_bucket[e]).count++] =
+                                  cUse_buckets::entry(sf.other_end[e], code(j, sf.other_slot[e]));
+                      }
+                  },
+                  nullptr}});
+            slots.reset();
             auto bucket_first = [&](size_t v) { return v == 0 ? size_t{0} : size_t{bucket_end[v - 1]}; };
-#pragma omp parallel for schedule(dynamic, k_atomic_block) if (parallel)
-            for (long long jj = 0; jj < static_cast<long long>(split); ++jj) {
-                const size_t j = static_cast<size_t>(jj);
-                const uint32_t* q = face_of(j);
-                const cSplit_face sf(q);
-                uint64_t* at = entries.get() + bump(bucket_end[sf.bucket], 3);
-                at[0] = cUse_buckets::entry(sf.own_end[0], code(j, sf.own_slot[0]));
-                at[1] = cUse_buckets::entry(sf.own_end[1], code(j, sf.own_slot[1]));
-                at[2] = cUse_buckets::entry(cUse_buckets::centre_mix({index_pair_key(q[0], q[2]), index_pair_key(q[1], q[3])}),
-                                            code(j, 8));
-                for (int e = 0; e < 2; ++e)
-                    entries[bump(bucket_end[sf.other_bucket[e]], 1)] =
-                        cUse_buckets::entry(sf.other_end[e], code(j, sf.other_slot[e]));
-            }
             // 1b: every use of a midpoint or centre notes its key's first use;
             // the first uses of corners, midpoints and centres are counted.
             const long long vertex_ll = static_cast<long long>(vertex_total);

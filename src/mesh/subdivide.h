@@ -27,8 +27,10 @@
 //  - Cost: O(faces), plus a sort of the uses shared by one vertex (a few
 //    for a usual vertex). With weld, first uses are found per vertex (each
 //    edge and centre goes to a bucket of one of its vertices, so nearby
-//    faces work on nearby memory) and indices placed by counts over fixed
-//    blocks of faces; the vertices and faces are then written, each by the
+//    faces work on nearby memory; chunks of faces count into slots over the
+//    band of vertices they use, so no counter is shared, and a mesh whose
+//    faces jump across the vertex array is counted in fewer, larger chunks)
+//    and indices placed by counts over fixed blocks of faces; the vertices and faces are then written, each by the
 //    face that created it; all in parallel above 256 faces, with a result
 //    that does not depend on the thread count. One thread grows each new
 //    array while the others work on. Kept border faces (selective mode) are

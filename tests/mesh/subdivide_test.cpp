@@ -7,6 +7,7 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -591,19 +592,20 @@ TEST(Subdivide, welded_fan_around_one_vertex_gives_the_same_indices_on_1_2_and_a
     }
 }
 
-// A 100 x 100 grid of unit quads, vertex (i, j) at index 101 j + i, face
-// (a, a + 1, a + 102, a + 101) for a = 101 j + i, row by row: ten thousand
-// faces, so that every pass has many blocks for the threads to share out.
-cMesh unit_grid_100()
+// An n x n grid of unit quads, vertex (i, j) at index (n + 1) j + i, face
+// (a, a + 1, a + n + 2, a + n + 1) for a = (n + 1) j + i, row by row. With
+// n = 100, ten thousand faces, so that every pass has many blocks for the
+// threads to share out.
+cMesh unit_grid(uint32_t n)
 {
     std::vector<cVec3> points;
-    for (int j = 0; j <= 100; ++j)
-        for (int i = 0; i <= 100; ++i) points.push_back({static_cast<float>(i), static_cast<float>(j), 0});
+    for (uint32_t j = 0; j <= n; ++j)
+        for (uint32_t i = 0; i <= n; ++i) points.push_back({static_cast<float>(i), static_cast<float>(j), 0});
     Faces faces;
-    for (uint32_t j = 0; j < 100; ++j)
-        for (uint32_t i = 0; i < 100; ++i) {
-            const uint32_t a = 101 * j + i;
-            faces.push_back({a, a + 1, a + 102, a + 101});
+    for (uint32_t j = 0; j < n; ++j)
+        for (uint32_t i = 0; i < n; ++i) {
+            const uint32_t a = (n + 1) * j + i;
+            faces.push_back({a, a + 1, a + n + 2, a + n + 1});
         }
     return mesh_of(points, faces);
 }
@@ -617,7 +619,7 @@ cMesh unit_grid_100()
 // 25351, and the first 20000 faces (the children) are selected.
 TEST(Subdivide, welded_grid_of_ten_thousand_faces_gives_the_same_bytes_on_1_2_and_all_threads)
 {
-    const cMesh base = unit_grid_100();
+    const cMesh base = unit_grid(100);
     cThread_count_guard guard;
     cMesh first_full, first_half;
     for (int threads : {1, 2, guard.saved}) {
@@ -655,6 +657,54 @@ TEST(Subdivide, welded_grid_of_ten_thousand_faces_gives_the_same_bytes_on_1_2_an
         EXPECT_EQ(m.quads, first_full.quads);
         EXPECT_TRUE(same_vertices(half.vertices, first_half.vertices));
         EXPECT_EQ(half.quads, first_half.quads);
+    }
+}
+
+// A 200 x 200 grid of unit quads (40000 faces over 201^2 corners) listed in
+// a shuffled order: every stretch of faces uses corners from all over the
+// grid. Welded, it still becomes the 400 x 400 grid of half steps: 401^2 =
+// 160801 vertices, each point (i / 2, j / 2) exactly once, and 160000 faces.
+// The first listed face makes vertices 0 .. 8 (its corners, m01, m23, m03,
+// m12 and its centre), so its children are (0, 4, 8, 6) .. (6, 8, 5, 3) and
+// vertex 8 is its centre.
+TEST(Subdivide, welded_grid_in_shuffled_order_gives_each_half_step_point_once_on_1_2_and_all_threads)
+{
+    cMesh base = unit_grid(200);
+    Faces faces = faces_of(base);
+    std::mt19937 rng(21);
+    std::shuffle(faces.begin(), faces.end(), rng);
+    for (size_t f = 0; f < faces.size(); ++f) std::copy(faces[f].begin(), faces[f].end(), base.quads.begin() + 4 * f);
+    const cVec3 c0 = base.vertices[faces[0][0]].position;
+    cThread_count_guard guard;
+    cMesh first;
+    for (int threads : {1, 2, guard.saved}) {
+        SCOPED_TRACE(threads);
+        omp_set_num_threads(threads);
+        cMesh m = base;
+        ASSERT_TRUE(m.subdivide(true));
+        ASSERT_EQ(m.vertex_count(), 160801u);
+        ASSERT_EQ(m.face_count(), 160000u);
+        const Faces f = faces_of(m);
+        EXPECT_EQ(f[0], (std::vector<uint32_t>{0, 4, 8, 6}));
+        EXPECT_EQ(f[1], (std::vector<uint32_t>{4, 1, 7, 8}));
+        EXPECT_EQ(f[2], (std::vector<uint32_t>{8, 7, 2, 5}));
+        EXPECT_EQ(f[3], (std::vector<uint32_t>{6, 8, 5, 3}));
+        EXPECT_EQ(m.vertices[8].position, (cVec3{c0.x + 0.5f, c0.y + 0.5f, 0}));
+        std::vector<int> seen(401 * 401, 0);
+        for (const cMesh_vertex& v : m.vertices) {
+            const int i = static_cast<int>(2 * v.position.x), j = static_cast<int>(2 * v.position.y);
+            ASSERT_EQ(2 * v.position.x, static_cast<float>(i));
+            ASSERT_EQ(2 * v.position.y, static_cast<float>(j));
+            ASSERT_TRUE(i >= 0 && i <= 400 && j >= 0 && j <= 400);
+            ++seen[static_cast<size_t>(401 * j + i)];
+        }
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 401 * 401);
+        if (threads == 1) {
+            first = m;
+            continue;
+        }
+        EXPECT_TRUE(same_vertices(m.vertices, first.vertices));
+        EXPECT_EQ(m.quads, first.quads);
     }
 }
 
