@@ -97,13 +97,14 @@ struct cSlot_rotations {
 };
 
 // Positions to the first corner at each, filled by many threads at once
-// without locks. A slot holds the upper half of the position's hash beside
-// a corner, claimed from empty by compare-and-swap and then lowered as
+// without locks. A position is searched by a 30-bit tag of its hash, which
+// gives both its home slot and the bits a slot holds beside a corner. A
+// slot is claimed from empty by compare-and-swap and then lowered as
 // smaller corners at the same position arrive, so once every corner is in,
 // each slot holds its position's first corner whatever the order of
 // arrival. A search passing another position almost always tells it by the
-// hash bits, without reading that position. Once every corner is in, a
-// slot can be given the kept index of its position. Open addressing with
+// tag, without reading either position. Once every corner is in, a slot
+// can be given the kept index of its position. Open addressing with
 // linear probing over twice as many slots as positions at most (8 bytes a
 // slot); slots are numbered below 2^30.
 class cFirst_corners {
@@ -127,25 +128,29 @@ public:
 #pragma omp parallel for schedule(static) if (capacity_ > k_parallel_table_slots)
         for (long long i = 0; i < total; ++i) slots_[static_cast<size_t>(i)] = k_empty;
     }
-    // The home slot of a hash: its lower half scaled to the capacity.
-    uint32_t slot_of(uint64_t hash) const { return static_cast<uint32_t>(((hash & 0xFFFFFFFFu) * capacity_) >> 32); }
+    // The tag of a position's hash (below k_maybe_first): its upper 30 bits.
+    static uint32_t tag_of(uint64_t hash) { return static_cast<uint32_t>(hash >> 34); }
+    // The home slot of a tag: the tag scaled to the capacity.
+    uint32_t slot_of(uint32_t tag) const { return static_cast<uint32_t>((static_cast<uint64_t>(tag) * capacity_) >> 30); }
     void prefetch(uint32_t slot) const { prefetch_line(&slots_[slot]); }
-    // Records a corner whose position has `key` and `hash`; returns its
-    // slot, with k_maybe_first when the corner claimed or lowered it (a
-    // corner that found a smaller one is never first) and k_claimed when it
-    // claimed it. Safe against concurrent inserts.
-    uint32_t insert(uint32_t corner, const cPosition_key& key, uint64_t hash)
+    // Records a corner whose position has `tag`; returns its slot, with
+    // k_maybe_first when the corner claimed or lowered it (a corner that
+    // found a smaller one is never first) and k_claimed when it claimed it.
+    // The corner's position is read only when a slot holds the same tag.
+    // Safe against concurrent inserts.
+    uint32_t insert(uint32_t corner, uint32_t tag)
     {
-        const uint64_t mine = (hash & k_tag_bits) | corner;
-        for (size_t at = slot_of(hash);; at = at + 1 == capacity_ ? 0 : at + 1) {
+        const uint64_t mine = static_cast<uint64_t>(tag) << 32 | corner;
+        for (size_t at = slot_of(tag);; at = at + 1 == capacity_ ? 0 : at + 1) {
             std::atomic_ref<uint64_t> slot(slots_[at]);
             uint64_t held = slot.load(std::memory_order_relaxed);
             if (held == k_empty && slot.compare_exchange_strong(held, mine, std::memory_order_relaxed))
                 return static_cast<uint32_t>(at) | k_maybe_first | k_claimed;
             // held is the slot's entry (the winner's, when the exchange failed).
             if (((held ^ mine) & k_tag_bits) == 0 &&
-                position_key(vertices_[quads_[static_cast<uint32_t>(held)]].position) == key) {
-                // The same upper bits: the smaller entry holds the smaller corner.
+                position_key(vertices_[quads_[static_cast<uint32_t>(held)]].position) ==
+                    position_key(vertices_[quads_[corner]].position)) {
+                // The same tag: the smaller entry holds the smaller corner.
                 bool lowered = false;
                 while (mine < held && !(lowered = slot.compare_exchange_weak(held, mine, std::memory_order_relaxed))) {
                 }
@@ -219,7 +224,8 @@ int cMesh::weld_coincident(bool rebuild_normals)
     //  - the slot of its position in the position table (below 2^30), with
     //    k_maybe_first set when the corner may be the first at its position
     //    (between the first two passes: an earlier corner at its position,
-    //    below 2^30 as every corner is, or k_unknown);
+    //    below 2^30 as every corner is, or k_unknown with the tag of its
+    //    position's hash);
     //  - k_alone for a corner at a non-finite position, which never merges,
     //    not even with another corner of the same vertex (its squared
     //    distance to anything is not 0); later k_alone | its kept index;
@@ -227,10 +233,12 @@ int cMesh::weld_coincident(bool rebuild_normals)
     //    exist (or of a removed face): it has no positions to weld and goes.
     constexpr uint32_t k_unnamed = 0xFFFFFFFFu, k_alone = 0x80000000u, k_none = cRecent<uint32_t>::k_none;
     constexpr uint32_t k_slot_bits = cFirst_corners::k_maybe_first - 1;
-    // How many faces the second pass reads ahead of its table searches, so
+    // How many faces the face table's pass reads ahead of its searches, so
     // that their cache misses overlap.
     constexpr size_t k_ahead = 8;
-    // The faces of a run of the first two passes (a multiple of k_ahead).
+    // How many corners the second pass reads ahead of its table searches.
+    constexpr size_t k_corners_ahead = 64;
+    // The faces of a run of the first two passes.
     constexpr size_t k_run_faces = 1024;
 
     std::vector<cMesh_vertex> kept;
@@ -250,12 +258,14 @@ int cMesh::weld_coincident(bool rebuild_normals)
         // not first there. It finds those corners in the thread's recent
         // positions and writes them the earlier corner; every other corner is
         // counted (at least one per position, they bound the table's size)
-        // and marked k_unknown. The second pass takes the same chains, each
-        // whole by one thread, reads back only the positions of the
-        // k_unknown corners to search the table, and gives every other corner
+        // and marked k_unknown beside its position's tag. The second pass
+        // takes the same chains, each whole by one thread, searches the table
+        // for the k_unknown corners by their tags alone, reading a position
+        // back only where a slot holds the same tag, and gives every other corner
         // the slot of the earlier one it names. Where the chains begin
         // depends on the timing, the result does not.
         constexpr uint32_t k_unknown = cFirst_corners::k_maybe_first;
+        auto is_unknown = [](uint32_t w) { return (w & (k_alone | k_unknown)) == k_unknown; };
         const long long run_total = static_cast<long long>((faces + k_run_faces - 1) / k_run_faces);
         // The faces [first, end) of runs [r, end_run).
         auto run_faces = [&](long long r, long long end_run) {
@@ -302,7 +312,7 @@ int cMesh::weld_coincident(bool rebuild_normals)
                             continue;
                         }
                         recent.note(key, hash, corner);
-                        w[k] = k_unknown;
+                        w[k] = k_unknown | cFirst_corners::tag_of(hash);
                         ++unknown;
                     }
                 }
@@ -320,28 +330,28 @@ int cMesh::weld_coincident(bool rebuild_normals)
 #pragma omp parallel for schedule(dynamic, 1) if (par) reduction(+ : kept_count)
         for (long long chain = 0; chain < chain_total; ++chain) {
             const auto [run_from, run_to] = run_faces(chains[static_cast<size_t>(chain)], chains[static_cast<size_t>(chain) + 1]);
-            for (size_t from = 4 * run_from; from < 4 * run_to; from += 4 * k_ahead) {
-                const size_t to = std::min(4 * run_to, from + 4 * k_ahead);
-                cPosition_key key[4 * k_ahead];
-                uint64_t hash[4 * k_ahead];
-                for (size_t c = from; c < to; ++c) {
-                    if (words[c] != k_unknown) continue;
-                    key[c - from] = position_key(vertices[quads[c]].position);
-                    hash[c - from] = hash_key(key[c - from]);
-                    positions.prefetch(positions.slot_of(hash[c - from]));
-                }
-                for (size_t c = from; c < to; ++c) {
-                    const uint32_t w = words[c];
-                    if (w == k_unknown) {
-                        const uint32_t found = positions.insert(static_cast<uint32_t>(c), key[c - from], hash[c - from]);
-                        kept_count += found & cFirst_corners::k_claimed ? 1 : 0;
-                        words[c] = found & ~cFirst_corners::k_claimed;
-                    } else if (w == k_alone) {
-                        ++kept_count;
-                    } else if (w != k_unnamed) {
-                        // An earlier corner of the chain, already given its slot.
-                        words[c] = words[w] & k_slot_bits;
-                    }
+            // The table slots of the unknown corners are asked for a fixed
+            // distance ahead of their searches (within the chain, whose
+            // words no other thread writes), so that their cache misses
+            // overlap; the tags in the words give the slots without reading
+            // any position.
+            const size_t first = 4 * run_from, end = 4 * run_to;
+            auto ask = [&](size_t c) {
+                if (c < end && is_unknown(words[c])) positions.prefetch(positions.slot_of(words[c] & k_slot_bits));
+            };
+            for (size_t c = first; c < first + k_corners_ahead; ++c) ask(c);
+            for (size_t c = first; c < end; ++c) {
+                ask(c + k_corners_ahead);
+                const uint32_t w = words[c];
+                if (is_unknown(w)) {
+                    const uint32_t found = positions.insert(static_cast<uint32_t>(c), w & k_slot_bits);
+                    kept_count += found & cFirst_corners::k_claimed ? 1 : 0;
+                    words[c] = found & ~cFirst_corners::k_claimed;
+                } else if (w == k_alone) {
+                    ++kept_count;
+                } else if (w != k_unnamed) {
+                    // An earlier corner of the chain, already given its slot.
+                    words[c] = words[w] & k_slot_bits;
                 }
             }
         }
