@@ -64,16 +64,6 @@ inline __attribute__((always_inline)) uint64_t add_block_rows(cMesh_vertex* v, c
 
 #if defined(OVRA_NORMAL_LANES)
 
-// Adds a row (x, y, z, 0) to the normal at p; the fourth float (the colour)
-// is put back from what was read, bit for bit.
-inline void add_row_keeping_colour(float* p, const float* row)
-{
-    const __m128 old = _mm_loadu_ps(p);
-    const __m128 sum = _mm_add_ps(old, _mm_load_ps(row));
-    const __m128 z_colour = _mm_shuffle_ps(sum, old, _MM_SHUFFLE(3, 3, 2, 2));  // z, z, colour, colour
-    _mm_storeu_ps(p, _mm_shuffle_ps(sum, z_colour, _MM_SHUFFLE(2, 0, 1, 0)));
-}
-
 // ---- four lanes (SSE2) ------------------------------------------------------
 
 // Rows (x, y, z, w) of four lanes as columns, and (being a transpose)
@@ -421,12 +411,8 @@ uint64_t add_face_block(cMesh_vertex* v, const uint32_t* q, const cFace_normal_b
 {
 #if defined(OVRA_NORMAL_LANES)
     if (wide_normal_lanes()) return add_block_blended(v, q, block, from, span);
-    return add_block_rows(v, q, block, from, span, add_row_keeping_colour);
-#else
-    return add_block_rows(v, q, block, from, span, [](float* p, const float* row) {
-        for (int k = 0; k < 3; ++k) p[k] += row[k];
-    });
 #endif
+    return add_block_rows(v, q, block, from, span, add_normal_row);
 }
 
 void scale_normals_in_range(cMesh_vertex* v, size_t first, size_t count)

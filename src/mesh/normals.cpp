@@ -44,20 +44,6 @@ inline void add_face_row(float* p, const float* row, bool started)
 #endif
 }
 
-// Adds a face normal row to a started (or cleared) normal at p, the colour
-// beside it kept.
-inline void add_face_row(float* p, const float* row)
-{
-#if defined(__SSE2__)
-    const __m128 old = _mm_loadu_ps(p);
-    const __m128 sum = _mm_add_ps(old, _mm_load_ps(row));
-    const __m128 z_colour = _mm_shuffle_ps(sum, old, _MM_SHUFFLE(3, 3, 2, 2));  // z, z, colour, colour
-    _mm_storeu_ps(p, _mm_shuffle_ps(sum, z_colour, _MM_SHUFFLE(2, 0, 1, 0)));
-#else
-    for (int i = 0; i < 3; ++i) p[i] += row[i];
-#endif
-}
-
 // The unit normal of one face, reading exactly the corners' positions (the
 // border pass reads positions of vertices other threads are writing the
 // normals of); the same floats as the lanes of unit_face_normal_block.
@@ -465,7 +451,7 @@ void sum_face_normals_in_order(cMesh& mesh)
         for (uint64_t left = block.usable; left != 0; left &= left - 1) {
             const int i = std::countr_zero(left);
             const uint32_t* q = &quads[4 * (batch + static_cast<size_t>(i))];
-            for (int k = 0; k < 4; ++k) add_face_row(&v[q[k]].normal.x, block.row[i]);
+            for (int k = 0; k < 4; ++k) add_normal_row(&v[q[k]].normal.x, block.row[i]);
         }
     }
 #pragma omp parallel if (n > k_parallel_vertices)
