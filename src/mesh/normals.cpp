@@ -55,6 +55,22 @@ cVec3 unit_face_normal(const cMesh_vertex* v, const uint32_t* q)
     return c;
 }
 
+// Adds the unit normal of each face of `faces` (in their order) to those of
+// its corners `mine` picks: a thread's share of the vertices that several
+// runs of faces name, after the runs' own sums.
+template <typename Mine>
+void add_faces_to_mine(cMesh_vertex* v, const uint32_t* quads, const std::vector<uint32_t>& faces, Mine&& mine)
+{
+    for (const uint32_t f : faces) {
+        const uint32_t* q = &quads[4 * static_cast<size_t>(f)];
+        const bool m[4] = {mine(q[0]), mine(q[1]), mine(q[2]), mine(q[3])};
+        if (!m[0] && !m[1] && !m[2] && !m[3]) continue;
+        const cVec3 fn = unit_face_normal(v, q);
+        for (int k = 0; k < 4; ++k)
+            if (m[k]) v[q[k]].normal.add(fn);
+    }
+}
+
 // How a parallel sum ended: done; not tried, the mesh not suiting it (the
 // normals untouched); or given up for want of memory, the normals part-summed.
 enum class cParallel_sum { done, unsuited, out_of_memory };
@@ -254,17 +270,8 @@ cParallel_sum sum_face_normals_by_ranges(cMesh& mesh)
                 };
                 each_gap([&](uint32_t from_vertex, uint32_t to_vertex) { clear_normals(v, from_vertex, to_vertex); });
                 // Only the runs whose range meets this thread's vertices.
-                for (size_t r = 0; r < runs; ++r) {
-                    if (run_low[r] >= mine_to || run_high[r] < mine_from) continue;
-                    for (const uint32_t f : border[r]) {
-                        const uint32_t* q = &quads[4 * static_cast<size_t>(f)];
-                        const bool m[4] = {mine(q[0]), mine(q[1]), mine(q[2]), mine(q[3])};
-                        if (!m[0] && !m[1] && !m[2] && !m[3]) continue;
-                        const cVec3 fn = unit_face_normal(v, q);
-                        for (int k = 0; k < 4; ++k)
-                            if (m[k]) v[q[k]].normal.add(fn);
-                    }
-                }
+                for (size_t r = 0; r < runs; ++r)
+                    if (run_low[r] < mine_to && run_high[r] >= mine_from) add_faces_to_mine(v, quads, border[r], mine);
                 each_gap([&](uint32_t from_vertex, uint32_t to_vertex) {
                     scale_normals_in_range(v, from_vertex, to_vertex - from_vertex);
                 });
@@ -415,14 +422,7 @@ bool sum_face_normals_by_runs(cMesh& mesh)
                     for (int k = 0; k < 4; ++k)
                         if (mine(q[k])) v[q[k]].normal = zero;
                 }
-            for (const std::vector<uint32_t>& faces_of_run : border)
-                for (const uint32_t f : faces_of_run) {
-                    const uint32_t* q = &quads[4 * static_cast<size_t>(f)];
-                    if (!mine(q[0]) && !mine(q[1]) && !mine(q[2]) && !mine(q[3])) continue;
-                    const cVec3 fn = unit_face_normal(v, q);
-                    for (int k = 0; k < 4; ++k)
-                        if (mine(q[k])) v[q[k]].normal.add(fn);
-                }
+            for (const std::vector<uint32_t>& faces_of_run : border) add_faces_to_mine(v, quads, faces_of_run, mine);
             // Every sum of this range is complete now: all scaled (those of
             // untouched vertices too, whatever they held), then untouched
             // vertices get zero.
