@@ -13,14 +13,17 @@
 //    page faults are shared out over the threads.
 //  - wait_until: a thread's wait for another's progress.
 //  - prefetch_line: a request for a cache line that the compiler keeps.
-//  - grow_while_working: two vectors grown by one thread each while the
-//    others already fill what has been grown.
+//  - take_reserved: a vector's written reserved room taken into its size
+//    without the zero fill of resize.
+//  - fill_new_elements: two vectors grown by parallel jobs that write every
+//    new element straight into the reserved room.
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <omp.h>
+#include <stdexcept>
 #include <memory>
 #include <thread>
 #include <type_traits>
@@ -235,81 +238,51 @@ void wait_until(const Ready& ready)
     }
 }
 
-// The two ends a job of grow_while_working writes below.
-struct cGrowth_reach {
-    size_t a;
-    size_t b;
-};
-
-// Grows a to na and b to nb elements, the new ones zero as resize makes
-// them, while jobs 0 .. jobs - 1 fill them: one thread of the team grows a
-// and another b (in a team of two the first grows both, a first), in steps,
-// publishing each new size, while the others take the jobs in increasing
-// order (shared out dynamically; the growing threads join them when done). A job j writes only
-// elements below reach(j) and starts once both vectors have grown that far,
-// so the zeroing of resize, which runs on one thread, is hidden behind the
-// work instead of coming before it. The jobs' reaches must not decrease (a's
-// jobs first, then b's). The storage is reserved first (its pages touched
-// by the team), so the elements never move while jobs write them. With
-// `parallel` off, or one thread, the vectors grow first and the jobs run
-// after, in order. Throws std::bad_alloc when the storage cannot be had,
-// before any job ran; a job must not throw.
-template <typename A, typename B, typename Reach, typename Job>
-void grow_while_working(std::vector<A>& a, size_t na, std::vector<B>& b, size_t nb, long long jobs, bool parallel,
-                        Reach&& reach, Job&& job)
+// Makes the first n elements of v's storage (n at most its capacity) its
+// elements, keeping the bytes already written in the room past its end.
+// resize would first zero the new elements, on one thread: for an output
+// array that parallel passes then write in full, that is a second pass over
+// its memory and, at many threads, the slowest part of the work. Here the
+// room is taken in by inserting that same room, which copies it onto
+// itself: glibc's memmove returns at once for equal ends, and any other
+// copy would leave the bytes as they are. The elements are trivially
+// copyable, so the bytes written past the end are their values.
+template <typename T>
+void take_reserved(std::vector<T>& v, size_t n)
 {
-    static_assert(std::is_trivially_copyable_v<A> && std::is_trivially_copyable_v<B>);
-    if (!parallel || omp_get_max_threads() < 2 || jobs < 2) {
-        resize_touched(a, na, b, nb, parallel);
-        for (long long j = 0; j < jobs; ++j) job(j);
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (n <= v.size()) {
+        v.resize(n);
         return;
     }
+    if (n > v.capacity()) throw std::logic_error("take_reserved past the reserved room");
+    T* const first = v.data() + v.size();
+    T* const last = v.data() + n;
+    v.insert(v.end(), first, last);
+}
+
+// Grows a to na and b to nb elements (a vector longer than asked is cut
+// first) while jobs 0 .. jobs - 1 write the new elements, in parallel when
+// `parallel` is set (shared out as threads come free), in order otherwise.
+// job(j, a_data, b_data) gets the start of each vector's storage and must
+// write every new element it owns; together the jobs must write every new
+// element, since nothing zeroes them. The storage is reserved first, so it
+// never moves while jobs write it, and a fresh allocation's page faults
+// fall to the threads that write each page. Throws std::bad_alloc when the
+// storage cannot be had, before any job ran; a job must not throw.
+template <typename A, typename B, typename Job>
+void fill_new_elements(std::vector<A>& a, size_t na, std::vector<B>& b, size_t nb, long long jobs, bool parallel,
+                       Job&& job)
+{
+    static_assert(std::is_trivially_copyable_v<A> && std::is_trivially_copyable_v<B>);
+    if (na < a.size()) a.resize(na);
+    if (nb < b.size()) b.resize(nb);
     a.reserve(na);
     b.reserve(nb);
-    {
-        const size_t old_a = std::min(a.size(), na), old_b = std::min(b.size(), nb);
-        touch_pages({{a.data() + old_a, (na - old_a) * sizeof(A)}, {b.data() + old_b, (nb - old_b) * sizeof(B)}},
-                    true);
-    }
-    // About 1 MiB a step: small enough that the first jobs start early,
-    // large enough that publishing costs nothing.
-    constexpr size_t k_step_bytes = size_t{1} << 20;
-    const size_t step_a = std::max<size_t>(1, k_step_bytes / sizeof(A)), step_b = std::max<size_t>(1, k_step_bytes / sizeof(B));
-    std::atomic<size_t> grown_a{a.size()}, grown_b{b.size()};
-    if (na < a.size()) {
-        a.resize(na);
-        grown_a.store(na, std::memory_order_relaxed);
-    }
-    if (nb < b.size()) {
-        b.resize(nb);
-        grown_b.store(nb, std::memory_order_relaxed);
-    }
-#pragma omp parallel
-    {
-        // In a team of three or more, a second thread grows b meanwhile.
-        const int thread = omp_get_thread_num();
-        const bool apart = omp_get_num_threads() > 2;
-        if (thread == 0) {
-            for (size_t size = a.size(); size < na;) {
-                size = std::min(na, size + step_a);
-                a.resize(size);
-                grown_a.store(size, std::memory_order_release);
-            }
-        }
-        if ((thread == 0 && !apart) || (thread == 1 && apart)) {
-            for (size_t size = b.size(); size < nb;) {
-                size = std::min(nb, size + step_b);
-                b.resize(size);
-                grown_b.store(size, std::memory_order_release);
-            }
-        }
-#pragma omp for schedule(dynamic, 1)
-        for (long long j = 0; j < jobs; ++j) {
-            const cGrowth_reach r = reach(j);
-            wait_until([&] {
-                return grown_a.load(std::memory_order_acquire) >= r.a && grown_b.load(std::memory_order_acquire) >= r.b;
-            });
-            job(j);
-        }
-    }
+    A* const a_data = a.data();
+    B* const b_data = b.data();
+#pragma omp parallel for schedule(dynamic, 1) if (parallel)
+    for (long long j = 0; j < jobs; ++j) job(j, a_data, b_data);
+    take_reserved(a, na);
+    take_reserved(b, nb);
 }

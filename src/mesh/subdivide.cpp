@@ -15,9 +15,8 @@
 //     depends on the thread count, and every use takes the index of its
 //     first use; every face then writes its children and the vertices it
 //     created (each vertex by exactly one face), in parallel above 256
-//     faces. The new arrays are grown (and zeroed, which one thread must do
-//     alone) by one thread while the others run the passes that do not
-//     write them. Kept border faces (selective mode) are filled serially,
+//     faces. They write straight into the new arrays' reserved room, which
+//     no thread zeroes first. Kept border faces (selective mode) are filled serially,
 //     by add_polygon_as_quads into a scratch list, so their index counts are
 //     exact.
 // Only then do the new arrays replace the old ones, so a refusal at any
@@ -208,22 +207,13 @@ struct cChain_pass {
     std::function<void()> close;
 };
 
-// run_pass_chain's side job may start at once.
-constexpr size_t k_side_job_at_start = static_cast<size_t>(-1);
-
 // Runs passes one after another in one parallel region (one thread when
-// `parallel` is clear), the blocks of each pass handed out one at a time,
-// while one thread runs side_job (growing an output array; it must not
-// throw) and then joins in: the first thread to start, or with side_after
-// a pass, the first to go past that pass once it is closed. A pass starts
-// on a thread once the pass before it is closed; a block that needs the
-// side job's work waits for its part of it, so the side job's time is
-// spent by the other threads. Threads that start late (woken from sleep)
-// join whatever pass is current. Nothing the blocks write depends on which
-// thread ran them. An exception from a close skips every later block and
-// the side job, and is thrown again once the region has ended.
-void run_pass_chain(bool parallel, size_t side_after, const std::function<void()>& side_job,
-                    std::initializer_list<cChain_pass> list)
+// `parallel` is clear), the blocks of each pass handed out one at a time. A
+// pass starts on a thread once the pass before it is closed; threads that
+// start late (woken from sleep) join whatever pass is current. Nothing the
+// blocks write depends on which thread ran them. An exception from a close
+// skips every later block and is thrown again once the region has ended.
+void run_pass_chain(bool parallel, std::initializer_list<cChain_pass> list)
 {
     const cChain_pass* passes = list.begin();
     const size_t count = list.size();
@@ -235,19 +225,13 @@ void run_pass_chain(bool parallel, size_t side_after, const std::function<void()
     }
     // A pass of no blocks still has one (empty) task, so that it is closed.
     auto tasks = [&](size_t p) { return std::max<size_t>(passes[p].blocks, 1); };
-    std::atomic<bool> side_claimed{false}, failed{false};
+    std::atomic<bool> failed{false};
     std::exception_ptr failure;
-    auto side = [&] {
-        if (!side_claimed.exchange(true, std::memory_order_relaxed) && !failed.load(std::memory_order_acquire))
-            side_job();
-    };
 #pragma omp parallel if (parallel)
     {
-        if (side_after == k_side_job_at_start) side();
         for (size_t p = 0; p < count; ++p) {
             const cChain_pass& pass = passes[p];
             if (p > 0) wait_until([&] { return done[p - 1].load(std::memory_order_acquire) > tasks(p - 1); });
-            if (p == side_after + 1) side();
             for (;;) {
                 const size_t b = next[p].fetch_add(1, std::memory_order_relaxed);
                 if (b >= tasks(p)) break;
@@ -266,7 +250,6 @@ void run_pass_chain(bool parallel, size_t side_after, const std::function<void()
                 }
             }
         }
-        if (side_after != k_side_job_at_start && side_after + 1 >= count) side();
     }
     if (failure) std::rethrow_exception(failure);
 }
@@ -317,14 +300,8 @@ bool cMesh::subdivide(bool weld)
         std::vector<cWindow> windows(chunk_slots, cWindow{k_none, 0});
         std::vector<cMesh_vertex> new_vertices;
         std::vector<uint32_t> new_quads;
-        // Without weld nothing runs beside the passes; with weld and without
-        // selective mode the face indices are known after the counts, and
-        // one thread grows their array while the others run 1a.
         run_pass_chain(
-            parallel_faces, 0,
-            [&] {
-                if (weld && !selective) new_quads.resize(16 * split);
-            },
+            parallel_faces,
             {{face_blocks,
               [&](size_t b) {
                   const size_t from = b * k_scan_block, to = std::min(face_total, from + k_scan_block);
@@ -343,10 +320,7 @@ bool cMesh::subdivide(bool weld)
                   if (weld) {
                       // Codes are 32-bit numbers (see phase 1).
                       check_vertex_total(9 * uint64_t{valid});
-                      if (!selective) {
-                          check_mesh_indices(16 * split);
-                          new_quads.reserve(16 * split);
-                      }
+                      if (!selective) check_mesh_indices(16 * split);
                   }
               }},
              {face_blocks + vertex_blocks,
@@ -478,7 +452,7 @@ bool cMesh::subdivide(bool weld)
             };
             std::vector<size_t> bucket_starts(vertex_blocks + 1, 0);
             run_pass_chain(
-                parallel, k_side_job_at_start, [] {},
+                parallel,
                 {{chunks,
                   [&](size_t c) {
                       std::fill(slots.get() + slot_first[c], slots.get() + slot_first[c + 1], cChunk_slot{k_none, 0});
@@ -563,40 +537,38 @@ bool cMesh::subdivide(bool weld)
             slots.reset();
             auto bucket_first = [&](size_t v) { return v == 0 ? size_t{0} : size_t{bucket_end[v - 1]}; };
             // 1b: every use of a midpoint or centre notes its key's first use;
-            // the first uses of corners, midpoints and centres are counted.
-            const long long vertex_ll = static_cast<long long>(vertex_total);
-            uint64_t created = 0;
-#pragma omp parallel for schedule(dynamic, 1024) reduction(+ : created) if (parallel)
-            for (long long vv = 0; vv < vertex_ll; ++vv) {
-                const size_t v = static_cast<size_t>(vv);
-                uint64_t* first = entries.get() + bucket_first(v);
-                uint64_t* last = entries.get() + bucket_end[v];
-                sort_bucket(first, last);
-                uint64_t* run = first;
-                for (uint64_t* e = first; e < last; ++e) {
-                    if (cUse_buckets::x_of(*e) != cUse_buckets::x_of(*run)) run = e;
-                    uint64_t* same = run;
-                    while (same < e && !buckets.same_key(*same, *e)) ++same;
-                    firsts[use_of(cUse_buckets::code_of(*e))] = cUse_buckets::code_of(*same);
-                    created += same == e ? 1 : 0;
+            // the first uses of corners, midpoints and centres are counted
+            // per block of vertices.
+            std::vector<uint64_t> created_in(vertex_blocks, 0);
+            auto sort_block = [&](size_t b) {
+                uint64_t count = 0;
+                for (size_t v = b * k_scan_block; v < std::min(vertex_total, (b + 1) * k_scan_block); ++v) {
+                    uint64_t* first = entries.get() + bucket_first(v);
+                    uint64_t* last = entries.get() + bucket_end[v];
+                    sort_bucket(first, last);
+                    uint64_t* run = first;
+                    for (uint64_t* e = first; e < last; ++e) {
+                        if (cUse_buckets::x_of(*e) != cUse_buckets::x_of(*run)) run = e;
+                        uint64_t* same = run;
+                        while (same < e && !buckets.same_key(*same, *e)) ++same;
+                        firsts[use_of(cUse_buckets::code_of(*e))] = cUse_buckets::code_of(*same);
+                        count += same == e ? 1 : 0;
+                    }
+                    count += corner_first[v] != k_none ? 1 : 0;
                 }
-                created += corner_first[v] != k_none ? 1 : 0;
-            }
-            check_vertex_total(created);
-            check_mesh_vertices(static_cast<size_t>(created));
-            new_vertices.reserve(static_cast<size_t>(created));
+                created_in[b] = count;
+            };
 
             // ---- phase 2: indices and the new arrays ----
-            // 1c counts what every face creates over fixed blocks of faces, so
+            // Once 1b has counted the new vertices, their array is reserved
+            // (the face indices' array too, without selective mode). 1c
+            // counts what every face creates over fixed blocks of faces, so
             // that the created points take their indices in code order; the
             // index of any use is then that of its first use, found from
             // `made` and the block offsets. Then every block writes its faces'
-            // children (without selective mode) and the vertices they create.
-            // One thread grows the vertex array meanwhile, a step at a time
-            // within the room reserved for it (so that its storage stays
-            // put), and a block writes its vertices once they are there:
-            // the writes follow the zeroing closely and find its lines still
-            // in the cache.
+            // children (without selective mode) and the vertices they create
+            // straight into the reserved room, which these writes fill in
+            // full, so that nothing zeroes it first (take_reserved).
             std::vector<size_t> offsets(face_blocks_visited + 1, 0);
             auto index_of = [&](uint32_t first_code) {
                 const size_t j = first_code / 9;
@@ -613,20 +585,26 @@ bool cMesh::subdivide(bool weld)
                 write_children(out, corner_index(q[0]), corner_index(q[1]), corner_index(q[2]), corner_index(q[3]),
                                index_of(f[0]), index_of(f[1]), index_of(f[2]), index_of(f[3]), index_of(f[4]));
             };
-            const size_t vertex_goal = static_cast<size_t>(created);
-            cMesh_vertex* const nv_first = new_vertices.data();
-            std::atomic<size_t> grown{0};
+            size_t vertex_goal = 0;
+            cMesh_vertex* nv_first = nullptr;
+            uint32_t* nq_first = nullptr;
             run_pass_chain(
-                parallel, k_side_job_at_start,
-                [&] {
-                    constexpr size_t k_grow_step = 16384;
-                    for (size_t n = 0; n < vertex_goal;) {
-                        n = std::min(vertex_goal, n + k_grow_step);
-                        new_vertices.resize(n);
-                        grown.store(n, std::memory_order_release);
-                    }
-                },
-                {{face_blocks_visited,
+                parallel,
+                {{vertex_blocks, sort_block,
+                  [&] {
+                      uint64_t created = 0;
+                      for (uint64_t c : created_in) created += c;
+                      check_vertex_total(created);
+                      check_mesh_vertices(static_cast<size_t>(created));
+                      vertex_goal = static_cast<size_t>(created);
+                      new_vertices.reserve(vertex_goal);
+                      nv_first = new_vertices.data();
+                      if (!selective) {
+                          new_quads.reserve(16 * split);
+                          nq_first = new_quads.data();
+                      }
+                  }},
+                 {face_blocks_visited,
                   [&](size_t b) {
                       size_t from, to;
                       block_faces(b, from, to);
@@ -659,8 +637,7 @@ bool cMesh::subdivide(bool weld)
                       size_t from, to;
                       block_faces(b, from, to);
                       if (!selective)
-                          for (size_t j = from; j < to; ++j) write_children_of(j, new_quads.data() + 16 * j);
-                      wait_until([&] { return grown.load(std::memory_order_acquire) >= offsets[b + 1]; });
+                          for (size_t j = from; j < to; ++j) write_children_of(j, nq_first + 16 * j);
                       cMesh_vertex* nv = nv_first + offsets[b];
                       for (size_t j = from; j < to; ++j) {
                           const uint32_t* q = face_of(j);
@@ -676,6 +653,8 @@ bool cMesh::subdivide(bool weld)
                       }
                   },
                   nullptr}});
+            take_reserved(new_vertices, vertex_goal);
+            if (!selective) take_reserved(new_quads, 16 * split);
 
             if (selective) {
                 // 1f: a kept face bordering subdivided ones becomes a polygon
@@ -751,8 +730,10 @@ bool cMesh::subdivide(bool weld)
             check_vertex_total(created);
             check_mesh_vertices(static_cast<size_t>(created));
             check_mesh_indices(static_cast<size_t>(indices));
-            resize_touched(new_vertices, static_cast<size_t>(created), new_quads, static_cast<size_t>(indices),
-                           visited > k_parallel_faces);
+            // Every vertex and index is written below, straight into the
+            // reserved room (take_reserved).
+            new_vertices.reserve(static_cast<size_t>(created));
+            new_quads.reserve(static_cast<size_t>(indices));
             cMesh_vertex* nv = new_vertices.data();
             uint32_t* nq = new_quads.data();
 #pragma omp parallel for schedule(dynamic, 2048) if (visited > k_parallel_faces)
@@ -777,6 +758,8 @@ bool cMesh::subdivide(bool weld)
                     for (uint32_t c = 0; c < 4; ++c) out[c] = b + c;
                 }
             }
+            take_reserved(new_vertices, static_cast<size_t>(created));
+            take_reserved(new_quads, static_cast<size_t>(indices));
         }
 
         // Masks: the vertex mask is cleared (its bits named the old

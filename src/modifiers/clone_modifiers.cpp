@@ -95,7 +95,7 @@ void cMDF_mesh_array::process(cMesh& mesh)
                        bool_params[1].get() ? count * move.y * 0.5f : 0.0f,
                        bool_params[2].get() ? count * move.z * 0.5f : 0.0f};
     // Every copy lands straight in the output, whose arrays are sized once
-    // (their pages first touched by all threads): copy i is the mesh
+    // and written in place by all threads (never zeroed first): copy i is the mesh
     // moved by i steps in the gizmo frame, then turned by i steps about the
     // frame walked i steps along. The walk is serial and cheap; each copy is
     // read from the mesh, moved, turned and written once, in parallel over
@@ -132,10 +132,10 @@ void cMDF_mesh_array::process(cMesh& mesh)
             placements.emplace_back(step_move, gizmo, turn * k, walker);
             walker.move_local(move - centre);
         }
-        // One parallel pass over fixed runs of every block, all vertex runs
-        // first: vertices placed, and face corners renumbered to the block's
-        // own vertices (removed corners stay removed). The output grows on
-        // one thread while the others already fill what has grown.
+        // One parallel pass over fixed runs of every block: vertices placed,
+        // and face corners renumbered to the block's own vertices (removed
+        // corners stay removed), written straight into the output's reserved
+        // room, which these runs fill in full.
         const cMesh_vertex* from = mesh.vertices.data();
         const uint32_t* source = mesh.quads.data();
         constexpr size_t run = 4096;
@@ -152,23 +152,17 @@ void cMDF_mesh_array::process(cMesh& mesh)
             last = std::min(items, first + run);
             return vertex_job;
         };
-        grow_while_working(
+        fill_new_elements(
             output.vertices, total_vertices, output.quads, total_indices, jobs,
-            blocks * (nv + ni) > k_parallel_vertices,
-            [&](long long job) {
-                size_t b, first, last;
-                if (run_of(job, b, first, last)) return cGrowth_reach{base_vertices + b * nv + last, 0};
-                return cGrowth_reach{total_vertices, base_indices + b * ni + last};
-            },
-            [&](long long job) {
+            blocks * (nv + ni) > k_parallel_vertices, [&](long long job, cMesh_vertex* vertices, uint32_t* quads) {
                 size_t b, first, last;
                 if (run_of(job, b, first, last)) {
                     const cVertex_placement& place = placements[b];
-                    cMesh_vertex* out = output.vertices.data() + base_vertices + b * nv;
+                    cMesh_vertex* out = vertices + base_vertices + b * nv;
                     for (size_t i = first; i < last; ++i) place.place(from[i], out[i]);
                 } else {
                     const uint32_t offset = static_cast<uint32_t>(base_vertices + b * nv);
-                    uint32_t* out = output.quads.data() + base_indices + b * ni;
+                    uint32_t* out = quads + base_indices + b * ni;
                     for (size_t i = first; i < last; ++i)
                         out[i] = source[i] == k_removed_index ? source[i] : source[i] + offset;
                 }

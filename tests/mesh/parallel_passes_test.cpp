@@ -11,11 +11,11 @@
 
 namespace {
 
-// Two vectors that already hold a few elements grow by several of the
-// growing thread's steps (about 1 MiB each) while jobs of 1000 elements
-// fill them, a's jobs first: every new element is the job's value, the old
-// ones stay, and a vector that is asked to shrink is cut first.
-TEST(parallel_passes, grow_while_working_fills_every_new_element_once_on_1_2_and_all_threads)
+// Two vectors that already hold a few elements grow by 2.8 and 3.2 MB while
+// jobs of 1000 elements write the new ones: every new element is its job's
+// value, the old ones stay, and a vector that is asked to shrink is cut
+// first.
+TEST(parallel_passes, fill_new_elements_writes_every_new_element_once_on_1_2_and_all_threads)
 {
     cThread_count_guard guard;
     for (int threads : {1, 2, std::max(4, guard.saved)}) {
@@ -23,23 +23,17 @@ TEST(parallel_passes, grow_while_working_fills_every_new_element_once_on_1_2_and
         omp_set_num_threads(threads);
         std::vector<uint32_t> a = {7, 8, 9};
         std::vector<uint64_t> b(5, 42);
-        const size_t na = 3 + 700000, nb = 5 + 400000;  // 2.8 MB and 3.2 MB of new elements
+        const size_t na = 3 + 700000, nb = 5 + 400000;
         const long long a_jobs = 700, b_jobs = 400;
         std::vector<uint8_t> ran(static_cast<size_t>(a_jobs + b_jobs), 0);
-        grow_while_working(
-            a, na, b, nb, a_jobs + b_jobs, true,
-            [&](long long j) {
-                if (j < a_jobs) return cGrowth_reach{3 + 1000 * static_cast<size_t>(j + 1), 0};
-                return cGrowth_reach{na, 5 + 1000 * static_cast<size_t>(j - a_jobs + 1)};
-            },
-            [&](long long j) {
-                ++ran[static_cast<size_t>(j)];
-                if (j < a_jobs) {
-                    for (size_t i = 0; i < 1000; ++i) a[3 + 1000 * static_cast<size_t>(j) + i] = 1000000u + static_cast<uint32_t>(j);
-                } else {
-                    for (size_t i = 0; i < 1000; ++i) b[5 + 1000 * static_cast<size_t>(j - a_jobs) + i] = 5000000u + static_cast<uint64_t>(j);
-                }
-            });
+        fill_new_elements(a, na, b, nb, a_jobs + b_jobs, true, [&](long long j, uint32_t* ad, uint64_t* bd) {
+            ++ran[static_cast<size_t>(j)];
+            if (j < a_jobs) {
+                for (size_t i = 0; i < 1000; ++i) ad[3 + 1000 * static_cast<size_t>(j) + i] = 1000000u + static_cast<uint32_t>(j);
+            } else {
+                for (size_t i = 0; i < 1000; ++i) bd[5 + 1000 * static_cast<size_t>(j - a_jobs) + i] = 5000000u + static_cast<uint64_t>(j);
+            }
+        });
         ASSERT_EQ(a.size(), na);
         ASSERT_EQ(b.size(), nb);
         EXPECT_EQ(std::count(ran.begin(), ran.end(), uint8_t{1}), a_jobs + b_jobs);
@@ -60,17 +54,40 @@ TEST(parallel_passes, grow_while_working_fills_every_new_element_once_on_1_2_and
         // A vector longer than asked is cut, the jobs write only the other.
         std::vector<uint32_t> c(10, 1);
         std::vector<uint32_t> d;
-        grow_while_working(
-            c, 4, d, 3000, 3, true, [&](long long j) { return cGrowth_reach{4, 1000 * static_cast<size_t>(j + 1)}; },
-            [&](long long j) {
-                for (size_t i = 0; i < 1000; ++i) d[1000 * static_cast<size_t>(j) + i] = static_cast<uint32_t>(j + 1);
-            });
+        fill_new_elements(c, 4, d, 3000, 3, true, [&](long long j, uint32_t*, uint32_t* dd) {
+            for (size_t i = 0; i < 1000; ++i) dd[1000 * static_cast<size_t>(j) + i] = static_cast<uint32_t>(j + 1);
+        });
         EXPECT_EQ(c, std::vector<uint32_t>(4, 1));
         ASSERT_EQ(d.size(), 3000u);
         EXPECT_EQ(d[0], 1u);
         EXPECT_EQ(d[1999], 2u);
         EXPECT_EQ(d[2999], 3u);
     }
+}
+
+// The written room past a vector's end becomes its elements as written,
+// after elements it held already, and its storage stays where it was; asking
+// for fewer elements cuts it, and asking past the reserved room is refused.
+TEST(parallel_passes, take_reserved_keeps_the_written_room_as_written)
+{
+    std::vector<uint32_t> v = {1, 2};
+    v.reserve(50000);
+    uint32_t* const storage = v.data();
+    for (size_t i = 2; i < 50000; ++i) storage[i] = static_cast<uint32_t>(3 * i);
+    take_reserved(v, 50000);
+    ASSERT_EQ(v.size(), 50000u);
+    EXPECT_EQ(v.data(), storage);
+    EXPECT_EQ(v[0], 1u);
+    EXPECT_EQ(v[1], 2u);
+    EXPECT_EQ(v[2], 6u);
+    EXPECT_EQ(v[49999], 149997u);
+    size_t wrong = 0;
+    for (size_t i = 2; i < 50000; ++i) wrong += v[i] != 3 * i;
+    EXPECT_EQ(wrong, 0u);
+    take_reserved(v, 3);
+    EXPECT_EQ(v, (std::vector<uint32_t>{1, 2, 6}));
+    EXPECT_THROW(take_reserved(v, v.capacity() + 1), std::logic_error);
+    EXPECT_EQ(v.size(), 3u);
 }
 
 } // namespace
