@@ -217,16 +217,6 @@ void cColor_rgba::lerp(cColor_rgba& out, const cColor_rgba& other, float t) cons
     out = c;
 }
 
-void color_average(cColor_rgba& out, const cColor_rgba& a, const cColor_rgba& b)
-{
-    cColor_rgba c;
-    c.r = static_cast<uint8_t>((a.r + b.r) >> 1);
-    c.g = static_cast<uint8_t>((a.g + b.g) >> 1);
-    c.b = static_cast<uint8_t>((a.b + b.b) >> 1);
-    c.a = static_cast<uint8_t>((a.a + b.a) >> 1);
-    out = c;
-}
-
 void cColor_rgba::average_with(const cColor_rgba& other) { color_average(*this, *this, other); }
 
 int cColor_rgba::distance_rgb(const cColor_rgba& other) const

@@ -53,4 +53,14 @@ constexpr uint32_t k_default_vertex_colour = 0xffb2b2b2u;
 
 void color_to_rgb_floats(float out[3], const cColor_rgba& c);
 void color_from_hsv(cColor_rgba& out, float h, float s, float v, float a);
-void color_average(cColor_rgba& out, const cColor_rgba& a, const cColor_rgba& b);
+// Per-byte mean of a and b, rounded down. Inline: the mesh kernels average
+// a colour for every vertex they create.
+inline void color_average(cColor_rgba& out, const cColor_rgba& a, const cColor_rgba& b)
+{
+    cColor_rgba c;
+    c.r = static_cast<uint8_t>((a.r + b.r) >> 1);
+    c.g = static_cast<uint8_t>((a.g + b.g) >> 1);
+    c.b = static_cast<uint8_t>((a.b + b.b) >> 1);
+    c.a = static_cast<uint8_t>((a.a + b.a) >> 1);
+    out = c;
+}

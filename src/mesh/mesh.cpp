@@ -63,27 +63,6 @@ cMesh_vertex& cMesh_vertex::copy_with_tag(const cMesh_vertex& v, std::optional<i
     return *this;
 }
 
-cMesh_vertex& cMesh_vertex::interpolate(const cMesh_vertex& a, const cMesh_vertex& b, const cVec3& p)
-{
-    cVec3 n = (a.normal + b.normal) * 0.5f;
-    n.normalize();
-    cColor_rgba c;
-    color_average(c, a.colour, b.colour);
-    int32_t t = a.tag == b.tag ? a.tag : 0;
-    int32_t l = a.link == b.link ? a.link : 0;
-    *this = blank_vertex(p, n, c);
-    tag = t;
-    link = l;
-    return *this;
-}
-
-cMesh_vertex& cMesh_vertex::init_midpoint(const cMesh_vertex& a, const cMesh_vertex& b)
-{
-    cVec3 mid;
-    vec3_midpoint(mid, a.position, b.position);
-    return interpolate(a, b, mid);
-}
-
 uint32_t cMesh_vertex::hash() const
 {
     const uint32_t basis = 2166136261u;

@@ -74,6 +74,33 @@ static_assert(offsetof(cMesh_vertex, position) == 0 && offsetof(cMesh_vertex, no
               offsetof(cMesh_vertex, tag) == 36 && offsetof(cMesh_vertex, link) == 40);
 static_assert(std::is_trivially_copyable_v<cMesh_vertex>);
 
+// Inline: subdivision and the quad splits create a vertex by these for every
+// new edge midpoint and face centre.
+inline cMesh_vertex& cMesh_vertex::interpolate(const cMesh_vertex& a, const cMesh_vertex& b, const cVec3& p)
+{
+    cVec3 n = (a.normal + b.normal) * 0.5f;
+    n.normalize();
+    cColor_rgba c;
+    color_average(c, a.colour, b.colour);
+    const int32_t t = a.tag == b.tag ? a.tag : 0;
+    const int32_t l = a.link == b.link ? a.link : 0;
+    position = p;
+    normal = n;
+    colour = c;
+    uv[0] = 0.0f;
+    uv[1] = 0.0f;
+    tag = t;
+    link = l;
+    return *this;
+}
+
+inline cMesh_vertex& cMesh_vertex::init_midpoint(const cMesh_vertex& a, const cMesh_vertex& b)
+{
+    cVec3 mid;
+    vec3_midpoint(mid, a.position, b.position);
+    return interpolate(a, b, mid);
+}
+
 constexpr uint32_t k_removed_index = 0xFFFFFFFFu;  // -1 in a corner: a removed face
 
 // True when the four indices hold fewer than three distinct values.
