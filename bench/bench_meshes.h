@@ -10,6 +10,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "foundation/fnv_hash.h"
 #include "mesh/mesh.h"
@@ -158,6 +159,20 @@ inline uint32_t fingerprint(const cMesh& m)
 {
     const uint32_t h = fnv1a(m.vertices.data(), m.vertices.size() * sizeof(cMesh_vertex));
     return fnv1a(m.quads.data(), m.quads.size() * sizeof(uint32_t), h);
+}
+
+// Writes a 256 MiB buffer on all threads, so that what a pass read or wrote
+// before is no longer in any cache (the largest caches hold far less): a
+// pass timed after it takes its data from memory.
+inline void evict_caches()
+{
+    static std::vector<uint64_t> buffer(size_t{32} << 20);
+    static uint64_t round = 0;
+    ++round;
+    const long long words = static_cast<long long>(buffer.size());
+#pragma omp parallel for schedule(static)
+    for (long long i = 0; i < words; i += 8) buffer[static_cast<size_t>(i)] = round;
+    benchmark::DoNotOptimize(buffer.data());
 }
 
 // Marks the run as an error when a case's result differs from its first

@@ -50,30 +50,49 @@ BENCHMARK(bm_smooth_normals_by_angle)
 // Vertex normals of a 1000 x 1000 grid of quads (1001^2 vertices), and
 // beside it a plain pass that reads every quad and its corners' positions
 // and writes each vertex normal once: about the least memory traffic the
-// normals can take. Args: threads.
+// normals can take. Both run in the same two states: cold, every pass after
+// the caches were cleared (evict_caches), so that the pair compares against
+// memory's speed; and warm, each pass right after the last one, when much of
+// the 60 MB of quads and vertices may still be in the processor's large
+// last-level caches. Args: threads, cold.
 void bm_compute_normals(benchmark::State& state)
 {
     cThreads threads(static_cast<int>(state.range(0)));
+    const bool cold = state.range(1) != 0;
     const cMesh source = bench_meshes::height_grid(1000, [](int i, int j) { return 0.01f * static_cast<float>((i * j) % 13); });
     cMesh m = source;
-    uint32_t result = 0;
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            bench_meshes::evict_caches();
+            state.ResumeTiming();
+        }
         m.compute_normals(false);
-        state.PauseTiming();
-        result = bench_meshes::fingerprint(m);
-        state.ResumeTiming();
     }
     state.counters["faces"] = static_cast<double>(m.face_count());
-    bench_meshes::check(state, "compute_normals", result);
+    // Every pass computes the same normals from the same positions.
+    bench_meshes::check(state, "compute_normals", bench_meshes::fingerprint(m));
 }
-BENCHMARK(bm_compute_normals)->Arg(1)->Arg(8)->ArgNames({"threads"})->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_compute_normals)
+    ->Args({1, 1})
+    ->Args({8, 1})
+    ->Args({1, 0})
+    ->Args({8, 0})
+    ->ArgNames({"threads", "cold"})
+    ->Unit(benchmark::kMillisecond);
 
 void bm_normals_plain_pass(benchmark::State& state)
 {
     cThreads threads(static_cast<int>(state.range(0)));
+    const bool cold = state.range(1) != 0;
     cMesh m = bench_meshes::height_grid(1000, [](int i, int j) { return 0.01f * static_cast<float>((i * j) % 13); });
     const long long faces = static_cast<long long>(m.face_count());
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            bench_meshes::evict_caches();
+            state.ResumeTiming();
+        }
         cMesh_vertex* v = m.vertices.data();
         const uint32_t* q = m.quads.data();
 #pragma omp parallel for schedule(static)
@@ -86,7 +105,13 @@ void bm_normals_plain_pass(benchmark::State& state)
     }
     state.counters["faces"] = static_cast<double>(faces);
 }
-BENCHMARK(bm_normals_plain_pass)->Arg(1)->Arg(8)->ArgNames({"threads"})->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_normals_plain_pass)
+    ->Args({1, 1})
+    ->Args({8, 1})
+    ->Args({1, 0})
+    ->Args({8, 0})
+    ->ArgNames({"threads", "cold"})
+    ->Unit(benchmark::kMillisecond);
 
 // Args: guarded (parallel slabs) or plain (serial), threads (0 = all).
 void bm_lattice_block_surface(benchmark::State& state)
