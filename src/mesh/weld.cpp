@@ -399,19 +399,16 @@ int cMesh::weld_coincident(bool rebuild_normals)
             return !quad_indices_degenerate(c[0], c[1], c[2], c[3]);
         };
         // The kept vertex list, whose size the first passes found, is
-        // allocated here and its pages touched by all threads: a block the
-        // heap has not used before would otherwise leave all its page
-        // faults to the one thread that clears it, while the others count.
+        // reserved here; the pass that places the kept vertices writes every
+        // one of them straight into that room (take_reserved), so nothing
+        // zeroes it first, and its page faults fall to the writing threads.
         check_mesh_vertices(kept_count);
         kept.reserve(kept_count);
-        touch_pages({{kept.data(), kept_count * sizeof(cMesh_vertex)}}, par);
+        cMesh_vertex* const kept_data = kept.data();
         std::vector<uint8_t> may_repeat_in_block(blocks, 0);
         offsets.assign(blocks + 1, 0);
 #pragma omp parallel if (par)
         {
-            // Within the capacity: allocates nothing, cannot fail.
-#pragma omp single nowait
-            kept.resize(kept_count);
 #pragma omp for schedule(dynamic, 4)
             for (long long b = 0; b < block_total; ++b) {
                 const size_t from = static_cast<size_t>(b) * k_scan_block, to = std::min(faces, from + k_scan_block);
@@ -476,7 +473,7 @@ int cMesh::weld_coincident(bool rebuild_normals)
                     const uint32_t corner = static_cast<uint32_t>(4 * f) + k;
                     if (!creates(corner)) continue;
                     const uint32_t w = words[corner];
-                    kept[next] = vertices[quads[corner]];
+                    kept_data[next] = vertices[quads[corner]];
                     if (w & k_alone)
                         words[corner] = k_alone | static_cast<uint32_t>(next);
                     else
@@ -486,6 +483,7 @@ int cMesh::weld_coincident(bool rebuild_normals)
             }
             return count;
         });
+        take_reserved(kept, kept_count);
         // The kept faces with their kept corners move forward in the face
         // array, which is no longer read. From here on nothing allocates:
         // the kept vertices take the mesh's place, and one thread frees the
