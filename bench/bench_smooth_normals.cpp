@@ -55,6 +55,14 @@ BENCHMARK(bm_smooth_normals_by_angle)
 // memory's speed; and warm, each pass right after the last one, when much of
 // the 60 MB of quads and vertices may still be in the processor's large
 // last-level caches. Args: threads, cold.
+// 1 and 8 threads, cold then warm.
+void cold_and_warm(benchmark::internal::Benchmark* b)
+{
+    for (int cold : {1, 0})
+        for (int threads : {1, 8}) b->Args({threads, cold});
+    b->ArgNames({"threads", "cold"})->Unit(benchmark::kMillisecond);
+}
+
 void bm_compute_normals(benchmark::State& state)
 {
     cThreads threads(static_cast<int>(state.range(0)));
@@ -73,13 +81,7 @@ void bm_compute_normals(benchmark::State& state)
     // Every pass computes the same normals from the same positions.
     bench_meshes::check(state, "compute_normals", bench_meshes::fingerprint(m));
 }
-BENCHMARK(bm_compute_normals)
-    ->Args({1, 1})
-    ->Args({8, 1})
-    ->Args({1, 0})
-    ->Args({8, 0})
-    ->ArgNames({"threads", "cold"})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_compute_normals)->Apply(cold_and_warm);
 
 void bm_normals_plain_pass(benchmark::State& state)
 {
@@ -105,13 +107,7 @@ void bm_normals_plain_pass(benchmark::State& state)
     }
     state.counters["faces"] = static_cast<double>(faces);
 }
-BENCHMARK(bm_normals_plain_pass)
-    ->Args({1, 1})
-    ->Args({8, 1})
-    ->Args({1, 0})
-    ->Args({8, 0})
-    ->ArgNames({"threads", "cold"})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_normals_plain_pass)->Apply(cold_and_warm);
 
 // Args: guarded (parallel slabs) or plain (serial), threads (0 = all).
 void bm_lattice_block_surface(benchmark::State& state)
