@@ -9,8 +9,8 @@
 //    whose answer does not depend on which thread arrives first.
 //  - cFirst_code_table: the first (smallest) code of every key, filled by
 //    many threads at once without locks.
-//  - touch_pages, resize_touched (one or two vectors): large arrays whose
-//    page faults are shared out over the threads.
+//  - touch_pages, resize_touched: large arrays whose page faults are
+//    shared out over the threads.
 //  - wait_until: a thread's wait for another's progress.
 //  - prefetch_line: a request for a cache line that the compiler keeps.
 //  - take_reserved: a vector's written reserved room taken into its size
@@ -23,8 +23,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <omp.h>
-#include <stdexcept>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -186,29 +186,13 @@ inline void touch_pages(std::initializer_list<cTouch_span> spans, bool parallel)
     }
 }
 
-// Grows two vectors to na and nb elements, the new ones zero. A fresh large
-// allocation has no pages yet, and the zeroing of resize runs on one thread,
-// which would then take every page fault of the new storage by itself. With
-// `parallel` set the storage is reserved first and the new parts touched by
-// all threads (touch_pages), so that only the zeroing is left to one
-// thread. The elements are trivially copyable, so writing reserved bytes
-// before the resize is sound.
-template <typename A, typename B>
-void resize_touched(std::vector<A>& a, size_t na, std::vector<B>& b, size_t nb, bool parallel)
-{
-    static_assert(std::is_trivially_copyable_v<A> && std::is_trivially_copyable_v<B>);
-    if (parallel) {
-        a.reserve(na);
-        b.reserve(nb);
-        const size_t old_a = std::min(a.size(), na), old_b = std::min(b.size(), nb);
-        touch_pages({{a.data() + old_a, (na - old_a) * sizeof(A)}, {b.data() + old_b, (nb - old_b) * sizeof(B)}},
-                    true);
-    }
-    a.resize(na);
-    b.resize(nb);
-}
-
-// One vector grown as resize_touched grows two.
+// Grows v to n elements, the new ones zero. A fresh large allocation has no
+// pages yet, and the zeroing of resize runs on one thread, which would then
+// take every page fault of the new storage by itself. With `parallel` set
+// the storage is reserved first and the new part touched by all threads
+// (touch_pages), so that only the zeroing is left to one thread. The
+// elements are trivially copyable, so writing reserved bytes before the
+// resize is sound.
 template <typename T>
 void resize_touched(std::vector<T>& v, size_t n, bool parallel)
 {

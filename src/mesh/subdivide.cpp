@@ -16,9 +16,9 @@
 //     first use; every face then writes its children and the vertices it
 //     created (each vertex by exactly one face), in parallel above 256
 //     faces. They write straight into the new arrays' reserved room, which
-//     no thread zeroes first. Kept border faces (selective mode) are filled serially,
-//     by add_polygon_as_quads into a scratch list, so their index counts are
-//     exact.
+//     no thread zeroes first. Kept border faces (selective mode) are filled
+//     serially, by add_polygon_as_quads into a scratch list, so their index
+//     counts are exact.
 // Only then do the new arrays replace the old ones, so a refusal at any
 // point leaves the mesh as it was.
 #include "mesh/subdivide.h"
@@ -697,8 +697,11 @@ bool cMesh::subdivide(bool weld)
                 // The buckets are done with; their room goes before the
                 // face array takes its own.
                 entries.reset();
+                // Every index is written below, straight into the reserved
+                // room (take_reserved): the children, the kept faces' corners
+                // and the polygons' quads.
                 check_mesh_indices(static_cast<size_t>(indices));
-                resize_touched(new_quads, static_cast<size_t>(indices), parallel);
+                new_quads.reserve(static_cast<size_t>(indices));
                 uint32_t* nq = new_quads.data();
 #pragma omp parallel for schedule(dynamic, 2048) if (parallel)
                 for (long long jj = 0; jj < visited_ll; ++jj) {
@@ -716,9 +719,10 @@ bool cMesh::subdivide(bool weld)
                     const size_t count = static_cast<size_t>(kept_first[k + 1] - kept_first[k]);
                     std::copy(polygon_indices.begin() + static_cast<std::ptrdiff_t>(cursor),
                               polygon_indices.begin() + static_cast<std::ptrdiff_t>(cursor + count),
-                              new_quads.begin() + static_cast<std::ptrdiff_t>(kept_first[k]));
+                              nq + kept_first[k]);
                     cursor += count;
                 }
+                take_reserved(new_quads, static_cast<size_t>(indices));
             }
         } else {
             // Without weld every face has its own vertices: nine for a

@@ -30,11 +30,11 @@
 //    faces work on nearby memory; chunks of faces count into slots over the
 //    band of vertices they use, so no counter is shared, and a mesh whose
 //    faces jump across the vertex array is counted in fewer, larger chunks)
-//    and indices placed by counts over fixed blocks of faces; the vertices and faces are then written, each by the
-//    face that created it; all in parallel above 256 faces, with a result
-//    that does not depend on the thread count. One thread grows each new
-//    array while the others work on. Kept border faces (selective mode) are
-//    filled serially.
+//    and indices placed by counts over fixed blocks of faces; the vertices
+//    and faces are then written, each by the face that created it, straight
+//    into the new arrays' reserved room (nothing zeroes them first); all in
+//    parallel above 256 faces, with a result that does not depend on the
+//    thread count. Kept border faces (selective mode) are filled serially.
 //
 // cMesh::merge_subdivided_quads: one quad from each group of four
 // consecutive faces (corner k of face 4g + k; a missing or removed face
