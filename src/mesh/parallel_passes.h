@@ -12,6 +12,8 @@
 //  - touch_pages, resize_touched: large arrays whose page faults are
 //    shared out over the threads.
 //  - wait_until: a thread's wait for another's progress.
+//  - cOwned_blocks: the blocks of a pass, each thread taking its own share
+//    first and then helping the others.
 //  - prefetch_line: a request for a cache line that the compiler keeps.
 //  - take_reserved: a vector's written reserved room taken into its size
 //    without the zero fill of resize.
@@ -59,6 +61,61 @@ void block_offsets(std::vector<size_t>& offsets, size_t items, bool parallel, Co
     }
     for (size_t b = 0; b < blocks; ++b) offsets[b + 1] += offsets[b];
 }
+
+// The blocks of a pass in one share per thread, handed out one at a time: a
+// thread takes the blocks of its own share in order, then the blocks left in
+// the others' shares. When each thread's share is the blocks it ran in an
+// earlier pass over the same data, their lines are still in its caches (a
+// pass handing out blocks strictly in turn scatters them over the cores),
+// while a thread slowed or woken late is helped by the others. The shares
+// are contiguous (thread t's from blocks * t / threads), for passes over the
+// same data in the same proportions, or lists of blocks by thread.
+class cOwned_blocks {
+public:
+    // Throws std::bad_alloc.
+    cOwned_blocks(size_t blocks, size_t threads) : blocks_(blocks), threads_(std::max<size_t>(1, threads))
+    {
+        shares_.reset(new cShare[threads_]);
+        for (size_t t = 0; t < threads_; ++t) {
+            shares_[t].next.store(blocks * t / threads_, std::memory_order_relaxed);
+            shares_[t].end = blocks * (t + 1) / threads_;
+        }
+    }
+    // Thread t's share: order[share_from[t]] .. order[share_from[t + 1] - 1]
+    // (share_from starting at 0 and ending at order.size(), every block in
+    // order once). Throws std::bad_alloc.
+    cOwned_blocks(const std::vector<uint32_t>& order, const std::vector<size_t>& share_from)
+        : blocks_(order.size()), threads_(std::max<size_t>(1, share_from.size() - 1)), order_(order.data())
+    {
+        shares_.reset(new cShare[threads_]);
+        for (size_t t = 0; t < threads_; ++t) {
+            shares_[t].next.store(share_from.size() > 1 ? share_from[t] : 0, std::memory_order_relaxed);
+            shares_[t].end = share_from.size() > 1 ? share_from[t + 1] : blocks_;
+        }
+    }
+    // The next block for `thread`, or blocks() once every block has been
+    // handed out. Safe against concurrent calls.
+    size_t next(size_t thread)
+    {
+        for (size_t k = 0; k < threads_; ++k) {
+            cShare& share = shares_[(thread + k) % threads_];
+            if (share.next.load(std::memory_order_relaxed) >= share.end) continue;
+            const size_t i = share.next.fetch_add(1, std::memory_order_relaxed);
+            if (i < share.end) return order_ ? order_[i] : i;
+        }
+        return blocks_;
+    }
+    size_t blocks() const { return blocks_; }
+
+private:
+    struct alignas(64) cShare {
+        std::atomic<size_t> next{0};
+        size_t end = 0;
+    };
+    size_t blocks_, threads_;
+    const uint32_t* order_ = nullptr;
+    std::unique_ptr<cShare[]> shares_;
+};
 
 // Asks for the cache line holding `p` ahead of a read. The compiler may take
 // a function whose only effect is __builtin_prefetch for one without

@@ -208,32 +208,37 @@ struct cChain_pass {
 };
 
 // Runs passes one after another in one parallel region (one thread when
-// `parallel` is clear), the blocks of each pass handed out one at a time. A
-// pass starts on a thread once the pass before it is closed; threads that
-// start late (woken from sleep) join whatever pass is current. Nothing the
-// blocks write depends on which thread ran them. An exception from a close
-// skips every later block and is thrown again once the region has ended.
+// `parallel` is clear), the blocks of each pass handed out by cOwned_blocks,
+// so that a thread runs about the same share of every pass. A pass starts
+// on a thread once the pass before it is closed; threads that start late
+// (woken from sleep) join whatever pass is current, and the others help with
+// their shares. Nothing the blocks write depends on which thread ran them.
+// An exception from a close skips every later block and is thrown again
+// once the region has ended.
 void run_pass_chain(bool parallel, std::initializer_list<cChain_pass> list)
 {
     const cChain_pass* passes = list.begin();
     const size_t count = list.size();
-    std::unique_ptr<std::atomic<size_t>[]> next(new std::atomic<size_t>[count]);
-    std::unique_ptr<std::atomic<size_t>[]> done(new std::atomic<size_t>[count]);
-    for (size_t p = 0; p < count; ++p) {
-        next[p].store(0, std::memory_order_relaxed);
-        done[p].store(0, std::memory_order_relaxed);
-    }
+    const size_t threads = parallel ? static_cast<size_t>(omp_get_max_threads()) : 1;
     // A pass of no blocks still has one (empty) task, so that it is closed.
     auto tasks = [&](size_t p) { return std::max<size_t>(passes[p].blocks, 1); };
+    std::vector<cOwned_blocks> next;
+    next.reserve(count);
+    for (size_t p = 0; p < count; ++p) next.emplace_back(tasks(p), threads);
+    std::unique_ptr<std::atomic<size_t>[]> done(new std::atomic<size_t>[count]);
+    for (size_t p = 0; p < count; ++p) done[p].store(0, std::memory_order_relaxed);
     std::atomic<bool> failed{false};
     std::exception_ptr failure;
-#pragma omp parallel if (parallel)
+#pragma omp parallel if (parallel) num_threads(static_cast<int>(threads))
     {
+        // A team smaller than asked leaves no share behind: every thread
+        // helps with the others' shares once its own is done.
+        const size_t me = static_cast<size_t>(omp_get_thread_num()) % threads;
         for (size_t p = 0; p < count; ++p) {
             const cChain_pass& pass = passes[p];
             if (p > 0) wait_until([&] { return done[p - 1].load(std::memory_order_acquire) > tasks(p - 1); });
             for (;;) {
-                const size_t b = next[p].fetch_add(1, std::memory_order_relaxed);
+                const size_t b = next[p].next(me);
                 if (b >= tasks(p)) break;
                 const bool skip = failed.load(std::memory_order_acquire);
                 if (b < pass.blocks && !skip) pass.block(b);

@@ -219,7 +219,6 @@ int cMesh::weld_coincident(bool rebuild_normals)
     const size_t corners = faces * 4;
     const bool par = faces > k_parallel_faces;
     const size_t blocks = scan_block_count(faces);
-    const long long block_total = static_cast<long long>(blocks);
     // A corner's word, in a list beside the faces:
     //  - the slot of its position in the position table (below 2^30), with
     //    k_maybe_first set when the corner may be the first at its position
@@ -259,7 +258,8 @@ int cMesh::weld_coincident(bool rebuild_normals)
         // positions and writes them the earlier corner; every other corner is
         // counted (at least one per position, they bound the table's size)
         // and marked k_unknown beside its position's tag. The second pass
-        // takes the same chains, each whole by one thread, searches the table
+        // takes the same chains, each whole by one thread (the one that made
+        // it, unless another comes free first), searches the table
         // for the k_unknown corners by their tags alone, reading a position
         // back only where a slot holds the same tag, and gives every other corner
         // the slot of the earlier one it names. Where the chains begin
@@ -273,9 +273,19 @@ int cMesh::weld_coincident(bool rebuild_normals)
                                              std::min(faces, static_cast<size_t>(end_run) * k_run_faces)};
         };
         std::vector<uint8_t> chain_starts(static_cast<size_t>(run_total), 0);
+        // The thread that took each run in the first pass. Every later pass
+        // gives each thread the same runs (blocks), so the words, positions
+        // and table lines a thread's earlier passes brought into its caches
+        // are at hand, not in another core's.
+        static_assert(k_run_faces == k_scan_block, "a run of the first passes is a block of the later ones");
+        std::vector<uint16_t> run_thread(static_cast<size_t>(run_total), 0);
+        int first_team = 1;
         size_t unknown = 0;
 #pragma omp parallel if (par) reduction(+ : unknown)
         {
+            const uint16_t me = static_cast<uint16_t>(omp_get_thread_num());
+#pragma omp single nowait
+            first_team = omp_get_num_threads();
             cRecent<cPosition_key> recent;
             long long previous = -2;
             uint32_t chain_first = 0;
@@ -288,6 +298,7 @@ int cMesh::weld_coincident(bool rebuild_normals)
                     chain_first = static_cast<uint32_t>(4 * from);
                 }
                 previous = r;
+                run_thread[static_cast<size_t>(r)] = me;
                 for (size_t f = from; f < to; ++f) {
                     const uint32_t* q = &quads[4 * f];
                     uint32_t* w = &words[4 * f];
@@ -323,13 +334,38 @@ int cMesh::weld_coincident(bool rebuild_normals)
         for (long long r = 0; r < run_total; ++r)
             if (chain_starts[static_cast<size_t>(r)]) chains.push_back(r);
         chains.push_back(run_total);
-        const long long chain_total = static_cast<long long>(chains.size()) - 1;
+        const size_t chain_total = chains.size() - 1;
+        // Items 0 .. count - 1 by the first pass's thread of each
+        // (thread_of), each thread's in order: the shares of cOwned_blocks.
+        auto by_thread = [&](size_t count, auto&& thread_of, std::vector<uint32_t>& order, std::vector<size_t>& from) {
+            order.resize(count);
+            from.assign(static_cast<size_t>(first_team) + 1, 0);
+            for (size_t i = 0; i < count; ++i) ++from[thread_of(i) + 1u];
+            for (size_t t = 0; t + 1 < from.size(); ++t) from[t + 1] += from[t];
+            std::vector<size_t> at(from.begin(), from.end() - 1);
+            for (size_t i = 0; i < count; ++i) order[at[thread_of(i)]++] = static_cast<uint32_t>(i);
+        };
+        // The runs by the thread that took them.
+        std::vector<uint32_t> owned;
+        std::vector<size_t> owned_from;
+        by_thread(run_thread.size(), [&](size_t r) { return run_thread[r]; }, owned, owned_from);
+        // Within a parallel region: job(b) for the runs (blocks) of `share`
+        // this thread is handed, its own first.
+        auto each_own_run = [&](cOwned_blocks& share, auto&& job) {
+            const size_t me = static_cast<size_t>(omp_get_thread_num());
+            for (size_t b; (b = share.next(me)) < share.blocks();) job(b);
+        };
+        // The chains the same way: each by the thread that made it.
+        std::vector<uint32_t> chain_order;
+        std::vector<size_t> chain_from;
+        by_thread(chain_total, [&](size_t chain) { return run_thread[static_cast<size_t>(chains[chain])]; }, chain_order, chain_from);
+        cOwned_blocks chain_share(chain_order, chain_from);
         cFirst_corners positions(unknown, vertices.data(), quads.data());
         // One kept vertex per position and per non-merging corner.
         size_t kept_count = 0;
-#pragma omp parallel for schedule(dynamic, 1) if (par) reduction(+ : kept_count)
-        for (long long chain = 0; chain < chain_total; ++chain) {
-            const auto [run_from, run_to] = run_faces(chains[static_cast<size_t>(chain)], chains[static_cast<size_t>(chain) + 1]);
+#pragma omp parallel if (par) reduction(+ : kept_count)
+        each_own_run(chain_share, [&](size_t chain) {
+            const auto [run_from, run_to] = run_faces(chains[chain], chains[chain + 1]);
             // The table slots of the unknown corners are asked for a fixed
             // distance ahead of their searches (within the chain, whose
             // words no other thread writes), so that their cache misses
@@ -354,7 +390,7 @@ int cMesh::weld_coincident(bool rebuild_normals)
                     words[c] = words[w] & k_slot_bits;
                 }
             }
-        }
+        });
 
         // Blocks of faces count the kept vertices they create: the first
         // corner of each group and every corner at a non-finite position.
@@ -407,35 +443,33 @@ int cMesh::weld_coincident(bool rebuild_normals)
         cMesh_vertex* const kept_data = kept.data();
         std::vector<uint8_t> may_repeat_in_block(blocks, 0);
         offsets.assign(blocks + 1, 0);
+        cOwned_blocks mark_share(owned, owned_from);
 #pragma omp parallel if (par)
-        {
-#pragma omp for schedule(dynamic, 4)
-            for (long long b = 0; b < block_total; ++b) {
-                const size_t from = static_cast<size_t>(b) * k_scan_block, to = std::min(faces, from + k_scan_block);
-                size_t made = 0;
-                bool may_repeat = false;
-                for (size_t f = from; f < to; ++f) {
-                    for (size_t k = 0; k < 4; ++k)
-                        prefetch_slot(4 * f + k + k_words_ahead, 4 * to, cFirst_corners::k_maybe_first);
-                    if (words[4 * f] == k_unnamed) continue;
-                    size_t made_here = 0;
-                    for (uint32_t k = 0; k < 4; ++k) {
-                        const uint32_t corner = static_cast<uint32_t>(4 * f) + k;
-                        uint32_t& w = words[corner];
-                        if (!(w & k_alone) && (w & cFirst_corners::k_maybe_first) && positions.first_at(w & k_slot_bits) != corner)
-                            w &= ~cFirst_corners::k_maybe_first;
-                        made_here += creates(corner) ? 1 : 0;
-                    }
-                    made += made_here;
-                    if (made_here == 0 && !may_repeat) {
-                        uint32_t c[4];
-                        may_repeat = stand_ins(f, c) && !quad_indices_degenerate(c[0], c[1], c[2], c[3]);
-                    }
+        each_own_run(mark_share, [&](size_t b) {
+            const size_t from = b * k_scan_block, to = std::min(faces, from + k_scan_block);
+            size_t made = 0;
+            bool may_repeat = false;
+            for (size_t f = from; f < to; ++f) {
+                for (size_t k = 0; k < 4; ++k)
+                    prefetch_slot(4 * f + k + k_words_ahead, 4 * to, cFirst_corners::k_maybe_first);
+                if (words[4 * f] == k_unnamed) continue;
+                size_t made_here = 0;
+                for (uint32_t k = 0; k < 4; ++k) {
+                    const uint32_t corner = static_cast<uint32_t>(4 * f) + k;
+                    uint32_t& w = words[corner];
+                    if (!(w & k_alone) && (w & cFirst_corners::k_maybe_first) && positions.first_at(w & k_slot_bits) != corner)
+                        w &= ~cFirst_corners::k_maybe_first;
+                    made_here += creates(corner) ? 1 : 0;
                 }
-                may_repeat_in_block[static_cast<size_t>(b)] = may_repeat ? 1 : 0;
-                offsets[static_cast<size_t>(b) + 1] = made;
+                made += made_here;
+                if (made_here == 0 && !may_repeat) {
+                    uint32_t c[4];
+                    may_repeat = stand_ins(f, c) && !quad_indices_degenerate(c[0], c[1], c[2], c[3]);
+                }
             }
-        }
+            may_repeat_in_block[b] = may_repeat ? 1 : 0;
+            offsets[b + 1] = made;
+        });
         for (size_t b = 0; b < blocks; ++b) offsets[b + 1] += offsets[b];
         const bool repeats = std::find(may_repeat_in_block.begin(), may_repeat_in_block.end(), 1) != may_repeat_in_block.end();
         std::unique_ptr<uint32_t[]> face_slot;
@@ -464,8 +498,12 @@ int cMesh::weld_coincident(bool rebuild_normals)
             uint32_t c[4];
             return !repeats || !stand_ins(f, c) || kept_faces->code_at(face_slot[f]) == f;
         };
-        block_offsets<true>(face_offsets, faces, par, [&](size_t from, size_t to) {
-            size_t next = offsets[from / k_scan_block], count = 0;
+        face_offsets.assign(blocks + 1, 0);
+        cOwned_blocks place_share(owned, owned_from);
+#pragma omp parallel if (par)
+        each_own_run(place_share, [&](size_t b) {
+            const size_t from = b * k_scan_block, to = std::min(faces, from + k_scan_block);
+            size_t next = offsets[b], count = 0;
             for (size_t f = from; f < to; ++f) {
                 if (words[4 * f] == k_unnamed) continue;
                 count += stays(f) ? 1 : 0;
@@ -481,24 +519,25 @@ int cMesh::weld_coincident(bool rebuild_normals)
                     ++next;
                 }
             }
-            return count;
+            face_offsets[b + 1] = count;
         });
+        for (size_t b = 0; b < blocks; ++b) face_offsets[b + 1] += face_offsets[b];
         take_reserved(kept, kept_count);
         // The kept faces with their kept corners move forward in the face
         // array, which is no longer read. From here on nothing allocates:
         // the kept vertices take the mesh's place, and one thread frees the
         // old ones meanwhile.
         vertices.swap(kept);
+        cOwned_blocks remap_share(owned, owned_from);
 #pragma omp parallel if (par)
         {
 #pragma omp single nowait
             std::vector<cMesh_vertex>().swap(kept);
             // The kept indices of the slots the thread read last.
             cRecent<uint32_t> recent;
-#pragma omp for schedule(dynamic, 4)
-            for (long long b = 0; b < block_total; ++b) {
-                const size_t from = static_cast<size_t>(b) * k_scan_block, to = std::min(faces, from + k_scan_block);
-                size_t out = 4 * face_offsets[static_cast<size_t>(b)];
+            each_own_run(remap_share, [&](size_t b) {
+                const size_t from = b * k_scan_block, to = std::min(faces, from + k_scan_block);
+                size_t out = 4 * face_offsets[b];
                 for (size_t f = from; f < to; ++f) {
                     for (size_t k = 0; k < 4; ++k) prefetch_slot(4 * f + k + k_words_ahead, corners, 0);
                     if (!stays(f)) continue;
@@ -517,7 +556,7 @@ int cMesh::weld_coincident(bool rebuild_normals)
                         quads[out++] = index;
                     }
                 }
-            }
+            });
         }
     } catch (const std::exception& e) {
         if (!is_memory_failure(e)) throw;

@@ -91,3 +91,47 @@ TEST(parallel_passes, take_reserved_keeps_the_written_room_as_written)
 }
 
 } // namespace
+
+TEST(parallel_passes, owned_blocks_hand_out_a_threads_own_share_first_then_the_others_in_turn)
+{
+    // Ten blocks in three contiguous shares, [0, 3), [3, 6) and [6, 10):
+    // thread 1 alone takes its own, then thread 2's, then thread 0's.
+    cOwned_blocks contiguous(10, 3);
+    std::vector<size_t> got;
+    for (size_t b; (b = contiguous.next(1)) < contiguous.blocks();) got.push_back(b);
+    EXPECT_EQ(got, (std::vector<size_t>{3, 4, 5, 6, 7, 8, 9, 0, 1, 2}));
+    EXPECT_EQ(contiguous.next(0), 10u);
+    // Shares given as lists: thread 1's is empty, so it starts on thread 2's.
+    const std::vector<uint32_t> order = {5, 2, 7, 0, 1, 3, 4, 6};
+    const std::vector<size_t> from = {0, 3, 3, 8};
+    cOwned_blocks listed(order, from);
+    got.clear();
+    got.push_back(listed.next(0));
+    for (size_t b; (b = listed.next(1)) < listed.blocks();) got.push_back(b);
+    EXPECT_EQ(got, (std::vector<size_t>{5, 0, 1, 3, 4, 6, 2, 7}));
+    // A thread number past the shares takes that of its remainder.
+    cOwned_blocks wrapped(4, 2);
+    EXPECT_EQ(wrapped.next(3), 2u);
+    // No blocks: nothing to hand out.
+    cOwned_blocks none(0, 4);
+    EXPECT_EQ(none.next(2), 0u);
+}
+
+TEST(parallel_passes, owned_blocks_give_every_block_exactly_once_on_1_2_and_all_threads)
+{
+    cThread_count_guard guard;
+    for (int threads : {1, 2, std::max(4, guard.saved)}) {
+        SCOPED_TRACE(threads);
+        omp_set_num_threads(threads);
+        const size_t blocks = 100000;
+        // Shares for a team of three, whatever the team that takes them.
+        cOwned_blocks owned(blocks, 3);
+        std::vector<uint8_t> taken(blocks, 0);
+#pragma omp parallel
+        {
+            const size_t me = static_cast<size_t>(omp_get_thread_num());
+            for (size_t b; (b = owned.next(me)) < blocks;) ++taken[b];
+        }
+        EXPECT_EQ(static_cast<size_t>(std::count(taken.begin(), taken.end(), uint8_t{1})), blocks);
+    }
+}
