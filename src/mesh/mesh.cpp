@@ -70,15 +70,6 @@ uint32_t cMesh_vertex::hash() const
     return sum * 16777619u;
 }
 
-bool quad_indices_degenerate(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
-{
-    int distinct = 1;
-    if (b != a) ++distinct;
-    if (c != a && c != b) ++distinct;
-    if (d != a && d != b && d != c) ++distinct;
-    return distinct < 3;
-}
-
 // ---- construction and lifetime ----------------------------------------------
 
 cMesh::cMesh(const cMesh& other)

@@ -104,7 +104,14 @@ inline cMesh_vertex& cMesh_vertex::init_midpoint(const cMesh_vertex& a, const cM
 constexpr uint32_t k_removed_index = 0xFFFFFFFFu;  // -1 in a corner: a removed face
 
 // True when the four indices hold fewer than three distinct values.
-bool quad_indices_degenerate(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
+inline bool quad_indices_degenerate(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
+{
+    int distinct = 1;
+    if (b != a) ++distinct;
+    if (c != a && c != b) ++distinct;
+    if (d != a && d != b && d != c) ++distinct;
+    return distinct < 3;
+}
 
 // Every corner of the quad at q names a vertex below n (removed corners,
 // -1, do not).

@@ -14,7 +14,8 @@
 //  - wait_until: a thread's wait for another's progress.
 //  - cOwned_blocks: the blocks of a pass, each thread taking its own share
 //    first and then helping the others.
-//  - prefetch_line: a request for a cache line that the compiler keeps.
+//  - prefetch_line, prefetch_line_for_write: requests for a cache line that
+//    the compiler keeps.
 //  - take_reserved: a vector's written reserved room taken into its size
 //    without the zero fill of resize.
 //  - fill_new_elements: two vectors grown by parallel jobs that write every
@@ -127,6 +128,19 @@ inline void prefetch_line(const void* p)
     asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
 #else
     __builtin_prefetch(p);
+#endif
+}
+
+// Asks for the cache line holding `p` ahead of a write (a compare-and-swap):
+// the line comes owned, so the write does not wait a second time for the
+// other cores to give it up. A processor without the instruction takes it
+// as a plain prefetch.
+inline void prefetch_line_for_write(const void* p)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p, 1);
 #endif
 }
 

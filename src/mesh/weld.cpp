@@ -133,6 +133,8 @@ public:
     // The home slot of a tag: the tag scaled to the capacity.
     uint32_t slot_of(uint32_t tag) const { return static_cast<uint32_t>((static_cast<uint64_t>(tag) * capacity_) >> 30); }
     void prefetch(uint32_t slot) const { prefetch_line(&slots_[slot]); }
+    // Ahead of an insert, which writes the slot it finds.
+    void prefetch_for_insert(uint32_t slot) const { prefetch_line_for_write(&slots_[slot]); }
     // Records a corner whose position has `tag`; returns its slot, with
     // k_maybe_first when the corner claimed or lowered it (a corner that
     // found a smaller one is never first) and k_claimed when it claimed it.
@@ -373,7 +375,7 @@ int cMesh::weld_coincident(bool rebuild_normals)
             // any position.
             const size_t first = 4 * run_from, end = 4 * run_to;
             auto ask = [&](size_t c) {
-                if (c < end && is_unknown(words[c])) positions.prefetch(positions.slot_of(words[c] & k_slot_bits));
+                if (c < end && is_unknown(words[c])) positions.prefetch_for_insert(positions.slot_of(words[c] & k_slot_bits));
             };
             for (size_t c = first; c < first + k_corners_ahead; ++c) ask(c);
             for (size_t c = first; c < end; ++c) {
