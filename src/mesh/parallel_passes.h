@@ -1,10 +1,6 @@
 #pragma once
 // Building blocks of the kernel's parallel passes that must give the same
 // bytes at any thread count:
-//  - block_offsets: prefix sums over fixed blocks of items. The blocks do not
-//    depend on the thread count, so the offsets (and every output placed by
-//    them) are the same however the blocks were shared out. O(items / block)
-//    serial work after the parallel counts.
 //  - atomic_min_u32: a lock-free minimum, for "first occurrence" searches
 //    whose answer does not depend on which thread arrives first.
 //  - cFirst_code_table: the first (smallest) code of every key, filled by
@@ -37,31 +33,6 @@
 constexpr size_t k_scan_block = 1024;
 
 inline size_t scan_block_count(size_t items) { return (items + k_scan_block - 1) / k_scan_block; }
-
-// offsets[b] = the sum of count(first, last) over the blocks before block b,
-// offsets[blocks] the total; count(first, last) counts the items
-// [first, last). The counts run in parallel when `parallel` is set, the
-// blocks shared out in equal parts, or as the threads come free when
-// `Balanced` is set (for counts whose cost varies from block to block).
-template <bool Balanced = false, typename Count>
-void block_offsets(std::vector<size_t>& offsets, size_t items, bool parallel, Count&& count)
-{
-    const size_t blocks = scan_block_count(items);
-    offsets.assign(blocks + 1, 0);
-    const long long block_total = static_cast<long long>(blocks);
-    auto count_block = [&](long long b) {
-        const size_t first = static_cast<size_t>(b) * k_scan_block;
-        offsets[static_cast<size_t>(b) + 1] = count(first, std::min(items, first + k_scan_block));
-    };
-    if constexpr (Balanced) {
-#pragma omp parallel for schedule(dynamic, 4) if (parallel)
-        for (long long b = 0; b < block_total; ++b) count_block(b);
-    } else {
-#pragma omp parallel for schedule(static) if (parallel)
-        for (long long b = 0; b < block_total; ++b) count_block(b);
-    }
-    for (size_t b = 0; b < blocks; ++b) offsets[b + 1] += offsets[b];
-}
 
 // The blocks of a pass in one share per thread, handed out one at a time: a
 // thread takes the blocks of its own share in order, then the blocks left in
