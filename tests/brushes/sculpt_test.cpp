@@ -264,26 +264,37 @@ TEST_F(Sculpt_stroke, the_eraser_removes_the_faces_it_cleared_and_restores_alpha
 // ---- with the sculpt thread ------------------------------------------------------------------
 
 // Waits (without a clock) until a pass has published the weights of every sample so far.
+// A pass that published while the test was still adding samples (the test thread held up
+// between two samples) covers only the requests made before it, so the wait compares the
+// requests a finished pass covered with those made once every sample is in.
 class cPass_waiter {
 public:
     cPass_waiter()
     {
         g_stroke_test_seams.sculpt_published = [this] {
             bool done = false;
+            uint32_t requests = 0;
             {
                 cScene_guard guard;
                 done = g_stroke_state.sculpt_result_pending && !g_stroke_state.sculpt_requested;
+                requests = g_stroke_state.sculpt_request_count;
             }
             if (!done) return;
             std::lock_guard<std::mutex> hold(mutex_);
+            covered_ = requests;
             published_ = true;
             cv_.notify_all();
         };
     }
     void wait()
     {
+        uint32_t made = 0;
+        {
+            cScene_guard guard;
+            made = g_stroke_state.sculpt_request_count;
+        }
         std::unique_lock<std::mutex> hold(mutex_);
-        cv_.wait(hold, [this] { return published_; });
+        cv_.wait(hold, [&] { return published_ && covered_ >= made; });
         published_ = false;
     }
 
@@ -291,6 +302,7 @@ private:
     std::mutex mutex_;
     std::condition_variable cv_;
     bool published_ = false;
+    uint32_t covered_ = 0;
 };
 
 struct Threads_sculpt : Sculpt_stroke {};
