@@ -57,7 +57,7 @@ public:
     // (share_from starting at 0 and ending at order.size(), every block in
     // order once). Throws std::bad_alloc.
     cOwned_blocks(const std::vector<uint32_t>& order, const std::vector<size_t>& share_from)
-        : blocks_(order.size()), threads_(std::max<size_t>(1, share_from.size() - 1)), order_(order.data())
+        : blocks_(order.size()), threads_(share_from.size() > 1 ? share_from.size() - 1 : 1), order_(order.data())
     {
         shares_.reset(new cShare[threads_]);
         for (size_t t = 0; t < threads_; ++t) {
@@ -104,8 +104,8 @@ inline void prefetch_line(const void* p)
 
 // Asks for the cache line holding `p` ahead of a write (a compare-and-swap):
 // the line comes owned, so the write does not wait a second time for the
-// other cores to give it up. A processor without the instruction takes it
-// as a plain prefetch.
+// other cores to give it up. An x86-64 processor without the instruction
+// runs it as a no-op.
 inline void prefetch_line_for_write(const void* p)
 {
 #if defined(__x86_64__) || defined(__i386__)
