@@ -274,11 +274,12 @@ int cMesh::weld_coincident(bool rebuild_normals)
             return std::pair<size_t, size_t>{static_cast<size_t>(r) * k_run_faces,
                                              std::min(faces, static_cast<size_t>(end_run) * k_run_faces)};
         };
-        std::vector<uint8_t> chain_starts(static_cast<size_t>(run_total), 0);
-        // The thread that took each run in the first pass. Every later pass
-        // gives each thread the same runs (blocks), so the words, positions
-        // and table lines a thread's earlier passes brought into its caches
-        // are at hand, not in another core's.
+        // The thread that took each run in the first pass. The schedule is
+        // monotonic, so a chain is a stretch of runs taken by one thread, and
+        // a run starts one where the run before it went to another. Every
+        // later pass gives each thread the same runs (blocks), so the words,
+        // positions and table lines a thread's earlier passes brought into
+        // its caches are at hand, not in another core's.
         static_assert(k_run_faces == k_scan_block, "a run of the first passes is a block of the later ones");
         std::vector<uint16_t> run_thread(static_cast<size_t>(run_total), 0);
         int first_team = 1;
@@ -295,10 +296,7 @@ int cMesh::weld_coincident(bool rebuild_normals)
             for (long long r = 0; r < run_total; ++r) {
                 const auto [from, to] = run_faces(r, r + 1);
                 // A run right after the thread's previous one continues its chain.
-                if (r != previous + 1) {
-                    chain_starts[static_cast<size_t>(r)] = 1;
-                    chain_first = static_cast<uint32_t>(4 * from);
-                }
+                if (r != previous + 1) chain_first = static_cast<uint32_t>(4 * from);
                 previous = r;
                 run_thread[static_cast<size_t>(r)] = me;
                 for (size_t f = from; f < to; ++f) {
@@ -334,7 +332,7 @@ int cMesh::weld_coincident(bool rebuild_normals)
         // The first run of each chain, then the end.
         std::vector<long long> chains;
         for (long long r = 0; r < run_total; ++r)
-            if (chain_starts[static_cast<size_t>(r)]) chains.push_back(r);
+            if (r == 0 || run_thread[static_cast<size_t>(r)] != run_thread[static_cast<size_t>(r) - 1]) chains.push_back(r);
         chains.push_back(run_total);
         const size_t chain_total = chains.size() - 1;
         // Items 0 .. count - 1 by the first pass's thread of each
