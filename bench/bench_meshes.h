@@ -2,11 +2,14 @@
 // Meshes the benchmarks share, built directly (no modifier runs) so that a
 // benchmark times only what it measures.
 #include <omp.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <map>
 #include <random>
 #include <string>
@@ -161,16 +164,37 @@ inline uint32_t fingerprint(const cMesh& m)
     return fnv1a(m.quads.data(), m.quads.size() * sizeof(uint32_t), h);
 }
 
-// Writes a 256 MiB buffer on all threads, so that what a pass read or wrote
-// before is no longer in any cache (the largest caches hold far less): a
-// pass timed after it takes its data from memory.
+// The last-level cache's size in bytes as the system reports it, 0 where
+// it does not.
+inline size_t last_level_cache_bytes()
+{
+    long bytes = sysconf(_SC_LEVEL3_CACHE_SIZE);
+    if (bytes > 0) return static_cast<size_t>(bytes);
+    std::ifstream in("/sys/devices/system/cpu/cpu0/cache/index3/size");
+    size_t size = 0;
+    char unit = 0;
+    if (!(in >> size)) return 0;
+    in >> unit;  // "307200K"
+    if (unit == 'K') size <<= 10;
+    if (unit == 'M') size <<= 20;
+    return size;
+}
+
+// Writes a buffer of four times the last-level cache (at least 256 MiB) on
+// all threads, so that what a pass read or wrote before is no longer in any
+// cache: a pass timed after it takes its data from memory. Some server
+// processors have a last-level cache of several hundred MiB, which holds a
+// whole test mesh, and their adaptive replacement keeps part of the older
+// lines through a single stream of twice the cache's size.
 inline void evict_caches()
 {
-    static std::vector<uint64_t> buffer(size_t{32} << 20);
+    static std::vector<uint64_t> buffer(std::max<size_t>(size_t{256} << 20, 4 * last_level_cache_bytes()) / 8);
     static uint64_t round = 0;
     ++round;
     const long long words = static_cast<long long>(buffer.size());
-#pragma omp parallel for schedule(static)
+    // On every processor whatever the thread count being timed: one thread
+    // alone takes many times as long to write the buffer.
+#pragma omp parallel for schedule(static) num_threads(omp_get_num_procs())
     for (long long i = 0; i < words; i += 8) buffer[static_cast<size_t>(i)] = round;
     benchmark::DoNotOptimize(buffer.data());
 }

@@ -83,31 +83,67 @@ void bm_compute_normals(benchmark::State& state)
 }
 BENCHMARK(bm_compute_normals)->Apply(cold_and_warm);
 
+// The plain pass: every quad's corners' positions read, one normal written
+// per vertex (the grid's first corners).
+void plain_pass(cMesh& m)
+{
+    cMesh_vertex* v = m.vertices.data();
+    const uint32_t* q = m.quads.data();
+    const long long faces = static_cast<long long>(m.face_count());
+#pragma omp parallel for schedule(static)
+    for (long long f = 0; f < faces; ++f) {
+        const uint32_t* c = q + 4 * f;
+        cVec3 s = v[c[0]].position + v[c[1]].position + v[c[2]].position + v[c[3]].position;
+        v[c[0]].normal = s;
+    }
+    benchmark::DoNotOptimize(m.vertices.data());
+}
+
 void bm_normals_plain_pass(benchmark::State& state)
 {
     cThreads threads(static_cast<int>(state.range(0)));
     const bool cold = state.range(1) != 0;
     cMesh m = bench_meshes::height_grid(1000, [](int i, int j) { return 0.01f * static_cast<float>((i * j) % 13); });
-    const long long faces = static_cast<long long>(m.face_count());
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
             bench_meshes::evict_caches();
             state.ResumeTiming();
         }
-        cMesh_vertex* v = m.vertices.data();
-        const uint32_t* q = m.quads.data();
-#pragma omp parallel for schedule(static)
-        for (long long f = 0; f < faces; ++f) {
-            const uint32_t* c = q + 4 * f;
-            cVec3 s = v[c[0]].position + v[c[1]].position + v[c[2]].position + v[c[3]].position;
-            v[c[0]].normal = s;  // one write per vertex: the grid's first corners
-        }
-        benchmark::DoNotOptimize(m.vertices.data());
+        plain_pass(m);
     }
-    state.counters["faces"] = static_cast<double>(faces);
+    state.counters["faces"] = static_cast<double>(m.face_count());
 }
 BENCHMARK(bm_normals_plain_pass)->Apply(cold_and_warm);
+
+// The two side by side on one mesh: each iteration times the plain pass and
+// then the normals, in the same state, so that a slow spell of the machine
+// weighs on both alike. (The normals are summed anew from the positions, so
+// what the plain pass wrote into them does not change them.) The time
+// reported is the normals'; "ratio" is their total time over the plain
+// pass's.
+void bm_compute_normals_beside_plain(benchmark::State& state)
+{
+    cThreads threads(static_cast<int>(state.range(0)));
+    const bool cold = state.range(1) != 0;
+    cMesh m = bench_meshes::height_grid(1000, [](int i, int j) { return 0.01f * static_cast<float>((i * j) % 13); });
+    double ours_s = 0.0, plain_s = 0.0;
+    for (auto _ : state) {
+        if (cold) bench_meshes::evict_caches();
+        double start = omp_get_wtime();
+        plain_pass(m);
+        plain_s += omp_get_wtime() - start;
+        if (cold) bench_meshes::evict_caches();
+        start = omp_get_wtime();
+        m.compute_normals(false);
+        const double took = omp_get_wtime() - start;
+        ours_s += took;
+        state.SetIterationTime(took);
+    }
+    state.counters["ratio"] = plain_s > 0.0 ? ours_s / plain_s : 0.0;
+    bench_meshes::check(state, "compute_normals", bench_meshes::fingerprint(m));
+}
+BENCHMARK(bm_compute_normals_beside_plain)->Apply(cold_and_warm)->UseManualTime();
 
 // Args: guarded (parallel slabs) or plain (serial), threads (0 = all).
 void bm_lattice_block_surface(benchmark::State& state)
