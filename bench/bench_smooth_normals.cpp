@@ -63,12 +63,17 @@ void cold_and_warm(benchmark::internal::Benchmark* b)
     b->ArgNames({"threads", "cold"})->Unit(benchmark::kMillisecond);
 }
 
+// The 1000 x 1000 grid of the normals benchmarks, its heights in small steps.
+cMesh normals_grid()
+{
+    return bench_meshes::height_grid(1000, [](int i, int j) { return 0.01f * static_cast<float>((i * j) % 13); });
+}
+
 void bm_compute_normals(benchmark::State& state)
 {
     cThreads threads(static_cast<int>(state.range(0)));
     const bool cold = state.range(1) != 0;
-    const cMesh source = bench_meshes::height_grid(1000, [](int i, int j) { return 0.01f * static_cast<float>((i * j) % 13); });
-    cMesh m = source;
+    cMesh m = normals_grid();
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
@@ -103,7 +108,7 @@ void bm_normals_plain_pass(benchmark::State& state)
 {
     cThreads threads(static_cast<int>(state.range(0)));
     const bool cold = state.range(1) != 0;
-    cMesh m = bench_meshes::height_grid(1000, [](int i, int j) { return 0.01f * static_cast<float>((i * j) % 13); });
+    cMesh m = normals_grid();
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
@@ -126,7 +131,7 @@ void bm_compute_normals_beside_plain(benchmark::State& state)
 {
     cThreads threads(static_cast<int>(state.range(0)));
     const bool cold = state.range(1) != 0;
-    cMesh m = bench_meshes::height_grid(1000, [](int i, int j) { return 0.01f * static_cast<float>((i * j) % 13); });
+    cMesh m = normals_grid();
     double ours_s = 0.0, plain_s = 0.0;
     for (auto _ : state) {
         if (cold) bench_meshes::evict_caches();
