@@ -103,8 +103,7 @@ struct cSlot_rotations {
 // smaller corners at the same position arrive, so once every corner is in,
 // each slot holds its position's first corner whatever the order of
 // arrival. A search passing another position almost always tells it by the
-// tag, without reading either position. Once every corner is in, a slot
-// can be given the kept index of its position. Open addressing with
+// tag, without reading either position. Open addressing with
 // linear probing over twice as many slots as positions at most (8 bytes a
 // slot); slots are numbered below 2^30.
 class cFirst_corners {
@@ -162,12 +161,6 @@ public:
     }
     // The first corner at a slot's position.
     uint32_t first_at(uint32_t slot) const { return static_cast<uint32_t>(load(slot)); }
-    // Once no search reads the table: the slot's position gets kept index `index`.
-    void give(uint32_t slot, uint32_t index)
-    {
-        std::atomic_ref<uint64_t>(slots_[slot]).store(index, std::memory_order_relaxed);
-    }
-    uint32_t index_at(uint32_t slot) const { return static_cast<uint32_t>(load(slot)); }
 
 private:
     uint64_t load(uint32_t slot) const { return std::atomic_ref<uint64_t>(slots_[slot]).load(std::memory_order_relaxed); }
@@ -234,6 +227,9 @@ int cMesh::weld_coincident(bool rebuild_normals)
     //    exist (or of a removed face): it has no positions to weld and goes.
     constexpr uint32_t k_unnamed = 0xFFFFFFFFu, k_alone = 0x80000000u, k_none = cRecent<uint32_t>::k_none;
     constexpr uint32_t k_slot_bits = cFirst_corners::k_maybe_first - 1;
+    // After the pass that places the kept vertices: set in the word of a
+    // group's first corner, which then holds the group's kept index.
+    constexpr uint32_t k_created = cFirst_corners::k_maybe_first;
     // How many faces the face table's pass reads ahead of its searches, so
     // that their cache misses overlap.
     constexpr size_t k_ahead = 8;
@@ -439,6 +435,8 @@ int cMesh::weld_coincident(bool rebuild_normals)
         // one of them straight into that room (take_reserved), so nothing
         // zeroes it first, and its page faults fall to the writing threads.
         check_mesh_vertices(kept_count);
+        // A creating corner's word takes its kept index beside k_created.
+        if (kept_count >= k_created) throw std::bad_alloc();
         kept.reserve(kept_count);
         cMesh_vertex* const kept_data = kept.data();
         std::vector<uint8_t> may_repeat_in_block(blocks, 0);
@@ -490,9 +488,12 @@ int cMesh::weld_coincident(bool rebuild_normals)
         }
 
         // Kept vertices in order of the corners that create them, written at
-        // their blocks' offsets; the position table then gives each group
-        // its kept index, and a non-merging corner holds its own. Meanwhile
-        // the blocks count the faces that stay.
+        // their blocks' offsets; each creating corner's word then holds its
+        // kept index, with k_created for a group's first corner and k_alone
+        // for a non-merging one. The table is left as the first passes made
+        // it: written by every thread at spread-out slots, it would move its
+        // lines from core to core. Meanwhile the blocks count the faces that
+        // stay.
         auto stays = [&](size_t f) {
             if (!usable(f)) return false;
             uint32_t c[4];
@@ -510,12 +511,8 @@ int cMesh::weld_coincident(bool rebuild_normals)
                 for (uint32_t k = 0; k < 4; ++k) {
                     const uint32_t corner = static_cast<uint32_t>(4 * f) + k;
                     if (!creates(corner)) continue;
-                    const uint32_t w = words[corner];
                     kept_data[next] = vertices[quads[corner]];
-                    if (w & k_alone)
-                        words[corner] = k_alone | static_cast<uint32_t>(next);
-                    else
-                        positions.give(w & k_slot_bits, static_cast<uint32_t>(next));
+                    words[corner] = (words[corner] & k_alone ? k_alone : k_created) | static_cast<uint32_t>(next);
                     ++next;
                 }
             }
@@ -539,22 +536,39 @@ int cMesh::weld_coincident(bool rebuild_normals)
                 const size_t from = b * k_scan_block, to = std::min(faces, from + k_scan_block);
                 size_t out = 4 * face_offsets[b];
                 for (size_t f = from; f < to; ++f) {
-                    for (size_t k = 0; k < 4; ++k) prefetch_slot(4 * f + k + k_words_ahead, corners, 0);
-                    if (!stays(f)) continue;
+                    // Only the corners that name another one ask for its slot.
+                    for (size_t k = 0; k < 4; ++k) {
+                        const size_t ahead = 4 * f + k + k_words_ahead;
+                        if (ahead < corners && (words[ahead] & (k_alone | k_created)) == 0)
+                            positions.prefetch(words[ahead] & k_slot_bits);
+                    }
+                    if (words[4 * f] == k_unnamed) continue;
+                    // The kept corners: their own index, or that of the first
+                    // corner at their position. Kept indices stand for the
+                    // slots one for one, so the tests of the count above give
+                    // the same answers on them.
+                    uint32_t c[4];
+                    bool merging = true;
                     for (size_t k = 0; k < 4; ++k) {
                         const uint32_t w = words[4 * f + k];
                         if (w & k_alone) {
-                            quads[out++] = w & ~k_alone;
-                            continue;
+                            c[k] = w & ~k_alone;
+                            merging = false;
+                        } else if (w & k_created) {
+                            c[k] = w & ~k_created;
+                        } else {
+                            const uint32_t at = w & k_slot_bits;
+                            uint32_t index = recent.find(at, at);
+                            if (index == k_none) {
+                                index = words[positions.first_at(at)] & ~k_created;
+                                recent.note(at, at, index);
+                            }
+                            c[k] = index;
                         }
-                        const uint32_t at = w & k_slot_bits;
-                        uint32_t index = recent.find(at, at);
-                        if (index == k_none) {
-                            index = positions.index_at(at);
-                            recent.note(at, at, index);
-                        }
-                        quads[out++] = index;
                     }
+                    if (quad_indices_degenerate(c[0], c[1], c[2], c[3])) continue;
+                    if (repeats && merging && kept_faces->code_at(face_slot[f]) != f) continue;
+                    for (size_t k = 0; k < 4; ++k) quads[out++] = c[k];
                 }
             });
         }
