@@ -219,7 +219,8 @@ int cMesh::weld_coincident(bool rebuild_normals)
     //    k_maybe_first set when the corner may be the first at its position
     //    (between the first two passes: an earlier corner at its position,
     //    below 2^30 as every corner is, or k_unknown with the tag of its
-    //    position's hash);
+    //    position's hash); once the kept vertices are placed, the first
+    //    corner of each group holds k_created | the group's kept index;
     //  - k_alone for a corner at a non-finite position, which never merges,
     //    not even with another corner of the same vertex (its squared
     //    distance to anything is not 0); later k_alone | its kept index;
@@ -227,8 +228,8 @@ int cMesh::weld_coincident(bool rebuild_normals)
     //    exist (or of a removed face): it has no positions to weld and goes.
     constexpr uint32_t k_unnamed = 0xFFFFFFFFu, k_alone = 0x80000000u, k_none = cRecent<uint32_t>::k_none;
     constexpr uint32_t k_slot_bits = cFirst_corners::k_maybe_first - 1;
-    // After the pass that places the kept vertices: set in the word of a
-    // group's first corner, which then holds the group's kept index.
+    // The mark of a group's first corner once it holds the kept index: the
+    // bit of k_maybe_first, which by then only first corners keep.
     constexpr uint32_t k_created = cFirst_corners::k_maybe_first;
     // How many faces the face table's pass reads ahead of its searches, so
     // that their cache misses overlap.
