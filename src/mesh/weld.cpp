@@ -238,6 +238,9 @@ int cMesh::weld_coincident(bool rebuild_normals)
     constexpr size_t k_corners_ahead = 64;
     // The faces of a run of the first two passes.
     constexpr size_t k_run_faces = 1024;
+    // How many faces ahead the pass that places the kept vertices asks for
+    // the vertices it will copy.
+    constexpr size_t k_place_ahead = 16;
 
     std::vector<cMesh_vertex> kept;
     std::vector<size_t> offsets, face_offsets;
@@ -507,6 +510,17 @@ int cMesh::weld_coincident(bool rebuild_normals)
             const size_t from = b * k_scan_block, to = std::min(faces, from + k_scan_block);
             size_t next = offsets[b], count = 0;
             for (size_t f = from; f < to; ++f) {
+                // The vertices the block copies a few faces later are asked
+                // for now (both lines a vertex may span), so that their
+                // fetches overlap instead of following one another.
+                for (uint32_t k = 0; k < 4; ++k) {
+                    const size_t ahead = 4 * (f + k_place_ahead) + k;
+                    if (ahead < 4 * to && creates(static_cast<uint32_t>(ahead))) {
+                        const char* line = reinterpret_cast<const char*>(&vertices[quads[ahead]]);
+                        prefetch_line(line);
+                        prefetch_line(line + sizeof(cMesh_vertex) - 1);
+                    }
+                }
                 if (words[4 * f] == k_unnamed) continue;
                 count += stays(f) ? 1 : 0;
                 for (uint32_t k = 0; k < 4; ++k) {
