@@ -411,11 +411,15 @@ int cMesh::weld_coincident(bool rebuild_normals)
         constexpr size_t k_words_ahead = 512;
         // Only corners below `end` are read: a pass that rewrites its own
         // block's words passes the block's end, so that it never reads a word
-        // another thread is writing. Only corners with the `needed` bits
-        // set ask: a pass asks for no slot it will not read, as every extra
+        // another thread is writing. Only merging corners ask, those with the
+        // first-corner bit set when `first` is true and clear when it is
+        // false (k_maybe_first before the kept vertices are placed, k_created
+        // after): a pass asks for no slot it will not read, as every extra
         // request in a pass over millions of corners costs.
-        auto prefetch_slot = [&](size_t corner, size_t end, uint32_t needed) {
-            if (corner < end && (words[corner] & (k_alone | needed)) == needed) positions.prefetch(words[corner] & k_slot_bits);
+        auto prefetch_slot = [&](size_t corner, size_t end, bool first) {
+            const uint32_t wanted = first ? cFirst_corners::k_maybe_first : 0;
+            if (corner < end && (words[corner] & (k_alone | cFirst_corners::k_maybe_first)) == wanted)
+                positions.prefetch(words[corner] & k_slot_bits);
         };
         // Stand-ins for the kept corners of a named face: the slots, and
         // for a corner that never merges one apart from all else.
@@ -453,7 +457,7 @@ int cMesh::weld_coincident(bool rebuild_normals)
             bool may_repeat = false;
             for (size_t f = from; f < to; ++f) {
                 for (size_t k = 0; k < 4; ++k)
-                    prefetch_slot(4 * f + k + k_words_ahead, 4 * to, cFirst_corners::k_maybe_first);
+                    prefetch_slot(4 * f + k + k_words_ahead, 4 * to, true);
                 if (words[4 * f] == k_unnamed) continue;
                 size_t made_here = 0;
                 for (uint32_t k = 0; k < 4; ++k) {
@@ -551,12 +555,9 @@ int cMesh::weld_coincident(bool rebuild_normals)
                 const size_t from = b * k_scan_block, to = std::min(faces, from + k_scan_block);
                 size_t out = 4 * face_offsets[b];
                 for (size_t f = from; f < to; ++f) {
-                    // Only the corners that name another one ask for its slot.
-                    for (size_t k = 0; k < 4; ++k) {
-                        const size_t ahead = 4 * f + k + k_words_ahead;
-                        if (ahead < corners && (words[ahead] & (k_alone | k_created)) == 0)
-                            positions.prefetch(words[ahead] & k_slot_bits);
-                    }
+                    // Only the corners that name another one ask for its slot;
+                    // this pass writes no words, so it reads past its block.
+                    for (size_t k = 0; k < 4; ++k) prefetch_slot(4 * f + k + k_words_ahead, corners, false);
                     if (words[4 * f] == k_unnamed) continue;
                     // The kept corners: their own index, or that of the first
                     // corner at their position. Kept indices stand for the
