@@ -1,12 +1,13 @@
-// The benchmarks' main: the process keeps freed memory as the program does
-// at start-up, so that repeated runs of an operation reuse their pages as
-// they do in the program.
+// The benchmarks' main: the process asks for large pages and keeps freed
+// memory as the program does at start-up, so that repeated runs of an
+// operation reuse their pages as they do in the program.
 #include <benchmark/benchmark.h>
 
 #include "foundation/process_memory.h"
 
 int main(int argc, char** argv)
 {
+    start_again_asking_for_large_pages(argv);
     keep_freed_memory_for_reuse();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -35,8 +35,9 @@ bool in_ball(int x, int y, int z)
 
 } // namespace
 
-int main()
+int main(int, char** argv)
 {
+    start_again_asking_for_large_pages(argv);
     keep_freed_memory_for_reuse();
     compare::print_header("voxels to mesh: voxel_grid_to_mesh vs openvdb::tools::volumeToMesh, 256^3 ball");
     openvdb::initialize();

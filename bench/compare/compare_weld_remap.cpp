@@ -22,8 +22,9 @@ constexpr int k_threads = 8;
 
 } // namespace
 
-int main()
+int main(int, char** argv)
 {
+    start_again_asking_for_large_pages(argv);
     keep_freed_memory_for_reuse();
     compare::print_header("exact weld: weld_coincident vs meshopt_generateVertexRemap");
     for (int side : {512, 1024}) {

@@ -1,7 +1,7 @@
 // What the foundation needs of the operating system on Linux: the machine
 // identifier from sysfs, the processor count and affinity, handing files
-// and web addresses to the desktop's default application, and how freed
-// memory is kept.
+// and web addresses to the desktop's default application, how freed memory
+// is kept, and the start again that asks for large pages.
 #include <malloc.h>
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <sched.h>
@@ -191,6 +192,38 @@ size_t physical_memory_bytes()
     const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
     if (pages <= 0 || page <= 0) return 0;
     return static_cast<size_t>(pages) * static_cast<size_t>(page);
+}
+
+std::string tunables_asking_for_large_pages(const char* tunables, const std::string& large_page_mode)
+{
+    if (large_page_mode.find("[madvise]") == std::string::npos) return "";
+    const std::string k_name = "glibc.malloc.hugetlb=";
+    const std::string present = tunables ? tunables : "";
+    // Each tunable is name=value, separated by colons.
+    size_t at = 0;
+    while (at <= present.size()) {
+        const size_t end = std::min(present.find(':', at), present.size());
+        if (end - at >= k_name.size() && present.compare(at, k_name.size(), k_name) == 0) return "";
+        at = end + 1;
+    }
+    return (present.empty() ? "" : present + ":") + k_name + "1";
+}
+
+void start_again_asking_for_large_pages(char** argv)
+{
+    if (!argv || !argv[0]) return;
+    std::string mode;
+    if (!read_first_line("/sys/kernel/mm/transparent_hugepage/enabled", mode)) return;
+    const char* const present = std::getenv("GLIBC_TUNABLES");
+    const std::string kept = present ? present : "";
+    const std::string tunables = tunables_asking_for_large_pages(present, mode);
+    if (tunables.empty() || setenv("GLIBC_TUNABLES", tunables.c_str(), 1) != 0) return;
+    execv("/proc/self/exe", argv);
+    // Not started again: on with small pages, the environment as it was.
+    if (present)
+        setenv("GLIBC_TUNABLES", kept.c_str(), 1);
+    else
+        unsetenv("GLIBC_TUNABLES");
 }
 
 void keep_freed_memory_for_reuse()

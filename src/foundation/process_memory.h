@@ -11,6 +11,7 @@
 // therefore keeps large freed blocks in its heap for reuse.
 
 #include <cstddef>
+#include <string>
 
 // From here on large blocks come from the heap, and up to an eighth of
 // physical memory (at most 2 GiB; 1 GiB when it cannot be read) freed at the
@@ -21,3 +22,27 @@ void keep_freed_memory_for_reuse();
 
 // The machine's physical memory in bytes; 0 when it cannot be read.
 size_t physical_memory_bytes();
+
+// Large pages. The kernel's passes read and write arrays of hundreds of
+// megabytes in orders of their own (vertices by index, hash tables): with
+// 4 KiB pages they miss the address cache every few elements, and on a
+// virtual machine every miss walks two sets of page tables. Where the
+// system gives 2 MiB pages only to memory that asks for them (the mode
+// "madvise"), the C library's allocator asks for its heap when started
+// with "glibc.malloc.hugetlb=1" in GLIBC_TUNABLES, which it reads only as
+// the process starts.
+
+// The GLIBC_TUNABLES value to start again with, given the present one
+// (null when unset) and the first line of
+// /sys/kernel/mm/transparent_hugepage/enabled ("always [madvise] never"):
+// the present value with "glibc.malloc.hugetlb=1" added, or "" where no
+// start again is needed (the mode is not "madvise", the value already sets
+// glibc.malloc.hugetlb, which also ends the loop, or the mode is unknown).
+std::string tunables_asking_for_large_pages(const char* tunables, const std::string& large_page_mode);
+
+// Starts the program again, the same executable with the same arguments,
+// with the allocator asking for large pages where that needs a start
+// again; returns only where it does not (or the start failed, the program
+// then going on with small pages). Called first thing in main, before any
+// thread starts (the program, the benchmarks).
+void start_again_asking_for_large_pages(char** argv);
