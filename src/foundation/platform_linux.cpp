@@ -209,21 +209,40 @@ std::string tunables_asking_for_large_pages(const char* tunables, const std::str
     return (present.empty() ? "" : present + ":") + k_name + "1";
 }
 
+namespace {
+
+// Carries GLIBC_TUNABLES as it was over the start again: "1" and the value,
+// or "0" where it was unset.
+constexpr const char* k_tunables_before = "OVRA_GLIBC_TUNABLES_BEFORE";
+
+} // namespace
+
+bool restore_environment_after_start_again()
+{
+    const char* const before = std::getenv(k_tunables_before);
+    if (!before) return false;
+    if (before[0] == '1')
+        setenv("GLIBC_TUNABLES", before + 1, 1);
+    else
+        unsetenv("GLIBC_TUNABLES");
+    unsetenv(k_tunables_before);
+    return true;
+}
+
 void start_again_asking_for_large_pages(char** argv)
 {
-    if (!argv || !argv[0]) return;
+    if (restore_environment_after_start_again() || !argv || !argv[0]) return;
     std::string mode;
     if (!read_first_line("/sys/kernel/mm/transparent_hugepage/enabled", mode)) return;
     const char* const present = std::getenv("GLIBC_TUNABLES");
-    const std::string kept = present ? present : "";
+    const std::string before = present ? std::string("1") + present : std::string("0");
     const std::string tunables = tunables_asking_for_large_pages(present, mode);
-    if (tunables.empty() || setenv("GLIBC_TUNABLES", tunables.c_str(), 1) != 0) return;
-    execv("/proc/self/exe", argv);
+    if (tunables.empty()) return;
+    if (setenv(k_tunables_before, before.c_str(), 1) == 0 && setenv("GLIBC_TUNABLES", tunables.c_str(), 1) == 0)
+        execv("/proc/self/exe", argv);
     // Not started again: on with small pages, the environment as it was.
-    if (present)
-        setenv("GLIBC_TUNABLES", kept.c_str(), 1);
-    else
-        unsetenv("GLIBC_TUNABLES");
+    setenv(k_tunables_before, before.c_str(), 1);
+    restore_environment_after_start_again();
 }
 
 void keep_freed_memory_for_reuse()

@@ -43,6 +43,14 @@ std::string tunables_asking_for_large_pages(const char* tunables, const std::str
 // Starts the program again, the same executable with the same arguments,
 // with the allocator asking for large pages where that needs a start
 // again; returns only where it does not (or the start failed, the program
-// then going on with small pages). Called first thing in main, before any
-// thread starts (the program, the benchmarks).
+// then going on with small pages). In the process started again, GLIBC_TUNABLES
+// is put back as it was, so that the programs it starts in turn (the
+// desktop's opener) get the user's environment. Called first thing in
+// main, before any thread starts (the program, the benchmarks).
 void start_again_asking_for_large_pages(char** argv);
+
+// In a process started again for large pages (the variable
+// OVRA_GLIBC_TUNABLES_BEFORE set): GLIBC_TUNABLES put back as that variable
+// says and the variable removed; true then. False, and nothing changed,
+// in any other process.
+bool restore_environment_after_start_again();

@@ -2,6 +2,8 @@
 // and with which GLIBC_TUNABLES value.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "foundation/process_memory.h"
@@ -41,6 +43,63 @@ TEST(large_pages, start_again_only_where_the_allocator_must_be_asked)
     for (const cLarge_page_case& c : cases)
         EXPECT_EQ(tunables_asking_for_large_pages(c.tunables, c.mode), c.expected)
             << "mode \"" << c.mode << "\", tunables " << (c.tunables ? c.tunables : "(unset)");
+}
+
+// The process's value of a variable, put back when the test ends.
+class cKept_variable {
+public:
+    explicit cKept_variable(const char* name) : name_(name)
+    {
+        if (const char* value = std::getenv(name)) value_ = value;
+    }
+    ~cKept_variable()
+    {
+        if (value_)
+            setenv(name_, value_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> value_;
+};
+
+std::optional<std::string> variable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+// The process started again gives the programs it starts the user's
+// GLIBC_TUNABLES, not the one it was started with; any other process
+// changes nothing.
+TEST(large_pages, the_process_started_again_puts_the_environment_back)
+{
+    const cKept_variable tunables("GLIBC_TUNABLES"), before("OVRA_GLIBC_TUNABLES_BEFORE");
+
+    setenv("GLIBC_TUNABLES", "glibc.malloc.tcache_count=0:glibc.malloc.hugetlb=1", 1);
+    setenv("OVRA_GLIBC_TUNABLES_BEFORE", "1glibc.malloc.tcache_count=0", 1);
+    EXPECT_TRUE(restore_environment_after_start_again());
+    EXPECT_EQ(variable("GLIBC_TUNABLES"), "glibc.malloc.tcache_count=0");
+    EXPECT_EQ(variable("OVRA_GLIBC_TUNABLES_BEFORE"), std::nullopt);
+
+    // Set but empty before: set and empty again.
+    setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 1);
+    setenv("OVRA_GLIBC_TUNABLES_BEFORE", "1", 1);
+    EXPECT_TRUE(restore_environment_after_start_again());
+    EXPECT_EQ(variable("GLIBC_TUNABLES"), "");
+
+    setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 1);
+    setenv("OVRA_GLIBC_TUNABLES_BEFORE", "0", 1);
+    EXPECT_TRUE(restore_environment_after_start_again());
+    EXPECT_EQ(variable("GLIBC_TUNABLES"), std::nullopt);
+    EXPECT_EQ(variable("OVRA_GLIBC_TUNABLES_BEFORE"), std::nullopt);
+
+    // Not a process started again: the user's own value stays.
+    setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 1);
+    EXPECT_FALSE(restore_environment_after_start_again());
+    EXPECT_EQ(variable("GLIBC_TUNABLES"), "glibc.malloc.hugetlb=1");
 }
 
 } // namespace
