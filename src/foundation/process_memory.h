@@ -36,8 +36,8 @@ size_t physical_memory_bytes();
 // (null when unset) and the first line of
 // /sys/kernel/mm/transparent_hugepage/enabled ("always [madvise] never"):
 // the present value with "glibc.malloc.hugetlb=1" added, or "" where no
-// start again is needed (the mode is not "madvise", the value already sets
-// glibc.malloc.hugetlb, which also ends the loop, or the mode is unknown).
+// start again is needed (the mode is not "madvise" or is unknown, or the
+// value sets glibc.malloc.hugetlb already: the user's own choice stands).
 std::string tunables_asking_for_large_pages(const char* tunables, const std::string& large_page_mode);
 
 // Starts the program again, the same executable with the same arguments,
