@@ -7,8 +7,7 @@
 
 int main(int argc, char** argv)
 {
-    start_again_asking_for_large_pages(argv);
-    keep_freed_memory_for_reuse();
+    set_up_process_memory(argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -37,8 +37,7 @@ bool in_ball(int x, int y, int z)
 
 int main(int, char** argv)
 {
-    start_again_asking_for_large_pages(argv);
-    keep_freed_memory_for_reuse();
+    set_up_process_memory(argv);
     compare::print_header("voxels to mesh: voxel_grid_to_mesh vs openvdb::tools::volumeToMesh, 256^3 ball");
     openvdb::initialize();
     cVoxel_grid grid;

@@ -24,8 +24,7 @@ constexpr int k_threads = 8;
 
 int main(int, char** argv)
 {
-    start_again_asking_for_large_pages(argv);
-    keep_freed_memory_for_reuse();
+    set_up_process_memory(argv);
     compare::print_header("exact weld: weld_coincident vs meshopt_generateVertexRemap");
     for (int side : {512, 1024}) {
         const cMesh source = bench_meshes::unshared_grid(side, 1.0f, 0.0f);

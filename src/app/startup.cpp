@@ -407,8 +407,7 @@ void register_glut_callbacks()
 
 int run_startup(int argc, char** argv)
 {
-    start_again_asking_for_large_pages(argv);
-    keep_freed_memory_for_reuse();
+    set_up_process_memory(argv);
     install_app_state(&g_app_state);
     set_locale_and_random();
     const eProgram_folder folder = open_program_folder(argv);

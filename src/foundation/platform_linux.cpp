@@ -229,6 +229,8 @@ bool restore_environment_after_start_again()
     return true;
 }
 
+namespace {
+
 void start_again_asking_for_large_pages(char** argv)
 {
     if (restore_environment_after_start_again() || !argv || !argv[0]) return;
@@ -257,4 +259,12 @@ void keep_freed_memory_for_reuse()
     const size_t physical = physical_memory_bytes();
     const size_t limit = physical > 0 ? physical / 8 : size_t{1} << 30;
     mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<size_t>(limit, INT_MAX)));
+}
+
+} // namespace
+
+void set_up_process_memory(char** argv)
+{
+    start_again_asking_for_large_pages(argv);
+    keep_freed_memory_for_reuse();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// How much memory the machine has, and how the process keeps memory it has
-// freed.
+// How much memory the machine has, how the process keeps memory it has
+// freed, and the large pages it asks for.
 //
 // Meshes of millions of vertices are rebuilt over and over (every modifier
 // run, every stroke), each time into arrays of tens or hundreds of
@@ -13,12 +13,20 @@
 #include <cstddef>
 #include <string>
 
-// From here on large blocks come from the heap, and up to an eighth of
-// physical memory (at most 2 GiB; 1 GiB when it cannot be read) freed at the
-// heap's top stays with the process for the next allocations instead of
-// going back to the system. Called once at start-up, before any large
-// allocation (the program, the benchmarks).
-void keep_freed_memory_for_reuse();
+// Sets up the process's memory, first thing in main, before any thread
+// starts or any large allocation (the program, the benchmarks):
+//  - where the system gives large pages only on request, starts the
+//    program again, the same executable with the same arguments, with the
+//    allocator asking for them (below); it returns only where it does not
+//    (or the start failed, the program then going on with small pages). In
+//    the process started again, GLIBC_TUNABLES is put back as it was, so
+//    that the programs it starts in turn (the desktop's opener) get the
+//    user's environment;
+//  - from then on large blocks come from the heap, and up to an eighth of
+//    physical memory (at most 2 GiB; 1 GiB when it cannot be read) freed at
+//    the heap's top stays with the process for the next allocations instead
+//    of going back to the system.
+void set_up_process_memory(char** argv);
 
 // The machine's physical memory in bytes; 0 when it cannot be read.
 size_t physical_memory_bytes();
@@ -39,15 +47,6 @@ size_t physical_memory_bytes();
 // start again is needed (the mode is not "madvise" or is unknown, or the
 // value sets glibc.malloc.hugetlb already: the user's own choice stands).
 std::string tunables_asking_for_large_pages(const char* tunables, const std::string& large_page_mode);
-
-// Starts the program again, the same executable with the same arguments,
-// with the allocator asking for large pages where that needs a start
-// again; returns only where it does not (or the start failed, the program
-// then going on with small pages). In the process started again, GLIBC_TUNABLES
-// is put back as it was, so that the programs it starts in turn (the
-// desktop's opener) get the user's environment. Called first thing in
-// main, before any thread starts (the program, the benchmarks).
-void start_again_asking_for_large_pages(char** argv);
 
 // In a process started again for large pages (the variable
 // OVRA_GLIBC_TUNABLES_BEFORE set): GLIBC_TUNABLES put back as that variable
