@@ -11,6 +11,9 @@
 #include <new>
 #include <stdexcept>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "mesh/mesh.h"
 #include "mesh/mesh_memory.h"
@@ -145,15 +148,21 @@ void cMesh::transform_by_frame(const cCoord_frame& frame, bool with_normals, flo
 void cMesh::rotate_in_frame(float ax, float ay, float az, const cCoord_frame& frame, size_t first_vertex)
 {
     if (is_zero_angles(ax, ay, az)) return;
-    const cVec3 angles{ax, ay, az};
+    // The turn of a placement that does not move: turn_vertex with the Euler
+    // turn for the identity frame, with the frame's axes otherwise.
+    const cVertex_placement turn(cVec3{0.0f, 0.0f, 0.0f}, frame, cVec3{ax, ay, az}, frame);
     cMesh_vertex* v = vertices.data();
-    auto turn_all = [&](const auto& turn) {
-        for_each_index(first_vertex, vertices.size(), k_parallel_vertices, [&](size_t i) { turn_vertex(turn, v[i]); });
-    };
-    if (frame.is_identity())
-        turn_all(cEuler_turn(angles));
-    else
-        turn_all(cFrame_axes_turn(frame, angles));
+    if (first_vertex < vertices.size()) {
+        constexpr size_t run = 4096;
+        const size_t count = vertices.size() - first_vertex;
+        const long long runs = static_cast<long long>((count + run - 1) / run);
+#pragma omp parallel for schedule(static) if (count > k_parallel_vertices)
+        for (long long r = 0; r < runs; ++r) {
+            const size_t from = first_vertex + static_cast<size_t>(r) * run;
+            const size_t n = std::min(run, vertices.size() - from);
+            turn.place_run(v + from, v + from, n);
+        }
+    }
     vbo_current = 0;
 }
 
@@ -397,4 +406,169 @@ cVec3 cMesh::masked_centre(int* count)
     cVec3 centre = total.sum;
     centre.divide(static_cast<float>(total.count));
     return centre;
+}
+
+// ---- placing runs of vertices ---------------------------------------------
+
+namespace {
+
+#if defined(__SSE2__)
+
+// The Euler turn of cEuler_turn::apply on four points held as columns.
+struct cEuler_lanes {
+    __m128 cz, sz, cx, sx, cy, sy;
+
+    explicit cEuler_lanes(const cEuler_turn& t)
+        : cz(_mm_set1_ps(t.cz)), sz(_mm_set1_ps(t.sz)), cx(_mm_set1_ps(t.cx)), sx(_mm_set1_ps(t.sx)),
+          cy(_mm_set1_ps(t.cy)), sy(_mm_set1_ps(t.sy))
+    {
+    }
+
+    void apply(__m128& x, __m128& y, __m128& z) const
+    {
+        __m128 nx = _mm_sub_ps(_mm_mul_ps(cz, x), _mm_mul_ps(sz, y));
+        __m128 ny = _mm_add_ps(_mm_mul_ps(sz, x), _mm_mul_ps(cz, y));
+        x = nx;
+        y = ny;
+        ny = _mm_sub_ps(_mm_mul_ps(cx, y), _mm_mul_ps(sx, z));
+        __m128 nz = _mm_add_ps(_mm_mul_ps(sx, y), _mm_mul_ps(cx, z));
+        y = ny;
+        z = nz;
+        nz = _mm_sub_ps(_mm_mul_ps(cy, z), _mm_mul_ps(sy, x));
+        nx = _mm_add_ps(_mm_mul_ps(cy, x), _mm_mul_ps(sy, z));
+        z = nz;
+        x = nx;
+    }
+};
+
+// The turns of cFrame_axes_turn::apply on four points held as columns.
+struct cAxes_lanes {
+    struct cStep {
+        __m128 ox, oy, oz, ax, ay, az, c, s;
+    };
+    cStep steps[3];
+    int count;
+
+    explicit cAxes_lanes(const cFrame_axes_turn& t) : count(t.step_count())
+    {
+        for (int i = 0; i < count; ++i) {
+            const cFrame_axes_turn::cStep& from = t.step(i);
+            steps[i] = {_mm_set1_ps(from.origin.x), _mm_set1_ps(from.origin.y), _mm_set1_ps(from.origin.z),
+                        _mm_set1_ps(from.axis.x),   _mm_set1_ps(from.axis.y),   _mm_set1_ps(from.axis.z),
+                        _mm_set1_ps(from.c),        _mm_set1_ps(from.s)};
+        }
+    }
+
+    static __m128 length(__m128 x, __m128 y, __m128 z)
+    {
+        return _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z)));
+    }
+
+    void apply(__m128& x, __m128& y, __m128& z) const
+    {
+        for (int i = 0; i < count; ++i) {
+            const cStep& t = steps[i];
+            const __m128 vx = _mm_sub_ps(x, t.ox), vy = _mm_sub_ps(y, t.oy), vz = _mm_sub_ps(z, t.oz);
+            const __m128 d = _mm_add_ps(_mm_add_ps(_mm_mul_ps(t.ax, vx), _mm_mul_ps(t.ay, vy)), _mm_mul_ps(t.az, vz));
+            const __m128 lx = _mm_mul_ps(t.ax, d), ly = _mm_mul_ps(t.ay, d), lz = _mm_mul_ps(t.az, d);
+            const __m128 cx = _mm_sub_ps(vx, lx), cy = _mm_sub_ps(vy, ly), cz = _mm_sub_ps(vz, lz);
+            const __m128 sx = _mm_sub_ps(_mm_mul_ps(t.ay, vz), _mm_mul_ps(t.az, vy));
+            const __m128 sy = _mm_sub_ps(_mm_mul_ps(t.az, vx), _mm_mul_ps(t.ax, vz));
+            const __m128 sz = _mm_sub_ps(_mm_mul_ps(t.ax, vy), _mm_mul_ps(t.ay, vx));
+            __m128 rx = _mm_add_ps(_mm_add_ps(lx, _mm_mul_ps(cx, t.c)), _mm_mul_ps(sx, t.s));
+            __m128 ry = _mm_add_ps(_mm_add_ps(ly, _mm_mul_ps(cy, t.c)), _mm_mul_ps(sy, t.s));
+            __m128 rz = _mm_add_ps(_mm_add_ps(lz, _mm_mul_ps(cz, t.c)), _mm_mul_ps(sz, t.s));
+            // Rescaled to the length of v where r has a length (or none at
+            // all: a not-a-number compares unequal to 0, as in the scalar form).
+            const __m128 r_length = length(rx, ry, rz);
+            const __m128 scaled = _mm_cmpneq_ps(r_length, _mm_setzero_ps());
+            const __m128 k = _mm_div_ps(length(vx, vy, vz), r_length);
+            rx = _mm_or_ps(_mm_and_ps(scaled, _mm_mul_ps(rx, k)), _mm_andnot_ps(scaled, rx));
+            ry = _mm_or_ps(_mm_and_ps(scaled, _mm_mul_ps(ry, k)), _mm_andnot_ps(scaled, ry));
+            rz = _mm_or_ps(_mm_and_ps(scaled, _mm_mul_ps(rz, k)), _mm_andnot_ps(scaled, rz));
+            x = _mm_add_ps(t.ox, rx);
+            y = _mm_add_ps(t.oy, ry);
+            z = _mm_add_ps(t.oz, rz);
+        }
+    }
+};
+
+// Rows (a, b, c, d) of four lanes as columns; being a transpose, it also
+// turns columns back into rows. Shuffles move bits without changing them.
+inline void transpose4(__m128& r0, __m128& r1, __m128& r2, __m128& r3)
+{
+    const __m128 t0 = _mm_unpacklo_ps(r0, r1), t1 = _mm_unpacklo_ps(r2, r3);
+    const __m128 t2 = _mm_unpackhi_ps(r0, r1), t3 = _mm_unpackhi_ps(r2, r3);
+    r0 = _mm_movelh_ps(t0, t1);
+    r1 = _mm_movehl_ps(t1, t0);
+    r2 = _mm_movelh_ps(t2, t3);
+    r3 = _mm_movehl_ps(t3, t2);
+}
+
+// Four vertices from in to out: moved by `offset` when `moved`, turned by
+// `turn` with the normal carried as its tip (turn_vertex), the new normal
+// (x, y, z) / length with a zero length leaving it as it is (dividing by 1),
+// as cVec3::normalize does. A vertex is 11 floats: position 0-2, normal 3-5,
+// the rest (colour, uv, tag, link) copied as bits.
+template <typename Lanes>
+void place_four(const float* in, float* out, bool moved, const __m128& offset, const Lanes& turn)
+{
+    constexpr size_t k_floats = sizeof(cMesh_vertex) / sizeof(float);
+    static_assert(k_floats == 11, "the vertex is 11 floats");
+    // a: px py pz nx; b: ny nz colour u (of each vertex).
+    __m128 a[4], b[4];
+    for (int i = 0; i < 4; ++i) {
+        a[i] = _mm_loadu_ps(in + k_floats * i);
+        b[i] = _mm_loadu_ps(in + k_floats * i + 4);
+        // The floats after the first eight (v, tag, link) are copied first,
+        // as bits, before row b is stored over float 7 (the same bits).
+        _mm_storeu_ps(out + k_floats * i + 7, _mm_loadu_ps(in + k_floats * i + 7));
+    }
+    if (moved)
+        for (int i = 0; i < 4; ++i) {
+            // Only the position floats take the offset (offset's fourth float is 0 and
+            // nx keeps its own bits).
+            const __m128 sum = _mm_add_ps(a[i], offset);
+            a[i] = _mm_shuffle_ps(sum, _mm_shuffle_ps(sum, a[i], _MM_SHUFFLE(3, 3, 2, 2)), _MM_SHUFFLE(2, 0, 1, 0));
+        }
+    __m128 px = a[0], py = a[1], pz = a[2], nx = a[3];
+    transpose4(px, py, pz, nx);
+    __m128 ny = b[0], nz = b[1], colour = b[2], u = b[3];
+    transpose4(ny, nz, colour, u);
+    __m128 tx = _mm_add_ps(px, nx), ty = _mm_add_ps(py, ny), tz = _mm_add_ps(pz, nz);
+    turn.apply(px, py, pz);
+    turn.apply(tx, ty, tz);
+    __m128 dx = _mm_sub_ps(tx, px), dy = _mm_sub_ps(ty, py), dz = _mm_sub_ps(tz, pz);
+    const __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz)));
+    const __m128 none = _mm_cmpeq_ps(len, _mm_setzero_ps());
+    const __m128 d = _mm_or_ps(_mm_and_ps(none, _mm_set1_ps(1.0f)), _mm_andnot_ps(none, len));
+    dx = _mm_div_ps(dx, d);
+    dy = _mm_div_ps(dy, d);
+    dz = _mm_div_ps(dz, d);
+    transpose4(px, py, pz, dx);
+    transpose4(dy, dz, colour, u);
+    const __m128 rows_a[4] = {px, py, pz, dx};
+    const __m128 rows_b[4] = {dy, dz, colour, u};
+    for (int i = 0; i < 4; ++i) {
+        _mm_storeu_ps(out + k_floats * i, rows_a[i]);
+        _mm_storeu_ps(out + k_floats * i + 4, rows_b[i]);
+    }
+}
+
+#endif
+
+} // namespace
+
+void cVertex_placement::place_run(const cMesh_vertex* in, cMesh_vertex* out, size_t count) const
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 offset = _mm_setr_ps(offset_.x, offset_.y, offset_.z, 0.0f);
+    auto run = [&](const auto& lanes) {
+        for (; i + 4 <= count; i += 4) place_four(&in[i].position.x, &out[i].position.x, moved_, offset, lanes);
+    };
+    if (turn_kind_ == 1) run(cEuler_lanes(euler_));
+    else if (turn_kind_ == 2) run(cAxes_lanes(axes_));
+#endif
+    for (; i < count; ++i) place(in[i], out[i]);
 }

@@ -2,6 +2,7 @@
 // Helpers of the mesh transforms (cMesh::transform_by_frame and its family
 // are declared in mesh.h).
 #include <cmath>
+#include <cstddef>
 
 #include "foundation/coord_frame.h"
 #include "foundation/scalar.h"
@@ -128,11 +129,15 @@ public:
         }
     }
 
-private:
+    // The turns apply makes, in order (vector lanes repeat them).
     struct cStep {
         cVec3 origin, axis;
         float c, s;
     };
+    int step_count() const { return count_; }
+    const cStep& step(int i) const { return steps_[i]; }
+
+private:
     cStep steps_[3];
     int count_ = 0;
 };
@@ -177,6 +182,13 @@ public:
         else if (turn_kind_ == 2) turn_vertex(axes_, v);
         out = v;
     }
+
+    // place for count vertices from in to out (in == out places them where
+    // they are; other overlaps are not allowed), with the same bits. A turn
+    // about the world axes runs four vertices at a time in vector lanes,
+    // which repeat place's steps (no fused multiply-add, a correctly
+    // rounded square root, true divisions).
+    void place_run(const cMesh_vertex* in, cMesh_vertex* out, size_t count) const;
 
 private:
     bool moved_;

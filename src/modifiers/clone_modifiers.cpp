@@ -159,7 +159,7 @@ void cMDF_mesh_array::process(cMesh& mesh)
                 if (run_of(job, b, first, last)) {
                     const cVertex_placement& place = placements[b];
                     cMesh_vertex* out = vertices + base_vertices + b * nv;
-                    for (size_t i = first; i < last; ++i) place.place(from[i], out[i]);
+                    place.place_run(from + first, out + first, last - first);
                 } else {
                     const uint32_t offset = static_cast<uint32_t>(base_vertices + b * nv);
                     uint32_t* out = quads + base_indices + b * ni;

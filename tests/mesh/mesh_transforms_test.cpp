@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "mesh/mesh.h"
 #include "mesh/mesh_transforms.h"
@@ -170,6 +172,102 @@ TEST(mesh_transforms, rotations_match_the_vector_and_frame_operations_bit_for_bi
             }
         }
     }
+}
+
+// place_run turns four vertices at a time in vector lanes; every float it
+// writes, of every vertex, must be the bits place writes for that vertex:
+// whatever the run's length (the last vertices go one by one), in place or
+// into another array, for special values as for plain ones.
+TEST(mesh_transforms, a_run_of_placements_writes_the_bits_of_placing_each_vertex)
+{
+    cCoord_frame turned;
+    turned.set_look_at({1, -2, 3}, {4, 5, -6});
+    turned.rotate_own_axes(10, 20, 30);
+    cCoord_frame collapsed = frame_at({1, 1, 1});
+    collapsed.y_end = collapsed.origin;  // no y line: that turn is skipped
+    const cCoord_frame world;
+    struct cCase {
+        const char* name;
+        cVec3 move;
+        cVec3 angles;
+        const cCoord_frame* frame;
+    };
+    const cCase cases[] = {
+        {"move only", {5.5f, -1, 0.25f}, {0, 0, 0}, &world},
+        {"world turn", {0, 0, 0}, {10, 20, 30}, &world},
+        {"world turn and move", {5.5f, 0, 0}, {0, 0, 12}, &world},
+        {"one frame turn", {0, 0, 0}, {0, 0, 12}, &turned},
+        {"three frame turns and a move", {1, 2, 3}, {200, -45, 7}, &turned},
+        {"a collapsed axis", {0, 0, 0}, {30, 40, 50}, &collapsed},
+    };
+    // Random vertices, then the special ones: a zero normal, negative
+    // zeros, coordinates whose squares underflow (length 0) or overflow
+    // (length infinite), a not-a-number, and the default colour's bits.
+    cMesh source = make_random_mesh(40, 21);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float huge = 3e38f;
+    const cMesh_vertex special[] = {
+        vertex_at({1, 2, 3}, {0, 0, 0}),
+        vertex_at({-0.0f, 0.0f, -0.0f}, {-0.0f, -0.0f, 0.0f}),
+        vertex_at({1e-30f, -1e-30f, 1e-30f}, {1e-30f, 0, 0}),
+        vertex_at({huge, huge, -huge}, {huge, 0, huge}),
+        vertex_at({nan, 1, 2}, {0, 1, 0}),
+        vertex_at({3, 4, 5}, {nan, 0, 0}),
+        cMesh_vertex{},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const cMesh_vertex& v : special) source.add_vertex(v);
+    for (size_t i = 0; i < source.vertices.size(); ++i) {
+        source.vertices[i].tag = static_cast<int32_t>(i) - 3;
+        source.vertices[i].link = static_cast<int32_t>(7 * i);
+        source.vertices[i].uv[0] = 0.5f * static_cast<float>(i);
+        source.vertices[i].uv[1] = -static_cast<float>(i);
+    }
+    const std::vector<cMesh_vertex>& in = source.vertices;
+    for (const cCase& c : cases) {
+        const cVertex_placement place(c.move, *c.frame, c.angles, *c.frame);
+        std::vector<cMesh_vertex> expected(in.size());
+        for (size_t i = 0; i < in.size(); ++i) place.place(in[i], expected[i]);
+        // Every length from 0 to the whole array, from every start of a
+        // group of four (and one past it).
+        for (size_t start : {size_t{0}, size_t{1}, size_t{3}}) {
+            for (size_t count = 0; start + count <= in.size(); ++count) {
+                std::vector<cMesh_vertex> out(in.size());
+                std::memset(out.data(), 0xAB, out.size() * sizeof(cMesh_vertex));
+                place.place_run(in.data() + start, out.data() + start, count);
+                std::vector<cMesh_vertex> again = in;
+                place.place_run(again.data() + start, again.data() + start, count);
+                for (size_t i = start; i < start + count; ++i) {
+                    ASSERT_EQ(std::memcmp(&out[i], &expected[i], sizeof(cMesh_vertex)), 0)
+                        << c.name << ", vertex " << i << " of a run of " << count << " from " << start;
+                    ASSERT_EQ(std::memcmp(&again[i], &expected[i], sizeof(cMesh_vertex)), 0)
+                        << c.name << " in place, vertex " << i << " of a run of " << count << " from " << start;
+                }
+                // Nothing outside the run is written.
+                if (start > 0) {
+                    ASSERT_EQ(std::memcmp(&again[start - 1], &in[start - 1], sizeof(cMesh_vertex)), 0) << c.name;
+                    const unsigned char* before = reinterpret_cast<const unsigned char*>(&out[start - 1]);
+                    for (size_t b = 0; b < sizeof(cMesh_vertex); ++b) ASSERT_EQ(before[b], 0xAB) << c.name;
+                }
+                if (start + count < in.size())
+                    ASSERT_EQ(std::memcmp(&again[start + count], &in[start + count], sizeof(cMesh_vertex)), 0)
+                        << c.name;
+            }
+        }
+    }
+    // By hand: a move adds to the position alone; a turn leaves a zero
+    // normal zero, and one too short to measure (its squares underflow)
+    // unscaled, where place gives them as they are.
+    cMesh_vertex out[4];
+    const cVertex_placement move_only({5.5f, -1, 0.25f}, world, {0, 0, 0}, world);
+    move_only.place_run(&in[40], out, 4);
+    EXPECT_EQ(out[0].position, (cVec3{6.5f, 1, 3.25f}));
+    EXPECT_EQ(out[0].normal, (cVec3{0, 0, 0}));
+    const cVertex_placement world_turn({0, 0, 0}, world, {10, 20, 30}, world);
+    world_turn.place_run(&in[40], out, 4);
+    EXPECT_EQ(out[0].normal, (cVec3{0, 0, 0}));
+    EXPECT_NE(out[2].normal, (cVec3{0, 0, 0}));
+    EXPECT_LT(std::fabs(out[2].normal.x) + std::fabs(out[2].normal.y) + std::fabs(out[2].normal.z), 1e-20f);
 }
 
 // ---- scaling -----------------------------------------------------------------------
