@@ -11,10 +11,8 @@
 #include <new>
 #include <stdexcept>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
+#include "mesh/float_lanes.h"
 #include "mesh/mesh.h"
 #include "mesh/mesh_memory.h"
 #include "mesh/mesh_transforms.h"
@@ -459,11 +457,6 @@ struct cAxes_lanes {
         }
     }
 
-    static __m128 length(__m128 x, __m128 y, __m128 z)
-    {
-        return _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z)));
-    }
-
     void apply(__m128& x, __m128& y, __m128& z) const
     {
         for (int i = 0; i < count; ++i) {
@@ -480,9 +473,9 @@ struct cAxes_lanes {
             __m128 rz = _mm_add_ps(_mm_add_ps(lz, _mm_mul_ps(cz, t.c)), _mm_mul_ps(sz, t.s));
             // Rescaled to the length of v where r has a length (or none at
             // all: a not-a-number compares unequal to 0, as in the scalar form).
-            const __m128 r_length = length(rx, ry, rz);
+            const __m128 r_length = length4(rx, ry, rz);
             const __m128 scaled = _mm_cmpneq_ps(r_length, _mm_setzero_ps());
-            const __m128 k = _mm_div_ps(length(vx, vy, vz), r_length);
+            const __m128 k = _mm_div_ps(length4(vx, vy, vz), r_length);
             rx = _mm_or_ps(_mm_and_ps(scaled, _mm_mul_ps(rx, k)), _mm_andnot_ps(scaled, rx));
             ry = _mm_or_ps(_mm_and_ps(scaled, _mm_mul_ps(ry, k)), _mm_andnot_ps(scaled, ry));
             rz = _mm_or_ps(_mm_and_ps(scaled, _mm_mul_ps(rz, k)), _mm_andnot_ps(scaled, rz));
@@ -492,18 +485,6 @@ struct cAxes_lanes {
         }
     }
 };
-
-// Rows (a, b, c, d) of four lanes as columns; being a transpose, it also
-// turns columns back into rows. Shuffles move bits without changing them.
-inline void transpose4(__m128& r0, __m128& r1, __m128& r2, __m128& r3)
-{
-    const __m128 t0 = _mm_unpacklo_ps(r0, r1), t1 = _mm_unpacklo_ps(r2, r3);
-    const __m128 t2 = _mm_unpackhi_ps(r0, r1), t3 = _mm_unpackhi_ps(r2, r3);
-    r0 = _mm_movelh_ps(t0, t1);
-    r1 = _mm_movehl_ps(t1, t0);
-    r2 = _mm_movelh_ps(t2, t3);
-    r3 = _mm_movehl_ps(t3, t2);
-}
 
 // Four vertices from in to out: moved by `offset` when `moved`, turned by
 // `turn` with the normal carried as its tip (turn_vertex), the new normal
@@ -531,24 +512,17 @@ void place_four(const float* in, float* out, bool moved, const __m128& offset, c
             const __m128 sum = _mm_add_ps(a[i], offset);
             a[i] = _mm_shuffle_ps(sum, _mm_shuffle_ps(sum, a[i], _MM_SHUFFLE(3, 3, 2, 2)), _MM_SHUFFLE(2, 0, 1, 0));
         }
-    __m128 px = a[0], py = a[1], pz = a[2], nx = a[3];
-    transpose4(px, py, pz, nx);
-    __m128 ny = b[0], nz = b[1], colour = b[2], u = b[3];
-    transpose4(ny, nz, colour, u);
+    __m128 px, py, pz, nx, ny, nz, colour, u;
+    columns4(a[0], a[1], a[2], a[3], px, py, pz, nx);
+    columns4(b[0], b[1], b[2], b[3], ny, nz, colour, u);
     __m128 tx = _mm_add_ps(px, nx), ty = _mm_add_ps(py, ny), tz = _mm_add_ps(pz, nz);
     turn.apply(px, py, pz);
     turn.apply(tx, ty, tz);
     __m128 dx = _mm_sub_ps(tx, px), dy = _mm_sub_ps(ty, py), dz = _mm_sub_ps(tz, pz);
-    const __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz)));
-    const __m128 none = _mm_cmpeq_ps(len, _mm_setzero_ps());
-    const __m128 d = _mm_or_ps(_mm_and_ps(none, _mm_set1_ps(1.0f)), _mm_andnot_ps(none, len));
-    dx = _mm_div_ps(dx, d);
-    dy = _mm_div_ps(dy, d);
-    dz = _mm_div_ps(dz, d);
-    transpose4(px, py, pz, dx);
-    transpose4(dy, dz, colour, u);
-    const __m128 rows_a[4] = {px, py, pz, dx};
-    const __m128 rows_b[4] = {dy, dz, colour, u};
+    unit4(dx, dy, dz);
+    __m128 rows_a[4], rows_b[4];
+    columns4(px, py, pz, dx, rows_a[0], rows_a[1], rows_a[2], rows_a[3]);
+    columns4(dy, dz, colour, u, rows_b[0], rows_b[1], rows_b[2], rows_b[3]);
     for (int i = 0; i < 4; ++i) {
         _mm_storeu_ps(out + k_floats * i, rows_a[i]);
         _mm_storeu_ps(out + k_floats * i + 4, rows_b[i]);

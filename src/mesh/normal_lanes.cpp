@@ -9,6 +9,7 @@
 // other x86-64 processor. Rows of four floats are turned into columns and
 // back with shuffles, which move bits without changing them.
 #include "mesh/normal_lanes.h"
+#include "mesh/float_lanes.h"
 
 #include <algorithm>
 #include <bit>
@@ -65,29 +66,6 @@ inline __attribute__((always_inline)) uint64_t add_block_rows(cMesh_vertex* v, c
 #if defined(OVRA_NORMAL_LANES)
 
 // ---- four lanes (SSE2) ------------------------------------------------------
-
-// Rows (x, y, z, w) of four lanes as columns, and (being a transpose)
-// columns back to rows.
-inline void columns4(__m128 r0, __m128 r1, __m128 r2, __m128 r3, __m128& x, __m128& y, __m128& z, __m128& w)
-{
-    const __m128 t0 = _mm_unpacklo_ps(r0, r1), t1 = _mm_unpacklo_ps(r2, r3);
-    const __m128 t2 = _mm_unpackhi_ps(r0, r1), t3 = _mm_unpackhi_ps(r2, r3);
-    x = _mm_movelh_ps(t0, t1);
-    y = _mm_movehl_ps(t1, t0);
-    z = _mm_movelh_ps(t2, t3);
-    w = _mm_movehl_ps(t3, t2);
-}
-
-// (x, y, z) / length, a zero length dividing by 1.
-inline void unit4(__m128& x, __m128& y, __m128& z)
-{
-    const __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z)));
-    const __m128 none = _mm_cmpeq_ps(len, _mm_setzero_ps());
-    const __m128 d = _mm_or_ps(_mm_and_ps(none, _mm_set1_ps(1.0f)), _mm_andnot_ps(none, len));
-    x = _mm_div_ps(x, d);
-    y = _mm_div_ps(y, d);
-    z = _mm_div_ps(z, d);
-}
 
 // The float offsets of a face's corner positions (11 floats a vertex),
 // corners at or above n (the bound, n - 1, below 2^32) at vertex 0; bit 0

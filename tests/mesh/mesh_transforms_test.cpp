@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mesh/mesh.h"
@@ -140,13 +141,25 @@ TEST(mesh_transforms, rotate_positions_euler_leaves_normals_alone)
     EXPECT_EQ(m.vbo_current, 0);
 }
 
-TEST(mesh_transforms, rotations_match_the_vector_and_frame_operations_bit_for_bit)
+namespace {
+
+// A frame turned from the world's, and one whose y axis has collapsed (no
+// y line: a turn about it is skipped).
+void make_turn_frames(cCoord_frame& turned, cCoord_frame& collapsed)
 {
-    cCoord_frame turned;
+    turned = cCoord_frame();
     turned.set_look_at({1, -2, 3}, {4, 5, -6});
     turned.rotate_own_axes(10, 20, 30);
-    cCoord_frame collapsed = frame_at({1, 1, 1});
-    collapsed.y_end = collapsed.origin;  // no y line: that turn is skipped
+    collapsed = frame_at({1, 1, 1});
+    collapsed.y_end = collapsed.origin;
+}
+
+} // namespace
+
+TEST(mesh_transforms, rotations_match_the_vector_and_frame_operations_bit_for_bit)
+{
+    cCoord_frame turned, collapsed;
+    make_turn_frames(turned, collapsed);
     const cMesh source = make_random_mesh(700, 13);
     for (const cCoord_frame& frame : {cCoord_frame(), turned, collapsed}) {
         for (const cVec3& angles : {cVec3{10, 20, 30}, cVec3{0, -45, 0}, cVec3{200, 0, 7}}) {
@@ -180,25 +193,20 @@ TEST(mesh_transforms, rotations_match_the_vector_and_frame_operations_bit_for_bi
 // into another array, for special values as for plain ones.
 TEST(mesh_transforms, a_run_of_placements_writes_the_bits_of_placing_each_vertex)
 {
-    cCoord_frame turned;
-    turned.set_look_at({1, -2, 3}, {4, 5, -6});
-    turned.rotate_own_axes(10, 20, 30);
-    cCoord_frame collapsed = frame_at({1, 1, 1});
-    collapsed.y_end = collapsed.origin;  // no y line: that turn is skipped
+    cCoord_frame turned, collapsed;
+    make_turn_frames(turned, collapsed);
     const cCoord_frame world;
-    struct cCase {
-        const char* name;
-        cVec3 move;
-        cVec3 angles;
-        const cCoord_frame* frame;
+    // Each placement moves in and turns about the same frame.
+    auto placement = [](const cVec3& move, const cVec3& angles, const cCoord_frame& frame) {
+        return cVertex_placement(move, frame, angles, frame);
     };
-    const cCase cases[] = {
-        {"move only", {5.5f, -1, 0.25f}, {0, 0, 0}, &world},
-        {"world turn", {0, 0, 0}, {10, 20, 30}, &world},
-        {"world turn and move", {5.5f, 0, 0}, {0, 0, 12}, &world},
-        {"one frame turn", {0, 0, 0}, {0, 0, 12}, &turned},
-        {"three frame turns and a move", {1, 2, 3}, {200, -45, 7}, &turned},
-        {"a collapsed axis", {0, 0, 0}, {30, 40, 50}, &collapsed},
+    const std::pair<const char*, cVertex_placement> cases[] = {
+        {"move only", placement({5.5f, -1, 0.25f}, {0, 0, 0}, world)},
+        {"world turn", placement({0, 0, 0}, {10, 20, 30}, world)},
+        {"world turn and move", placement({5.5f, 0, 0}, {0, 0, 12}, world)},
+        {"one frame turn", placement({0, 0, 0}, {0, 0, 12}, turned)},
+        {"three frame turns and a move", placement({1, 2, 3}, {200, -45, 7}, turned)},
+        {"a collapsed axis", placement({0, 0, 0}, {30, 40, 50}, collapsed)},
     };
     // Random vertices, then the special ones: a zero normal, negative
     // zeros, coordinates whose squares underflow (length 0) or overflow
@@ -224,8 +232,7 @@ TEST(mesh_transforms, a_run_of_placements_writes_the_bits_of_placing_each_vertex
         source.vertices[i].uv[1] = -static_cast<float>(i);
     }
     const std::vector<cMesh_vertex>& in = source.vertices;
-    for (const cCase& c : cases) {
-        const cVertex_placement place(c.move, *c.frame, c.angles, *c.frame);
+    for (const auto& [name, place] : cases) {
         std::vector<cMesh_vertex> expected(in.size());
         for (size_t i = 0; i < in.size(); ++i) place.place(in[i], expected[i]);
         // Every length from 0 to the whole array, from every start of a
@@ -239,19 +246,22 @@ TEST(mesh_transforms, a_run_of_placements_writes_the_bits_of_placing_each_vertex
                 place.place_run(again.data() + start, again.data() + start, count);
                 for (size_t i = start; i < start + count; ++i) {
                     ASSERT_EQ(std::memcmp(&out[i], &expected[i], sizeof(cMesh_vertex)), 0)
-                        << c.name << ", vertex " << i << " of a run of " << count << " from " << start;
+                        << name << ", vertex " << i << " of a run of " << count << " from " << start;
                     ASSERT_EQ(std::memcmp(&again[i], &expected[i], sizeof(cMesh_vertex)), 0)
-                        << c.name << " in place, vertex " << i << " of a run of " << count << " from " << start;
+                        << name << " in place, vertex " << i << " of a run of " << count << " from " << start;
                 }
                 // Nothing outside the run is written.
                 if (start > 0) {
-                    ASSERT_EQ(std::memcmp(&again[start - 1], &in[start - 1], sizeof(cMesh_vertex)), 0) << c.name;
+                    ASSERT_EQ(std::memcmp(&again[start - 1], &in[start - 1], sizeof(cMesh_vertex)), 0) << name;
                     const unsigned char* before = reinterpret_cast<const unsigned char*>(&out[start - 1]);
-                    for (size_t b = 0; b < sizeof(cMesh_vertex); ++b) ASSERT_EQ(before[b], 0xAB) << c.name;
+                    for (size_t b = 0; b < sizeof(cMesh_vertex); ++b) ASSERT_EQ(before[b], 0xAB) << name;
                 }
-                if (start + count < in.size())
+                if (start + count < in.size()) {
                     ASSERT_EQ(std::memcmp(&again[start + count], &in[start + count], sizeof(cMesh_vertex)), 0)
-                        << c.name;
+                        << name;
+                    const unsigned char* after = reinterpret_cast<const unsigned char*>(&out[start + count]);
+                    for (size_t b = 0; b < sizeof(cMesh_vertex); ++b) ASSERT_EQ(after[b], 0xAB) << name;
+                }
             }
         }
     }
