@@ -476,9 +476,9 @@ struct cAxes_lanes {
             const __m128 r_length = length4(rx, ry, rz);
             const __m128 scaled = _mm_cmpneq_ps(r_length, _mm_setzero_ps());
             const __m128 k = _mm_div_ps(length4(vx, vy, vz), r_length);
-            rx = _mm_or_ps(_mm_and_ps(scaled, _mm_mul_ps(rx, k)), _mm_andnot_ps(scaled, rx));
-            ry = _mm_or_ps(_mm_and_ps(scaled, _mm_mul_ps(ry, k)), _mm_andnot_ps(scaled, ry));
-            rz = _mm_or_ps(_mm_and_ps(scaled, _mm_mul_ps(rz, k)), _mm_andnot_ps(scaled, rz));
+            rx = select4(scaled, _mm_mul_ps(rx, k), rx);
+            ry = select4(scaled, _mm_mul_ps(ry, k), ry);
+            rz = select4(scaled, _mm_mul_ps(rz, k), rz);
             x = _mm_add_ps(t.ox, rx);
             y = _mm_add_ps(t.oy, ry);
             z = _mm_add_ps(t.oz, rz);
@@ -505,13 +505,9 @@ void place_four(const float* in, float* out, bool moved, const __m128& offset, c
         // as bits, before row b is stored over float 7 (the same bits).
         _mm_storeu_ps(out + k_floats * i + 7, _mm_loadu_ps(in + k_floats * i + 7));
     }
+    // Only the position floats take the offset; nx keeps its own bits.
     if (moved)
-        for (int i = 0; i < 4; ++i) {
-            // Only the position floats take the offset (offset's fourth float is 0 and
-            // nx keeps its own bits).
-            const __m128 sum = _mm_add_ps(a[i], offset);
-            a[i] = _mm_shuffle_ps(sum, _mm_shuffle_ps(sum, a[i], _MM_SHUFFLE(3, 3, 2, 2)), _MM_SHUFFLE(2, 0, 1, 0));
-        }
+        for (__m128& row : a) row = xyz_with_w(_mm_add_ps(row, offset), row);
     __m128 px, py, pz, nx, ny, nz, colour, u;
     columns4(a[0], a[1], a[2], a[3], px, py, pz, nx);
     columns4(b[0], b[1], b[2], b[3], ny, nz, colour, u);

@@ -185,9 +185,9 @@ public:
 
     // place for count vertices from in to out (in == out places them where
     // they are; other overlaps are not allowed), with the same bits. A turn
-    // about the world axes runs four vertices at a time in vector lanes,
-    // which repeat place's steps (no fused multiply-add, a correctly
-    // rounded square root, true divisions).
+    // (about the world axes or a frame's) runs four vertices at a time in
+    // vector lanes, which repeat place's steps (no fused multiply-add, a
+    // correctly rounded square root, true divisions).
     void place_run(const cMesh_vertex* in, cMesh_vertex* out, size_t count) const;
 
 private:

@@ -8,10 +8,7 @@
 // lanes elsewhere.
 #include <cstddef>
 #include <cstdint>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "mesh/float_lanes.h"
 #include "mesh/mesh.h"
 
 // Adds a face normal row (x, y, z, 0) to a started (or cleared) normal at p.
@@ -22,9 +19,7 @@ inline void add_normal_row(float* p, const float* row)
 {
 #if defined(__SSE2__)
     const __m128 old = _mm_loadu_ps(p);
-    const __m128 sum = _mm_add_ps(old, _mm_load_ps(row));
-    const __m128 z_colour = _mm_shuffle_ps(sum, old, _MM_SHUFFLE(3, 3, 2, 2));  // z, z, colour, colour
-    _mm_storeu_ps(p, _mm_shuffle_ps(sum, z_colour, _MM_SHUFFLE(2, 0, 1, 0)));
+    _mm_storeu_ps(p, xyz_with_w(_mm_add_ps(old, _mm_load_ps(row)), old));
 #else
     for (int i = 0; i < 3; ++i) p[i] += row[i];
 #endif

@@ -36,9 +36,7 @@ inline void add_face_row(float* p, const float* row, bool started)
 #if defined(__SSE2__)
     const __m128 old = _mm_loadu_ps(p);
     const __m128 kept = _mm_and_ps(old, _mm_load_ps(reinterpret_cast<const float*>(k_keep_sum[started ? 1 : 0])));
-    const __m128 sum = _mm_add_ps(kept, _mm_load_ps(row));
-    const __m128 z_colour = _mm_shuffle_ps(sum, old, _MM_SHUFFLE(3, 3, 2, 2));  // z, z, colour, colour
-    _mm_storeu_ps(p, _mm_shuffle_ps(sum, z_colour, _MM_SHUFFLE(2, 0, 1, 0)));
+    _mm_storeu_ps(p, xyz_with_w(_mm_add_ps(kept, _mm_load_ps(row)), old));
 #else
     for (int i = 0; i < 3; ++i) p[i] = (started ? p[i] : 0.0f) + row[i];
 #endif
