@@ -207,11 +207,14 @@ cp "$log" "$work/log_before_second.txt"
 start=$SECONDS
 "$prog/ovra-vantry" >"$work/second.out" 2>"$work/second.err" &
 second_pid=$!
-if wait_exit "$second_pid" 5; then
+# A second start that stays up is caught within the same 20 s as the other
+# waits here: under a full test run (software GL and the kill tests on every
+# core) its start-up once took longer than 5 s.
+if wait_exit "$second_pid" 20; then
     [ "$exit_status" -eq 1 ] || fail "the second start ended with status $exit_status, not 1"
 else
     kill "$second_pid" 2>/dev/null
-    fail "the second start did not end within 5 s ($((SECONDS - start)) s)"
+    fail "the second start did not end within 20 s ($((SECONDS - start)) s)"
 fi
 grep -q 'Ovra Vantry is already running' "$work/second.err" || fail "the second start wrote no message on stderr"
 grep -q 'Ovra Vantry is already running' "$work/zenity.log" 2>/dev/null || fail "the second start showed no dialog"
