@@ -175,16 +175,20 @@ TEST(clone_modifiers, array_turns_copy_i_by_i_times_the_angles)
 // i steps in the frame walked i steps along: built here with the kernel's
 // own moves and turns one copy at a time, and appended after the target
 // with its selection. Array must give those bytes on 1, 2 and all threads
-// (a 40 x 40 grid: every copy is large enough for the parallel passes).
+// (a 130 x 130 grid: every copy is large enough for the parallel passes, and
+// its 16,900 vertices and 66,564 corners each span more than one of the
+// pass's runs, 16,384 vertices and 65,536 corners long).
 TEST(clone_modifiers, array_is_the_kernel_moves_and_turns_copy_by_copy_on_1_2_and_all_threads)
 {
+    constexpr uint32_t side = 130, side_vertices = side * side, side_faces = (side - 1) * (side - 1);
     cMesh grid;
-    for (int j = 0; j < 40; ++j)
-        for (int i = 0; i < 40; ++i) grid.vertices.push_back(vertex_at({0.1f * i, 0.1f * j, 0.01f * i * j}));
-    for (uint32_t j = 0; j + 1 < 40; ++j)
-        for (uint32_t i = 0; i + 1 < 40; ++i) {
-            const uint32_t a = j * 40 + i;
-            grid.quads.insert(grid.quads.end(), {a, a + 1, a + 41, a + 40});
+    for (uint32_t j = 0; j < side; ++j)
+        for (uint32_t i = 0; i < side; ++i)
+            grid.vertices.push_back(vertex_at({0.1f * i, 0.1f * j, 0.01f * static_cast<float>(i * j)}));
+    for (uint32_t j = 0; j + 1 < side; ++j)
+        for (uint32_t i = 0; i + 1 < side; ++i) {
+            const uint32_t a = j * side + i;
+            grid.quads.insert(grid.quads.end(), {a, a + 1, a + side + 1, a + side});
         }
     grid.compute_normals(false);
     for (int k = 4; k < 8; ++k) grid.quads[k] = k_removed_index;  // a removed face stays removed in every copy
@@ -209,7 +213,7 @@ TEST(clone_modifiers, array_is_the_kernel_moves_and_turns_copy_by_copy_on_1_2_an
         walker.move_local(move - centre);
         ASSERT_TRUE(expected.append(copy, false));
     }
-    ASSERT_EQ(expected.vertices.size(), 1600u * 6);
+    ASSERT_EQ(expected.vertices.size(), side_vertices * 6u);
 
     cThread_count_guard guard;
     for (int threads : {1, 2, std::max(4, guard.saved)}) {
@@ -221,13 +225,13 @@ TEST(clone_modifiers, array_is_the_kernel_moves_and_turns_copy_by_copy_on_1_2_an
         array.apply(mesh);
         EXPECT_EQ(array.failed, 0);
         EXPECT_EQ(mesh_bits(mesh), mesh_bits(expected));
-        EXPECT_EQ(mesh.quads[4 + 4 * 39 * 39 * 3], k_removed_index);
-        EXPECT_EQ(mesh.quads[4 * 39 * 39 * 2], 1600u * 2);  // the third block's first face starts at its first vertex
-        EXPECT_TRUE(mesh.vertex_mask.get(1600u * 4 + 7));
-        EXPECT_FALSE(mesh.vertex_mask.get(1600u * 4 + 8));
-        ASSERT_EQ(mesh.face_mask.size(), 39u * 39u * 6u);
+        EXPECT_EQ(mesh.quads[4 + 4 * side_faces * 3], k_removed_index);
+        EXPECT_EQ(mesh.quads[4 * side_faces * 2], side_vertices * 2);  // the third block's first face starts at its first vertex
+        EXPECT_TRUE(mesh.vertex_mask.get(side_vertices * 4 + 7));
+        EXPECT_FALSE(mesh.vertex_mask.get(side_vertices * 4 + 8));
+        ASSERT_EQ(mesh.face_mask.size(), side_faces * 6u);
         EXPECT_TRUE(mesh.face_mask.get(3));
-        EXPECT_FALSE(mesh.face_mask.get(39u * 39u + 3));
+        EXPECT_FALSE(mesh.face_mask.get(side_faces + 3));
         EXPECT_TRUE(array.output.vertices.empty());
     }
 }
