@@ -1,7 +1,8 @@
 #pragma once
 // Four-float vector lanes (SSE2) shared by the vertex passes that run four
-// vertices at a time: rows of four floats turned into columns and back, and
-// the unit vector of cVec3::normalize. Each lane takes the IEEE steps of the
+// vertices at a time: rows of four floats turned into columns and back, a
+// row's first three floats with another's fourth, a lane select, and the
+// length and unit vector of cVec3. Each lane takes the IEEE steps of the
 // scalar form (no fused multiply-add, a correctly rounded square root, true
 // divisions), so the floats are the scalar form's, bit for bit.
 #if defined(__SSE2__)
