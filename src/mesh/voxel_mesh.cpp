@@ -527,11 +527,12 @@ bool mesh_voxel_boundary_fresh(cMesh& mesh, const cVoxel_grid& grid, cFinished_c
     }
 
     // 3. Per slab: the numbers of the corners its left neighbour made on
-    //    plane x, then the numbers of its own faces' corners. Meanwhile one
-    //    thread sizes the mesh's arrays: the zeroing of the new elements runs
-    //    on a single thread, so it goes beside the walks instead of before them.
+    //    plane x, then the numbers of its own faces' corners.
     // 4. Per slab: its faces into the mesh, and its vertices, each where its
-    //    number first appears in the slab's corners.
+    //    number first appears in the slab's corners. They are written into
+    //    the arrays' reserved room, which then becomes their elements
+    //    (take_reserved): a resize would first zero every new element on one
+    //    thread, longer at many threads than the walks it would run beside.
     const float size = grid.cell_size;
     cMesh_vertex* vertices = mesh.vertices.data();
     uint32_t* indices = mesh.quads.data();
@@ -539,12 +540,6 @@ bool mesh_voxel_boundary_fresh(cMesh& mesh, const cVoxel_grid& grid, cFinished_c
     {
         cWalk_scratch& mine = scratch[static_cast<size_t>(omp_get_thread_num())];
         guarded([&] { mine.init(plane); });
-        // Within the reserved room: no allocation, nothing thrown. Two
-        // threads, so that the larger array alone sets the time.
-#pragma omp single nowait
-        mesh.vertices.resize(vertex_total);
-#pragma omp single nowait
-        mesh.quads.resize(index_total);
 #pragma omp for schedule(dynamic, 1)
         for (int32_t x = 0; x < nx; ++x) {
             if (out_of_memory.load(std::memory_order_relaxed)) continue;
@@ -595,11 +590,11 @@ bool mesh_voxel_boundary_fresh(cMesh& mesh, const cVoxel_grid& grid, cFinished_c
         }
     }
     if (out_of_memory.load()) {
-        mesh.vertices.resize(base_vertices);
-        mesh.quads.resize(base_indices);
         post_merge_memory_error();
         return false;
     }
+    take_reserved(mesh.vertices, vertex_total);
+    take_reserved(mesh.quads, index_total);
     mesh.vbo_current = 0;
     return true;
 }
