@@ -140,7 +140,11 @@ void cMDF_mesh_array::process(cMesh& mesh)
         const uint32_t* source = mesh.quads.data();
         // Long runs (720 KB of vertices, 256 KB of corners) leave each thread
         // long stretches of the output to write in order: measured at 8
-        // threads, runs a quarter as long took 10 % longer.
+        // threads, runs a quarter as long took 10 % longer. The jobs take
+        // one run of the mesh into every block before the next run, so the
+        // threads at work read the same run, still in the shared cache,
+        // instead of reading the whole mesh again for each block while the
+        // output's writes push it out.
         constexpr size_t vertex_run = 16384, index_run = 65536;
         const size_t vertex_runs = (nv + vertex_run - 1) / vertex_run, index_runs = (ni + index_run - 1) / index_run;
         const long long jobs = static_cast<long long>(blocks * (vertex_runs + index_runs));
@@ -149,10 +153,10 @@ void cMDF_mesh_array::process(cMesh& mesh)
             const size_t j = static_cast<size_t>(job);
             const bool vertex_job = j < blocks * vertex_runs;
             const size_t r = vertex_job ? j : j - blocks * vertex_runs;
-            const size_t per_block = vertex_job ? vertex_runs : index_runs, items = vertex_job ? nv : ni;
-            b = r / per_block;
+            const size_t items = vertex_job ? nv : ni;
+            b = r % blocks;
             const size_t length = vertex_job ? vertex_run : index_run;
-            first = (r % per_block) * length;
+            first = (r / blocks) * length;
             last = std::min(items, first + length);
             return vertex_job;
         };
