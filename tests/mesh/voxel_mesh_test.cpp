@@ -100,6 +100,20 @@ std::vector<std::string> texts(const cRecording_ui_services& ui)
     return out;
 }
 
+// Gives the mesh's arrays room for `vertices` and `indices` elements and
+// fills the room past their ends with stale bytes, as a reused block of the
+// heap holds, so that an element the mesher leaves unwritten shows.
+void fill_room_with_stale_bytes(cMesh& mesh, size_t vertices, size_t indices)
+{
+    const size_t vertex_count = mesh.vertices.size(), index_count = mesh.quads.size();
+    cMesh_vertex stale;
+    std::memset(&stale, 0xA5, sizeof stale);
+    mesh.vertices.resize(std::max(vertices, vertex_count), stale);
+    mesh.vertices.resize(vertex_count);
+    mesh.quads.resize(std::max(indices, index_count), 0xA5A5A5A5u);
+    mesh.quads.resize(index_count);
+}
+
 } // namespace
 
 TEST(voxel_mesh, counts_of_vertices_and_quads_follow_the_face_rules)
@@ -244,7 +258,8 @@ TEST(voxel_mesh, solid_runs_a_hole_and_a_voxel_on_the_last_layer_give_every_face
 // cells of 1, 0.3 and 1/256 at and off the origin, blocky and relaxed, and
 // with the corners so far from the origin that neighbouring ones round to
 // the same float (faces without a normal). The grid is not a cube, so a
-// mix-up of the axes shows.
+// mix-up of the axes shows. The mesher writes into the arrays' reserved
+// room, which here holds stale bytes first.
 TEST(voxel_mesh, the_mesh_is_the_lattice_build_and_the_finish_byte_for_byte_on_1_2_and_all_threads)
 {
     cThread_count_guard guard;
@@ -285,6 +300,7 @@ TEST(voxel_mesh, the_mesh_is_the_lattice_build_and_the_finish_byte_for_byte_on_1
             SCOPED_TRACE(threads);
             omp_set_num_threads(threads);
             cMesh mesh = start;
+            fill_room_with_stale_bytes(mesh, expected.vertices.size(), expected.quads.size());
             voxel_grid_to_mesh(mesh, g, 3.0f, c.smooth);
             EXPECT_EQ(mesh.quads, expected.quads);
             ASSERT_EQ(mesh.vertices.size(), expected.vertices.size());
