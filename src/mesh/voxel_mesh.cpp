@@ -497,8 +497,7 @@ bool mesh_voxel_boundary_fresh(cMesh& mesh, const cVoxel_grid& grid, cFinished_c
         return false;
     }
 
-    // 2. Where each slab's vertices and faces go; room for all of them, and
-    //    for the corner numbers of every face until they are written out.
+    // 2. Where each slab's vertices and faces go, and room for all of them.
     const size_t base_vertices = mesh.vertices.size();
     const size_t base_indices = mesh.quads.size();
     for (size_t s = 0; s < slabs_n; ++s) {
@@ -507,14 +506,11 @@ bool mesh_voxel_boundary_fresh(cMesh& mesh, const cVoxel_grid& grid, cFinished_c
     }
     const size_t new_vertices = first_vertex[slabs_n], faces = first_face[slabs_n];
     const size_t vertex_total = base_vertices + new_vertices, index_total = base_indices + 4 * faces;
-    std::unique_ptr<uint32_t[]> numbers;
     try {
         if (vertex_total > static_cast<size_t>(INT32_MAX)) throw std::length_error("voxel mesh vertices");
         if (faces > (k_max_quad_indices - base_indices) / 4) throw std::length_error("voxel mesh indices");
         check_mesh_vertices(vertex_total);
         check_mesh_indices(index_total);
-        check_mesh_allocation(4 * faces * sizeof(uint32_t));
-        numbers = std::make_unique_for_overwrite<uint32_t[]>(4 * faces);
         mesh.reserve_vertices(vertex_total);
         mesh.reserve_quads(index_total);
         touch_pages({{mesh.vertices.data() + base_vertices, new_vertices * sizeof(cMesh_vertex)},
@@ -527,12 +523,13 @@ bool mesh_voxel_boundary_fresh(cMesh& mesh, const cVoxel_grid& grid, cFinished_c
     }
 
     // 3. Per slab: the numbers of the corners its left neighbour made on
-    //    plane x, then the numbers of its own faces' corners.
-    // 4. Per slab: its faces into the mesh, and its vertices, each where its
-    //    number first appears in the slab's corners. They are written into
-    //    the arrays' reserved room, which then becomes their elements
+    //    plane x, then its own faces' corners into the mesh, and its
+    //    vertices, each where its number first appears in the slab's walk
+    //    (the walks number in order of first use, so the next number due is
+    //    the only own number not seen before). They are written into the
+    //    arrays' reserved room, which then becomes their elements
     //    (take_reserved): a resize would first zero every new element on one
-    //    thread, longer at many threads than the walks it would run beside.
+    //    thread.
     const float size = grid.cell_size;
     cMesh_vertex* vertices = mesh.vertices.data();
     uint32_t* indices = mesh.quads.data();
@@ -552,41 +549,29 @@ bool mesh_voxel_boundary_fresh(cMesh& mesh, const cVoxel_grid& grid, cFinished_c
                           },
                           [](size_t, int, const cFace_corner&, bool, uint32_t) {});
             }
+            const std::vector<cFace_record>& list = slabs[s];
             const uint32_t own_first = static_cast<uint32_t>(base_vertices + first_vertex[s]);
-            uint32_t* out = numbers.get() + 4 * first_face[s];
-            walk_slab(corners, x, slabs[s], x > 0 ? &upper_used[s - 1] : nullptr, mine,
+            uint32_t* out = indices + base_indices + 4 * first_face[s];
+            const bool reverse = finish && finish->reverse;
+            uint32_t next = own_first;
+            walk_slab(corners, x, list, x > 0 ? &upper_used[s - 1] : nullptr, mine,
                       [](const cFace_corner&, uint32_t) {},
                       [&](size_t f, int k, const cFace_corner& c, bool from_left, uint32_t local) {
-                          out[4 * f + static_cast<size_t>(k)] = from_left ? mine.left_index[c.at] : own_first + local;
+                          const uint32_t number = from_left ? mine.left_index[c.at] : own_first + local;
+                          out[4 * f + static_cast<size_t>(reverse ? 3 - k : k)] = number;
+                          if (from_left || number != next) return;
+                          const uint8_t* o = k_lattice_face_corners[list[f].face][k];
+                          const int32_t i = x + o[0], j = list[f].y + o[1], h = list[f].z + o[2];
+                          cVec3 p{static_cast<float>(i) * size, static_cast<float>(j) * size,
+                                  static_cast<float>(h) * size};
+                          if (finish) {
+                              if (finish->move) p.add(finish->origin);
+                              vertices[next].init_pos_normal(p, finish->normal[corner_cells(*finish, i, j, h)]);
+                          } else {
+                              vertices[next].init_pos(p);
+                          }
+                          ++next;
                       });
-        }
-        // The walks are numbered in order of first use, so a slab's vertex
-        // v is made by the first of its corners numbered v: the next number
-        // due is the only own number not seen before.
-#pragma omp for schedule(dynamic, 1)
-        for (int32_t x = 0; x < nx; ++x) {
-            if (out_of_memory.load(std::memory_order_relaxed)) continue;
-            const size_t s = static_cast<size_t>(x);
-            const std::vector<cFace_record>& list = slabs[s];
-            const uint32_t* in = numbers.get() + 4 * first_face[s];
-            uint32_t* out = indices + base_indices + 4 * first_face[s];
-            uint32_t next = static_cast<uint32_t>(base_vertices + first_vertex[s]);
-            for (size_t f = 0; f < list.size(); ++f)
-                for (int k = 0; k < 4; ++k) {
-                    const uint32_t number = in[4 * f + static_cast<size_t>(k)];
-                    out[4 * f + static_cast<size_t>(finish && finish->reverse ? 3 - k : k)] = number;
-                    if (number != next) continue;
-                    const uint8_t* o = k_lattice_face_corners[list[f].face][k];
-                    const int32_t i = x + o[0], j = list[f].y + o[1], h = list[f].z + o[2];
-                    cVec3 p{static_cast<float>(i) * size, static_cast<float>(j) * size, static_cast<float>(h) * size};
-                    if (finish) {
-                        if (finish->move) p.add(finish->origin);
-                        vertices[next].init_pos_normal(p, finish->normal[corner_cells(*finish, i, j, h)]);
-                    } else {
-                        vertices[next].init_pos(p);
-                    }
-                    ++next;
-                }
         }
     }
     if (out_of_memory.load()) {
